@@ -1,0 +1,25 @@
+// Hex helpers shared by the report frame, the advertising data parser and the reply decoder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quorrel {
+
+// The value of one hex digit, 0 to 15, or 16 for any other character.
+uint8_t HexDigitValue(char c);
+
+// Converts pairs of hex digits into bytes and returns how many it wrote. Blanks are skipped
+// only where a pair would begin; a lone final character is dropped. `out` must have room
+// for text.size() / 2 bytes.
+int HexTextToBytes(std::string_view text, uint8_t* out);
+
+// Removes the separators "0X", "0x", ",", "\r\n", "\n", " " and ":" (each over the whole
+// text, in that order), then converts the rest with HexTextToBytes. Same room rule.
+int ParseHexText(std::string_view text, uint8_t* out);
+
+// Each byte as "%02X " (upper case, one blank after each). A count of 0 or less gives "".
+std::string HexDumpText(const uint8_t* bytes, int count);
+
+}  // namespace quorrel

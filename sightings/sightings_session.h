@@ -1,0 +1,87 @@
+// Everything learned since start-up or the last Clear (the sighting table, the record rows
+// and the statistics rows), fed by HandleReport through the ReportSink calls.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "decode/report_sink.h"
+#include "sightings/receive_filter.h"
+#include "sightings/record_log.h"
+#include "sightings/regional_settings.h"
+#include "sightings/sighting_table.h"
+#include "sightings/stats_rows.h"
+
+namespace quorrel {
+
+// The side that shows the data: the window, the command line, a test or a benchmark.
+class Frontend {
+public:
+    virtual ~Frontend() = default;
+    virtual bool StopReceiving() = 0;  // chkstoprev
+    virtual bool ShowPackets() = 0;    // chkshowpkg
+    // The filter controls as they stand now; read afresh for every report.
+    virtual const FilterTexts& ReadFilterTexts() = 0;
+    virtual void LogText(const std::string& text) = 0;
+    virtual void RaiseSightingAlarm() = 0;
+};
+
+// Unix time in milliseconds; a fake one drives the tests and the command line's '@' lines.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual int64_t NowMs() = 0;
+};
+
+class SystemClock : public Clock {
+public:
+    int64_t NowMs() override;
+};
+
+class SightingsSession : public ReportSink {
+public:
+    SightingsSession(Frontend& frontend, Clock& clock);
+
+    // ReportSink
+    bool StopReceiving() override { return frontend_.StopReceiving(); }
+    bool ShowPackets() override { return frontend_.ShowPackets(); }
+    void LogText(const std::string& text) override { frontend_.LogText(text); }
+    std::string NowText() override;
+    void RecordSighting(const std::string& address, int32_t rssi) override;
+    void AddRecordRow(const std::string& address, int32_t rssi) override;
+    void SetSightingName(const std::string& address, std::string_view name) override;
+    void SetSightingRemark(const std::string& address, const std::string& remark) override;
+    void RefreshStatsView() override;
+
+    // Empties the table and both views' rows.
+    void ClearSightings();
+    void ClearRecordRows();
+    void ClearStatsRows();
+
+    const SightingTable& table() const { return table_; }
+    const RecordLog& records() const { return records_; }
+    const StatsRows& statsRows() const { return stats_; }
+    void SetStatsListener(StatsRowsListener* listener) { stats_.SetListener(listener); }
+
+    const RegionalSettings& regional() const { return regional_; }
+    void SetRegional(const RegionalSettings& regional) { regional_ = regional; }
+
+private:
+    const ReceiveFilter& CurrentFilter();
+
+    Frontend& frontend_;
+    Clock& clock_;
+    RegionalSettings regional_;
+    SightingTable table_;
+    RecordLog records_;
+    StatsRows stats_;
+    std::optional<size_t> touched_;  // the record the current report touched
+
+    // The filter is parsed again only when its texts change.
+    FilterTexts lastTexts_;
+    ReceiveFilter lastFilter_;
+    bool haveFilter_ = false;
+};
+
+}  // namespace quorrel
