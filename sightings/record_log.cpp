@@ -1,0 +1,32 @@
+#include "sightings/record_log.h"
+
+#include "decode/hex_text.h"
+#include "decode/scan_report_frame.h"
+
+namespace quorrel {
+
+void RecordLog::Append(std::string_view address, int32_t rssi, int64_t timeMs) {
+    RecordRow row;
+    row.timeMs = timeMs;
+    row.rssi = rssi;
+    // The address text is always six "XX" pairs joined by ':'; keep only the bytes.
+    for (size_t i = 0; i < 6 && i * 3 + 1 < address.size(); ++i) {
+        row.address[i] = static_cast<uint8_t>(HexDigitValue(address[i * 3]) * 16 +
+                                              HexDigitValue(address[i * 3 + 1]));
+    }
+    rows_.push_back(row);
+}
+
+void RecordLog::Clear() {
+    rows_.clear();
+    rows_.shrink_to_fit();
+}
+
+std::string RecordAddressText(const RecordRow& row) {
+    // AddressTextFromBytes formats from the sixth byte down; the row keeps text order.
+    const uint8_t reversed[6] = {row.address[5], row.address[4], row.address[3],
+                                 row.address[2], row.address[1], row.address[0]};
+    return AddressTextFromBytes(reversed);
+}
+
+}  // namespace quorrel

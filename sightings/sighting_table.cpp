@@ -1,0 +1,78 @@
+#include "sightings/sighting_table.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quorrel {
+
+namespace {
+
+// Copies `text` into a fixed field, cut so that the terminator always fits.
+template <size_t N>
+void CopyText(char (&field)[N], std::string_view text) {
+    size_t kept = std::min(text.size(), N - 1);
+    std::memcpy(field, text.data(), kept);
+    std::memset(field + kept, 0, N - kept);
+}
+
+// The key as the record stores it: a longer text is cut to the field, so that lookups and
+// the stored key always agree.
+template <size_t N>
+std::string_view AsStored(std::string_view text, const char (&)[N]) {
+    text = text.substr(0, std::min(text.size(), N - 1));
+    return text.substr(0, std::min(text.size(), text.find('\0')));
+}
+
+}  // namespace
+
+std::optional<size_t> SightingTable::Find(std::string_view address) const {
+    auto found = index_.find(AsStored(address, SightingRecord{}.mac));
+    if (found == index_.end()) return std::nullopt;
+    return found->second;
+}
+
+size_t SightingTable::RecordSighting(std::string_view address, int32_t rssi, int64_t now) {
+    if (std::optional<size_t> known = Find(address)) {
+        SightingRecord& record = records_[*known];
+        record.count += 1;
+        record.lastSeen = now;
+        record.lastRssi = rssi;
+        if (rssi > record.maxRssi) record.maxRssi = rssi;
+        if (rssi < record.minRssi) record.minRssi = rssi;
+        return *known;
+    }
+    SightingRecord& record = records_.emplace_back();
+    CopyText(record.mac, address);
+    record.lastRssi = record.minRssi = record.maxRssi = rssi;
+    record.count = 1;
+    record.firstSeen = now;
+    record.lastSeen = now;
+    size_t index = records_.size() - 1;
+    index_.emplace(std::string_view(record.mac, std::strlen(record.mac)),
+                   static_cast<uint32_t>(index));
+    return index;
+}
+
+std::optional<size_t> SightingTable::SetSightingName(std::string_view address,
+                                                     std::string_view name) {
+    std::optional<size_t> known = Find(address);
+    if (known) CopyText(records_[*known].name, name.substr(0, name.find('\0')));
+    return known;
+}
+
+std::optional<size_t> SightingTable::SetSightingRemark(std::string_view address,
+                                                       std::string_view remark) {
+    std::optional<size_t> known = Find(address);
+    if (known) {
+        CopyText(records_[*known].remark, remark.substr(0, remark.find('\0')));
+        records_[*known].isBeacon = 1;
+    }
+    return known;
+}
+
+void SightingTable::Clear() {
+    index_.clear();  // its keys point into the records
+    records_.clear();
+}
+
+}  // namespace quorrel

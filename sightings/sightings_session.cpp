@@ -1,0 +1,71 @@
+#include "sightings/sightings_session.h"
+
+#include <chrono>
+
+#include "sightings/time_text.h"
+
+namespace quorrel {
+
+namespace {
+
+// time()'s whole seconds from Unix milliseconds, rounding down also before 1970.
+int64_t WholeSeconds(int64_t epochMs) {
+    return epochMs >= 0 ? epochMs / 1000 : -((-epochMs + 999) / 1000);
+}
+
+}  // namespace
+
+int64_t SystemClock::NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+SightingsSession::SightingsSession(Frontend& frontend, Clock& clock)
+    : frontend_(frontend), clock_(clock) {}
+
+std::string SightingsSession::NowText() { return quorrel::NowText(clock_.NowMs(), regional_); }
+
+const ReceiveFilter& SightingsSession::CurrentFilter() {
+    const FilterTexts& texts = frontend_.ReadFilterTexts();
+    if (!haveFilter_ || texts != lastTexts_) {
+        lastTexts_ = texts;
+        lastFilter_ = ReadReceiveFilter(texts);
+        haveFilter_ = true;
+    }
+    return lastFilter_;
+}
+
+void SightingsSession::RecordSighting(const std::string& address, int32_t rssi) {
+    // The alarm goes off for every scan report, before any filter is looked at.
+    frontend_.RaiseSightingAlarm();
+    touched_ = table_.RecordSighting(address, rssi, WholeSeconds(clock_.NowMs()));
+}
+
+void SightingsSession::AddRecordRow(const std::string& address, int32_t rssi) {
+    if (!PassesRecordFilter(CurrentFilter(), address, rssi)) return;
+    records_.Append(address, rssi, clock_.NowMs());
+}
+
+void SightingsSession::SetSightingName(const std::string& address, std::string_view name) {
+    if (auto index = table_.SetSightingName(address, name)) touched_ = index;
+}
+
+void SightingsSession::SetSightingRemark(const std::string& address, const std::string& remark) {
+    if (auto index = table_.SetSightingRemark(address, remark)) touched_ = index;
+}
+
+void SightingsSession::RefreshStatsView() {
+    stats_.Refresh(table_, CurrentFilter(), touched_);
+    touched_.reset();
+}
+
+void SightingsSession::ClearSightings() {
+    table_.Clear();
+    touched_.reset();
+}
+
+void SightingsSession::ClearRecordRows() { records_.Clear(); }
+
+void SightingsSession::ClearStatsRows() { stats_.Clear(); }
+
+}  // namespace quorrel
