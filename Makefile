@@ -26,7 +26,7 @@ run: build
 	$(BUILD)/cli/quorrel-cli decode --help
 
 bench: build
-	$(BUILD)/bench/quorrel-bench
+	@for b in $(BUILD)/bench/quorrel-bench-*; do [ -x "$$b" ] && echo "== $$(basename $$b)" && $$b || exit 1; done
 
 clean:
 	rm -rf $(BUILD)
