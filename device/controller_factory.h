@@ -1,0 +1,25 @@
+// Builds the HID controller the programs use: simulated scanners or the computer's devices.
+#pragma once
+
+#include <QObject>
+#include <memory>
+#include <string_view>
+
+#include "device/hid_controller.h"
+
+namespace quorrel {
+
+struct DeviceOptions {
+    int simulate = 0;              // simulated scanners; 0 means the computer's own HID devices
+    double reportsPerSecond = 20;  // per simulated scanner
+    int advertisers = 8;           // per simulated scanner
+};
+
+// Reads "--simulate" (one scanner) or "--simulate=N" (N from 1 to 64). Returns false when
+// `arg` is not this option; sets `error` when it is, but N is not a count.
+bool ParseSimulateOption(std::string_view arg, DeviceOptions& options, bool& error);
+
+std::unique_ptr<HidController> MakeHidController(const DeviceOptions& options,
+                                                 QObject* parent = nullptr);
+
+}  // namespace quorrel

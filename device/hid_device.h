@@ -1,0 +1,83 @@
+// One HID device as the controller hands it out: its attributes and capabilities, and, once
+// checked out, its reader thread, its data event and its writes.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "device/hid_backend.h"
+
+class QObject;
+
+namespace quorrel {
+
+class HidController;
+class HidDevice;
+
+// `ReportID` is the report's first byte, `Data` the bytes after it and `Size` their count.
+using HidDataEvent =
+    std::function<void(HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data, uint16_t Size)>;
+
+class HidDevice {
+public:
+    // A device seen during Enumerate: attributes and capabilities only, nothing opened.
+    explicit HidDevice(HidDeviceInfo info);
+    // A checked-out device. `port` is null when the device could not be opened for reading
+    // and writing; it is then listed like any other but delivers nothing.
+    HidDevice(HidDeviceInfo info, std::unique_ptr<HidPort> port, HidController* controller,
+              HidDataEvent dataEvent);
+    // Stops the reader (running the reports it already handed over), closes the device and
+    // hands it back to the controller, which offers it again at the next Enumerate.
+    ~HidDevice();
+
+    HidDevice(const HidDevice&) = delete;
+    HidDevice& operator=(const HidDevice&) = delete;
+
+    uint16_t VendorID() const { return info_.vendorId; }
+    uint16_t ProductID() const { return info_.productId; }
+    HidCaps GetCaps() const { return info_.caps; }
+    const std::string& Path() const { return info_.path; }
+    bool HasReadWriteAccess() const { return port_ != nullptr; }
+
+    // Sets the data event; an empty one clears it and stops the reader. The event is always
+    // called on the GUI thread, one report at a time.
+    void SetDataEvent(HidDataEvent handler);
+    // Writes one output report, first byte the report ID, and waits until it is taken.
+    bool WriteFile(const uint8_t* buffer, uint32_t length, uint32_t& written);
+
+private:
+    friend class HidController;
+
+    void StartReader();
+    // With `runPending`, reports the reader has handed over but the GUI thread has not yet
+    // handled are handled now; otherwise they are dropped (the event loop has ended).
+    void StopReader(bool runPending);
+    void ReaderLoop();
+    void DeliverPending();
+    void RunHandler(const std::vector<uint8_t>& report);
+    // Called by the controller when the event loop ends or the controller goes away.
+    void Shutdown();
+
+    HidDeviceInfo info_;
+    std::unique_ptr<HidPort> port_;
+    HidController* controller_ = nullptr;
+    HidDataEvent handler_;
+    // The reader posts each report to this object, which lives on the GUI thread; posts that
+    // are still queued when the device goes are discarded with it.
+    std::unique_ptr<QObject> guiContext_;
+
+    std::thread reader_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<uint8_t> pending_;
+    bool hasPending_ = false;
+    bool stop_ = false;
+    bool finished_ = false;
+};
+
+}  // namespace quorrel

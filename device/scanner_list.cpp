@@ -1,0 +1,186 @@
+#include "device/scanner_list.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "device/scanner_ids.h"
+
+namespace quorrel {
+
+namespace {
+
+// A scanner offers an output report of at least the 64 command bytes.
+constexpr uint16_t kMinOutputReportByteLength = 64;
+constexpr size_t kCommandSize = 64;
+constexpr size_t kReportBufferSize = kCommandSize + 1;
+constexpr uint8_t kCounterCommand = 0xC1;
+constexpr uint8_t kReadParameter = 0x00;
+constexpr uint8_t kResetParameter = 0xAA;
+
+bool IsScanner(const HidDevice& device, const HidCaps& caps) {
+    return caps.OutputReportByteLength >= kMinOutputReportByteLength &&
+           device.VendorID() == kScannerVendorId && device.ProductID() == kScannerProductId;
+}
+
+std::vector<uint8_t> CounterCommand(uint8_t parameter) {
+    std::vector<uint8_t> payload(kCommandSize, 0);
+    payload[0] = kCounterCommand;
+    payload[4] = parameter;
+    return payload;
+}
+
+}  // namespace
+
+const char* const kScannerAccessHint =
+    "扫描器无法以读写方式打开：请以 root 安装 packaging/70-quorrel-scanner.rules 到 "
+    "/etc/udev/rules.d/，执行 udevadm control --reload && udevadm trigger，然后重新插入扫描器";
+
+ScannerList::ScannerList(HidController& HidCtl, DeviceListBox& DevListBox, ScannerWindow& window)
+    : HidCtl_(HidCtl), DevListBox_(DevListBox), window_(window) {
+    HidCtl_.OnDeviceData = [this](HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
+                                  uint16_t Size) {
+        if (!closing_)
+            HidCtlDeviceData(HidDev, ReportID, Data, Size);
+    };
+    deviceChange_ = QObject::connect(&HidCtl_, &HidController::OnDeviceChange,
+                                     [this] { HidCtlDeviceChange(); });
+}
+
+ScannerList::~ScannerList() {
+    closing_ = true;
+    QObject::disconnect(deviceChange_);
+    HidCtl_.OnDeviceData = nullptr;
+    devices_.clear();
+}
+
+void ScannerList::HidCtlDeviceChange() {
+    for (int i = 0; i < DevListBox_.Count(); ++i) {
+        if (HidDevice* device = DevListBox_.ItemDevice(i))
+            FreeDevice(device);
+    }
+    DevListBox_.Clear();
+    accessHintLogged_ = false;
+    HidCtl_.Enumerate([this](HidDevice& HidDev, int Idx) { return HidCtlEnumerate(HidDev, Idx); });
+    if (DevListBox_.Count() > 0) {
+        DevListBox_.SetItemIndex(0);
+        DevListBoxClick();
+        AttachDataHandler();
+    }
+}
+
+bool ScannerList::HidCtlEnumerate(HidDevice& HidDev, int Idx) {
+    DevListBox_.SetItemIndex(-1);
+    HidCaps caps = HidDev.GetCaps();
+    if (!IsScanner(HidDev, caps))
+        return true;
+
+    char text[64];
+    std::snprintf(text, sizeof text, "Device VID=%04X PID=%04X", HidDev.VendorID(),
+                  HidDev.ProductID());
+    int entry = DevListBox_.AddItem(text);
+    std::unique_ptr<HidDevice> device;
+    HidCtl_.CheckOutByIndex(device, Idx);
+    DevListBox_.SetItemDevice(entry, device.get());
+    bool cannotOpen = device && !device->HasReadWriteAccess();
+    if (device)
+        devices_.push_back(std::move(device));
+    window_.LogText("检测到设备已连接");
+    // On Linux a scanner is often listed but not open to the user; without a word it would
+    // just stay silent, so say once per listing how to grant access.
+    if (cannotOpen && !accessHintLogged_) {
+        window_.LogText(kScannerAccessHint);
+        accessHintLogged_ = true;
+    }
+    return true;
+}
+
+void ScannerList::DevListBoxClick() {
+    HidDevice* device = SelectedDevice();
+    if (!device)
+        return;
+    HidCaps caps = device->GetCaps();
+    char text[96];
+    std::snprintf(text, sizeof text, "VID=%04X PID=%04X, OutputReportByteLength:%d,",
+                  device->VendorID(), device->ProductID(), caps.OutputReportByteLength);
+    window_.LogText(text);
+}
+
+void ScannerList::AttachDataHandler() {
+    HidDevice* device = SelectedDevice();
+    if (!device)
+        return;
+    if (device->HasReadWriteAccess()) {
+        device->SetDataEvent(
+            [this](HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data, uint16_t Size) {
+                if (!closing_)
+                    window_.HandleReport(HidDev, ReportID, Data, Size);
+            });
+    } else {
+        device->SetDataEvent(nullptr);
+    }
+}
+
+void ScannerList::HidCtlDeviceData(HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
+                                   uint16_t Size) {
+    if (window_.StopReceiving())
+        return;  // dropped, not held back
+    window_.HandleReport(HidDev, ReportID, Data, Size);
+}
+
+void ScannerList::SendCommand(const uint8_t* payload, int length) {
+    std::vector<uint8_t> buffer(kReportBufferSize, 0);
+    std::memcpy(buffer.data() + 1, payload,
+                std::clamp<size_t>(static_cast<size_t>(std::max(length, 0)), 0, kCommandSize));
+    HidDevice* device = SelectedDevice();
+    if (!device)
+        return;
+    HidCaps caps = device->GetCaps();
+    // A device with a longer output report gets the command padded with zeros, so the write
+    // never reads past the buffer.
+    if (buffer.size() < caps.OutputReportByteLength)
+        buffer.resize(caps.OutputReportByteLength, 0);
+    uint32_t written = 0;
+    device->WriteFile(buffer.data(), caps.OutputReportByteLength, written);
+}
+
+void ScannerList::N1Click() {
+    window_.ClearMemo();
+    std::vector<uint8_t> payload = CounterCommand(kReadParameter);
+    SendCommand(payload.data(), static_cast<int>(payload.size()));
+}
+
+void ScannerList::N01Click() {
+    std::vector<uint8_t> payload = CounterCommand(kResetParameter);
+    SendCommand(payload.data(), static_cast<int>(payload.size()));
+    window_.ClearMemo();
+}
+
+void ScannerList::Button1Click() {
+    window_.ClearMemo();
+    std::vector<uint8_t> payload = CounterCommand(kReadParameter);
+    SendCommand(payload.data(), static_cast<int>(payload.size()));
+}
+
+HidDevice* ScannerList::SelectedDevice() const {
+    if (DevListBox_.Count() == 0)
+        return nullptr;
+    int selected = DevListBox_.ItemIndex();
+    if (selected < 0)
+        return nullptr;
+    return DevListBox_.ItemDevice(selected);
+}
+
+void ScannerList::FreeDevice(HidDevice* device) {
+    auto owned = std::find_if(devices_.begin(), devices_.end(),
+                              [device](const auto& d) { return d.get() == device; });
+    if (owned == devices_.end())
+        return;
+    // Take it out of the list first: freeing runs reports still handed over, which must find
+    // the list consistent.
+    std::unique_ptr<HidDevice> freed = std::move(*owned);
+    devices_.erase(owned);
+    freed.reset();
+}
+
+}  // namespace quorrel

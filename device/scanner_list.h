@@ -1,0 +1,65 @@
+// Finding the scanners among the HID devices, listing and checking them out, routing their
+// reports to the report handler, and writing the counter commands to the selected one.
+#pragma once
+
+#include <QMetaObject>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/device_list_box.h"
+#include "device/hid_controller.h"
+
+namespace quorrel {
+
+// What the scanner list needs of the window besides its device list box.
+class ScannerWindow {
+public:
+    virtual ~ScannerWindow() = default;
+    virtual void LogText(const std::string& text) = 0;
+    virtual void ClearMemo() = 0;      // empties the log memo
+    virtual bool StopReceiving() = 0;  // chkstoprev is ticked
+    virtual void HandleReport(HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
+                              uint16_t Size) = 0;
+};
+
+// The one line logged when a scanner is listed but may not be opened for reading and writing.
+extern const char* const kScannerAccessHint;
+
+class ScannerList {
+public:
+    // Wires the controller's OnDeviceChange to HidCtlDeviceChange and its OnDeviceData to
+    // HidCtlDeviceData. The list box and the window must outlive this object.
+    ScannerList(HidController& HidCtl, DeviceListBox& DevListBox, ScannerWindow& window);
+    // Frees every checked-out device; reports still handed over are dropped.
+    ~ScannerList();
+
+    ScannerList(const ScannerList&) = delete;
+    ScannerList& operator=(const ScannerList&) = delete;
+
+    void HidCtlDeviceChange();
+    bool HidCtlEnumerate(HidDevice& HidDev, int Idx);
+    void DevListBoxClick();
+    void AttachDataHandler();
+    void HidCtlDeviceData(HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data, uint16_t Size);
+
+    void SendCommand(const uint8_t* payload, int length);
+    void N1Click();
+    void N01Click();
+    void Button1Click();
+
+private:
+    HidDevice* SelectedDevice() const;
+    void FreeDevice(HidDevice* device);
+
+    HidController& HidCtl_;
+    DeviceListBox& DevListBox_;
+    ScannerWindow& window_;
+    std::vector<std::unique_ptr<HidDevice>> devices_;  // the objects the entries carry
+    QMetaObject::Connection deviceChange_;
+    bool accessHintLogged_ = false;
+    bool closing_ = false;
+};
+
+}  // namespace quorrel

@@ -1,0 +1,276 @@
+#include "device/scanner_list.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "device/hidapi_backend.h"
+#include "device/sim_backend.h"
+#include "event_loop.h"
+#include "fake_window.h"
+
+namespace quorrel {
+namespace {
+
+using testing::FakeWindow;
+using testing::RunFor;
+using testing::RunUntil;
+using Log = std::vector<std::string>;
+
+const char* const kConnected = "检测到设备已连接";
+const char* const kIdentity = "VID=0AB6 PID=0165, OutputReportByteLength:65,";
+const char* const kEntryText = "Device VID=0AB6 PID=0165";
+
+// A controller over simulated devices, the list and a window, as the program wires them.
+class ScannerListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto backend = std::make_unique<SimBackend>();
+        sim = backend.get();
+        controller = std::make_unique<HidController>(std::move(backend));
+        QObject::connect(controller.get(), &HidController::OnDeviceChange, [this] { ++changes; });
+        scanners = std::make_unique<ScannerList>(*controller, listBox, window);
+    }
+
+    void TearDown() override {
+        scanners.reset();
+        controller.reset();
+    }
+
+    // Plugs (or unplugs) and waits until the list has been rebuilt.
+    void Plug(const SimDeviceSpec& spec) {
+        int before = changes;
+        sim->Plug(spec);
+        ASSERT_TRUE(RunUntil([&] { return changes > before; }));
+    }
+    void Unplug(const std::string& path) {
+        int before = changes;
+        sim->Unplug(path);
+        ASSERT_TRUE(RunUntil([&] { return changes > before; }));
+    }
+    void Start() {
+        ASSERT_TRUE(RunUntil([&] { return changes >= 1; }));
+    }
+
+    int Reports() const {
+        int total = 0;
+        for (const auto& [device, count] : window.reportsFrom)
+            total += count;
+        return total;
+    }
+
+    SimBackend* sim = nullptr;
+    std::unique_ptr<HidController> controller;
+    ListBoxModel listBox;
+    FakeWindow window;
+    std::unique_ptr<ScannerList> scanners;
+    int changes = 0;
+};
+
+TEST_F(ScannerListTest, TwoScannersAreListedAndBothDeliver) {
+    sim->Plug(SimScannerSpec(0, 200));
+    sim->Plug(SimMouseSpec());
+    sim->Plug(SimScannerSpec(1, 200));
+    Start();
+
+    ASSERT_EQ(listBox.Count(), 2);
+    EXPECT_EQ(listBox.ItemText(0), kEntryText);
+    EXPECT_EQ(listBox.ItemText(1), kEntryText);
+    EXPECT_EQ(listBox.ItemIndex(), 0);
+    EXPECT_EQ(window.log, (Log{kConnected, kConnected, kIdentity}));
+
+    HidDevice* first = listBox.ItemDevice(0);
+    HidDevice* second = listBox.ItemDevice(1);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    ASSERT_TRUE(RunUntil(
+        [&] { return window.reportsFrom[first] >= 5 && window.reportsFrom[second] >= 5; }));
+    EXPECT_EQ(window.reportsFrom.size(), 2u);
+    EXPECT_GT(window.sightings, 0);
+}
+
+TEST_F(ScannerListTest, UnrelatedDeviceComingOrGoingRebuildsTheList) {
+    sim->Plug(SimScannerSpec(0, 0));
+    sim->Plug(SimScannerSpec(1, 0));
+    Start();
+
+    // The user picks entry 1: its identity is logged, nothing is checked in or out.
+    HidDevice* picked = listBox.ItemDevice(1);
+    listBox.SetItemIndex(1);
+    window.log.clear();
+    scanners->DevListBoxClick();
+    EXPECT_EQ(window.log, (Log{kIdentity}));
+    EXPECT_EQ(listBox.ItemDevice(1), picked);
+
+    for (bool plug : {true, false}) {
+        window.log.clear();
+        listBox.SetItemIndex(1);
+        if (plug) {
+            Plug(SimMouseSpec());
+        } else {
+            Unplug("sim:mouse0");
+        }
+        EXPECT_EQ(listBox.Count(), 2);
+        EXPECT_EQ(listBox.ItemIndex(), 0) << "the selection is reset";
+        EXPECT_EQ(window.log, (Log{kConnected, kConnected, kIdentity}));
+    }
+}
+
+TEST_F(ScannerListTest, DevicesThatAreNoScannerAreNotListed) {
+    SimDeviceSpec shortOutput = SimScannerSpec(0, 100);
+    shortOutput.caps.OutputReportByteLength = 63;
+    SimDeviceSpec otherProduct = SimScannerSpec(1, 100);
+    otherProduct.productId = 0x0166;
+    sim->Plug(shortOutput);
+    sim->Plug(otherProduct);
+    sim->Plug(SimMouseSpec());
+    Start();
+    RunFor(50);
+    EXPECT_EQ(listBox.Count(), 0);
+    EXPECT_EQ(listBox.ItemIndex(), -1);
+    EXPECT_TRUE(window.log.empty());
+    EXPECT_EQ(Reports(), 0);
+}
+
+TEST_F(ScannerListTest, UnpluggingTheOnlyScannerEmptiesTheListSilently) {
+    sim->Plug(SimScannerSpec(0, 0));
+    Start();
+    ASSERT_EQ(listBox.Count(), 1);
+    window.log.clear();
+    Unplug("sim:scanner0");
+    EXPECT_EQ(listBox.Count(), 0);
+    EXPECT_EQ(listBox.ItemIndex(), -1);
+    EXPECT_TRUE(window.log.empty());
+}
+
+TEST_F(ScannerListTest, ReadCommandIsWrittenAndItsReplyDecoded) {
+    sim->Plug(SimScannerSpec(0, 0));
+    Start();
+    window.log = {"old line"};
+    scanners->N1Click();
+    EXPECT_EQ(window.memoClears, 1);
+    SimDeviceStats stats = sim->Stats("sim:scanner0");
+    ASSERT_EQ(stats.writes.size(), 1u);
+    std::vector<uint8_t> expected(65, 0);
+    expected[1] = 0xC1;
+    EXPECT_EQ(stats.writes[0], expected);
+
+    ASSERT_TRUE(RunUntil([&] { return window.log.size() >= 3; }));
+    EXPECT_EQ(window.log[0].substr(0, 36), "C1 00 00 00 05 01 00 00 00 00 00 00 ");
+    EXPECT_EQ(window.log[1], "读取时间：2024-5-6 7:08:09, 版本：261");
+    EXPECT_EQ(window.log[2], "读取次数:0 ");
+
+    // The reset command: written with 0xAA as the sixth byte, then the memo is cleared.
+    window.log = {"reply"};
+    scanners->N01Click();
+    EXPECT_TRUE(window.log.empty());
+    expected[5] = 0xAA;
+    EXPECT_EQ(sim->Stats("sim:scanner0").writes.at(1), expected);
+
+    scanners->Button1Click();
+    expected[5] = 0x00;
+    EXPECT_EQ(sim->Stats("sim:scanner0").writes.at(2), expected);
+}
+
+TEST_F(ScannerListTest, CommandsWithoutASelectedScannerWriteNothing) {
+    Start();
+    scanners->N01Click();
+    scanners->N1Click();
+    EXPECT_EQ(window.memoClears, 2);
+    EXPECT_TRUE(window.log.empty());
+
+    sim->Plug(SimScannerSpec(0, 0));
+    RunUntil([&] { return listBox.Count() == 1; });
+    listBox.SetItemIndex(-1);
+    scanners->N1Click();
+    EXPECT_TRUE(sim->Stats("sim:scanner0").writes.empty());
+}
+
+TEST_F(ScannerListTest, LongerOutputReportIsPaddedWithZeros) {
+    SimDeviceSpec wide = SimScannerSpec(0, 0);
+    wide.caps.OutputReportByteLength = 80;
+    sim->Plug(wide);
+    Start();
+    scanners->N1Click();
+    std::vector<uint8_t> expected(80, 0);
+    expected[1] = 0xC1;
+    EXPECT_EQ(sim->Stats("sim:scanner0").writes.at(0), expected);
+}
+
+TEST_F(ScannerListTest, StopReceivingDropsReportsInsteadOfQueueingThem) {
+    sim->Plug(SimScannerSpec(0, 500));
+    sim->Plug(SimScannerSpec(1, 500));
+    window.chkstoprev = true;
+    Start();
+    RunFor(200);
+    EXPECT_EQ(window.sightings, 0);
+    // The readers went on reading all the while: nothing piled up in the scanners' queues.
+    SimDeviceStats stats = sim->Stats("sim:scanner1");
+    EXPECT_GT(stats.sent, 50u);
+    EXPECT_EQ(stats.dropped, 0u);
+
+    window.chkstoprev = false;
+    int sentBefore =
+        static_cast<int>(sim->Stats("sim:scanner0").sent + sim->Stats("sim:scanner1").sent);
+    ASSERT_TRUE(RunUntil([&] { return window.sightings >= 10; }));
+    int sentAfter =
+        static_cast<int>(sim->Stats("sim:scanner0").sent + sim->Stats("sim:scanner1").sent);
+    EXPECT_LE(window.sightings, sentAfter - sentBefore + 2) << "only reports sent since";
+}
+
+TEST_F(ScannerListTest, UnplugDuringABurstHandlesEveryReportSentBefore) {
+    sim->Plug(SimScannerSpec(0, 2000));
+    Start();
+    ASSERT_TRUE(RunUntil([&] { return Reports() >= 50; }));
+    sim->Unplug("sim:scanner0");
+    ASSERT_TRUE(RunUntil([&] { return listBox.Count() == 0; }));
+    RunFor(20);
+    SimDeviceStats stats = sim->Stats("sim:scanner0");
+    EXPECT_EQ(static_cast<uint64_t>(Reports()), stats.sent - stats.dropped);
+}
+
+TEST_F(ScannerListTest, RebuildWhileReadersWaitForTheGuiDoesNotDeadlock) {
+    sim->Plug(SimScannerSpec(0, 1000));
+    sim->Plug(SimScannerSpec(1, 1000));
+    Start();
+    ASSERT_TRUE(RunUntil([&] { return Reports() >= 10; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // both readers now wait
+    int before = Reports();
+    scanners->HidCtlDeviceChange();
+    EXPECT_EQ(Reports(), before + 2) << "each reader's handed-over report ran while freeing";
+    EXPECT_EQ(listBox.Count(), 2);
+    ASSERT_TRUE(RunUntil([&] { return Reports() >= before + 20; })) << "the new readers deliver";
+}
+
+TEST_F(ScannerListTest, ScannerWithoutAccessIsListedOnceWithAHintAndDeliversNothing) {
+    SimDeviceSpec locked0 = SimScannerSpec(0, 200);
+    locked0.accessible = false;
+    SimDeviceSpec locked1 = SimScannerSpec(1, 200);
+    locked1.accessible = false;
+    sim->Plug(locked0);
+    sim->Plug(locked1);
+    Start();
+    ASSERT_EQ(listBox.Count(), 2);
+    EXPECT_EQ(window.log, (Log{kConnected, kScannerAccessHint, kConnected, kIdentity}));
+    RunFor(100);
+    EXPECT_EQ(Reports(), 0);
+    scanners->N1Click();
+    RunFor(50);
+    EXPECT_TRUE(window.log.empty()) << "the write fails silently";
+}
+
+// On this machine no scanner is plugged in.
+TEST(ScannerListHidApi, StartUpListsNothingAndLogsNothing) {
+    HidController controller(MakeHidApiBackend());
+    int changes = 0;
+    QObject::connect(&controller, &HidController::OnDeviceChange, [&] { ++changes; });
+    ListBoxModel listBox;
+    FakeWindow window;
+    ScannerList scanners(controller, listBox, window);
+    ASSERT_TRUE(RunUntil([&] { return changes == 1; }));
+    EXPECT_EQ(listBox.Count(), 0);
+    EXPECT_TRUE(window.log.empty());
+}
+
+}  // namespace
+}  // namespace quorrel
