@@ -24,11 +24,13 @@
 #include <QTimer>
 
 #include "app/companion_program.h"
+#include "app/device_list_widget.h"
 #include "app/log_panel.h"
 #include "app/qt_text.h"
 #include "app/record_table_model.h"
 #include "app/stats_table_model.h"
 #include "decode/report_handler.h"
+#include "device/hid_controller.h"
 #include "sightings/view_texts.h"
 
 TForm1* Form1 = nullptr;
@@ -109,8 +111,9 @@ void FitToPage(QWidget* view, const QSize& page) {
 
 }  // namespace
 
-TForm1::TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock, QWidget* parent)
-    : QWidget(parent) {
+TForm1::TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock,
+               std::unique_ptr<quorrel::HidController> HidCtl, QWidget* parent)
+    : QWidget(parent), HidCtl_(std::move(HidCtl)) {
     Form1 = this;
     session_ = std::make_unique<quorrel::SightingsSession>(*this, clock, sightings);
     setObjectName(QStringLiteral("Form1"));
@@ -123,10 +126,18 @@ TForm1::TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock, QWidget
     CreateControls();
     ConnectHandlers();
     UpdateFilterTexts();
+    // The controller lists nothing now; its first device change comes when the event loop
+    // runs, after FormCreate.
+    devListBox_ = std::make_unique<quorrel::DeviceListWidget>(DevListBox);
+    if (HidCtl_)
+        scanners_ = std::make_unique<quorrel::ScannerList>(*HidCtl_, *devListBox_, *this);
     FormCreate();
 }
 
 TForm1::~TForm1() {
+    // The devices stop before the window they report to goes away.
+    scanners_.reset();
+    HidCtl_.reset();
     session_->SetStatsListener(nullptr);
     if (Form1 == this)
         Form1 = nullptr;
@@ -304,6 +315,10 @@ void TForm1::Memo1DblClick() {
     log_->ClearMemo();
 }
 
+void TForm1::ClearMemo() {
+    log_->ClearMemo();
+}
+
 void TForm1::btnclearClick() {
     session_->ClearSightings();
     log_->ClearMemo();
@@ -325,6 +340,11 @@ void TForm1::HandleReport(quorrel::HidDevice* /*HidDev*/, uint8_t /*ReportID*/, 
     quorrel::HandleReport(*session_, Data, Size);
     if (!viewSync_->isActive())
         viewSync_->start();
+}
+
+void TForm1::HandleReport(quorrel::HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
+                          uint16_t Size) {
+    HandleReport(&HidDev, ReportID, Data, Size);
 }
 
 bool TForm1::StopReceiving() {
@@ -431,10 +451,31 @@ void TForm1::RestoreStatsSelection() {
 // ---- device commands and list (wired to the device link) ---------------------------------
 
 void TForm1::btnexportClick() {}
-void TForm1::Button1Click() {}
-void TForm1::N1Click() {}
-void TForm1::N01Click() {}
-void TForm1::DevListBoxClick() {}
+
+void TForm1::HidCtlDeviceChange() {
+    if (scanners_)
+        scanners_->HidCtlDeviceChange();
+}
+
+void TForm1::DevListBoxClick() {
+    if (scanners_)
+        scanners_->DevListBoxClick();
+}
+
+void TForm1::Button1Click() {
+    if (scanners_)
+        scanners_->Button1Click();
+}
+
+void TForm1::N1Click() {
+    if (scanners_)
+        scanners_->N1Click();
+}
+
+void TForm1::N01Click() {
+    if (scanners_)
+        scanners_->N01Click();
+}
 
 // ---- layout ------------------------------------------------------------------------------
 
