@@ -1,5 +1,7 @@
 #include "export/xlsx_writer.h"
 
+#include "export/package_check.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
@@ -176,6 +178,9 @@ void SaveXlsx(const SheetModel& sheet, const std::string& fileName) {
             reason += " (" + ErrnoText(error) + ")";
         }
         Fail(fileName, reason);
+    }
+    if (std::string problem = CheckXmlPackage(temporary.path()); !problem.empty()) {
+        Fail(fileName, problem);
     }
     if (std::rename(temporary.path().c_str(), fileName.c_str()) != 0) {
         Fail(fileName, ErrnoText(errno));
