@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -31,6 +33,9 @@
 #include "app/stats_table_model.h"
 #include "decode/report_handler.h"
 #include "device/hid_controller.h"
+#include "export/list_view_to_excel.h"
+#include "export/record_export_view.h"
+#include "export/stats_export_view.h"
 #include "sightings/view_texts.h"
 
 TForm1* Form1 = nullptr;
@@ -450,7 +455,70 @@ void TForm1::RestoreStatsSelection() {
 
 // ---- device commands and list (wired to the device link) ---------------------------------
 
-void TForm1::btnexportClick() {}
+namespace {
+
+// The export's message box: no owner window, the error icon, one OK button.
+class MessageBoxExportUi : public quorrel::ExportUi {
+public:
+    void ShowMessage(const std::string& text, const std::string& caption) override {
+        QMessageBox box(QMessageBox::Critical, quorrel::FromBytes(caption),
+                        quorrel::FromBytes(text), QMessageBox::Ok);
+        box.exec();
+    }
+};
+
+std::vector<int> ColumnWidths(const QTableView* view) {
+    std::vector<int> widths;
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+        widths.push_back(view->columnWidth(c));
+    return widths;
+}
+
+quorrel::ExportFont ViewFont(const QTableView* view) {
+    return {QFontInfo(view->font()).pointSize(), quorrel::ToBytes(view->font().family())};
+}
+
+}  // namespace
+
+QString TForm1::ChooseExportFile() {
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("SaveDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The file written is an .xlsx workbook, so that is the extension a bare name gets.
+    dialog.setDefaultSuffix(QString::fromLatin1(quorrel::DefaultExportExtension()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+void TForm1::btnexportClick() {
+    const QString file = ChooseExportFile();
+    if (file.isEmpty())
+        return;
+    // Rows that arrived while the dialog was open join the view first; the export then runs
+    // to its end without handing control to the event loop, so it reads one set of rows.
+    FlushPending();
+    const std::string fileName = quorrel::ToBytes(file);
+    MessageBoxExportUi ui;
+    switch (quorrel::ExportPageOf(PageControl1->currentIndex())) {
+        case quorrel::ExportPage::Statistics: {
+            quorrel::StatsExportView view(*session_, session_->regional(), ViewFont(ListView1),
+                                          ColumnWidths(ListView1));
+            quorrel::ListView2Excel(view, fileName, ui);
+            break;
+        }
+        case quorrel::ExportPage::Records: {
+            quorrel::RecordExportView view(session_->records(), session_->regional(),
+                                           ViewFont(ListView2), ColumnWidths(ListView2));
+            quorrel::ListView2Excel(view, fileName, ui);
+            break;
+        }
+        case quorrel::ExportPage::None:
+            QMessageBox::information(this, QCoreApplication::applicationName(),
+                                     QString::fromUtf8(quorrel::kChooseViewMessage));
+            break;
+    }
+}
 
 void TForm1::HidCtlDeviceChange() {
     if (scanners_)

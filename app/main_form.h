@@ -116,6 +116,8 @@ private:
     const quorrel::FilterTexts& ReadFilterTexts() override;
     void RaiseSightingAlarm() override;
 
+    // The save dialog; an empty name when the user cancels.
+    QString ChooseExportFile();
     void CreateControls();
     void CreateViews();
     void CreateFilterPage();
