@@ -196,3 +196,19 @@ TEST(HandleReport, ReplyOf64BytesDumpsAllOfThemAndNothingAfter) {
 
 }  // namespace
 }  // namespace quorrel
+
+namespace quorrel {
+namespace {
+
+TEST(HandleReport, CounterReplyKeepsALongDateTimeTextWhole) {
+    // Regional formats with day and month names can make the text long.
+    RecordingSink sink;
+    sink.nowText = "Wednesday, 30 September 2021 " + std::string(150, 'x');
+    Bytes reply = {0xC1, 0, 0, 0, 0x01, 0, 0, 0, 0x20, 0x4E, 0, 0};  // count 20000
+    Calls calls = Handle(sink, reply);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1], "log 读取时间：" + sink.nowText + ", 版本：1");
+}
+
+}  // namespace
+}  // namespace quorrel
