@@ -85,7 +85,11 @@ TEST(ParseHexText, RemovesSeparatorsInTheirOrderThenConverts) {
         {"12\r34", {0x12, 0x03}},  // a lone CR is no separator: "\r3" is 16*16+3
         // "," is removed after "0x", so the "0x" it joins together stays: "0x1" -> 0x10.
         {"0,x1", {0x10}},
+        {"1 0:A B", {0x10, 0xAB}},
         {"", {}},
+        // Longer than any address field.
+        {std::string(40, ' ') + "0x12:34" + std::string(30, ':') + "5", {0x12, 0x34}},
+        {std::string(40, ':') + "12 34 5" + std::string(30, ' ') + "6", {0x12, 0x34, 0x56}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Convert(ParseHexText, c.text), c.bytes) << '"' << c.text << '"';
