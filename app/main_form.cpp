@@ -81,9 +81,18 @@ QFont DesignFont() {
     if (QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"))) {
         return QFont(QStringLiteral("MS Sans Serif"), 8);
     }
-    // The platform's UI font, at the size the designed boxes were made for.
+    // The platform's UI font, at the largest size at which an address still fits the
+    // designed MAC column, as it did in the designed font.
+    constexpr int kMacColumn = 106, kCellPadding = 8;
     QFont font = QApplication::font();
-    font.setPixelSize(12);
+    for (int pixels = 12; pixels >= 9; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(QStringLiteral("DD:DD:DD:DD:DD:DD")) +
+                kCellPadding <=
+            kMacColumn) {
+            break;
+        }
+    }
     return font;
 }
 
