@@ -3,8 +3,10 @@
 BUILD    ?= build
 TYPE     ?= RelWithDebInfo
 CMAKE_FLAGS ?=
+# Parallel jobs of every build: the machines have two cores.
+JOBS     ?= 2
 
-.PHONY: all deps configure build test run bench clean
+.PHONY: all deps configure build test run bench clean fuzz test-sanitize soak soak-leak
 
 all: build
 
@@ -17,7 +19,7 @@ $(BUILD)/build.ninja: | deps
 configure: $(BUILD)/build.ninja
 
 build: deps configure
-	cmake --build $(BUILD)
+	cmake --build $(BUILD) -j$(JOBS)
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
@@ -30,3 +32,33 @@ bench: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Hardening runs, each in its own build dir so the normal build stays g++ without sanitizers.
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+ASAN_BUILD   ?= build-asan
+
+$(FUZZ_BUILD)/build.ninja: | deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORREL_FUZZ=ON
+
+fuzz: $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target quorrel-fuzz-report quorrel-fuzz-hex_text
+	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+$(ASAN_BUILD)/build.ninja: | deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORREL_SANITIZE=ON
+
+test-sanitize: $(ASAN_BUILD)/build.ninja
+	cmake --build $(ASAN_BUILD) -j$(JOBS)
+	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
+
+SOAK_REPORTS      ?= 10000000
+SOAK_LEAK_REPORTS ?= 200000
+
+soak: build
+	$(BUILD)/bench/quorrel-soak $(SOAK_REPORTS)
+
+# The same path under AddressSanitizer with LeakSanitizer on: any leak fails the run.
+soak-leak: $(ASAN_BUILD)/build.ninja
+	cmake --build $(ASAN_BUILD) -j$(JOBS) --target quorrel-soak
+	ASAN_OPTIONS=detect_leaks=1 $(ASAN_BUILD)/bench/quorrel-soak $(SOAK_LEAK_REPORTS) --no-memory-check

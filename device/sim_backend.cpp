@@ -35,14 +35,15 @@ struct SimBackend::State {
     std::condition_variable changed;
     bool unplugged = false;
     bool sending = true;
+    bool answering = true;
     Scene scene;
     SimDeviceStats stats;
-    std::deque<std::vector<uint8_t>> replies;
+    std::deque<std::vector<uint8_t>> replies;  // and injected reports, sent before scan reports
 
     // A command written to the scanner: the read command queues a reply, the reset command
     // resets the counter. Called with the mutex held.
     void TakeCommand(const uint8_t* buffer, size_t length) {
-        if (!spec.scanner || length < 6 || buffer[1] != kCounterCommand)
+        if (!spec.scanner || !answering || length < 6 || buffer[1] != kCounterCommand)
             return;
         if (buffer[5] == kResetParameter) {
             stats.counter = 0;
@@ -216,6 +217,26 @@ void SimBackend::StopSending() {
     for (auto& device : devices_) {
         std::lock_guard<std::mutex> lock(device->mutex);
         device->sending = false;
+    }
+}
+
+void SimBackend::Stall(const std::string& path) {
+    for (auto& device : devices_) {
+        if (device->spec.path != path)
+            continue;
+        std::lock_guard<std::mutex> lock(device->mutex);
+        device->sending = false;
+        device->answering = false;
+    }
+}
+
+void SimBackend::Inject(const std::string& path, std::vector<uint8_t> report) {
+    for (auto& device : devices_) {
+        if (device->spec.path != path)
+            continue;
+        std::lock_guard<std::mutex> lock(device->mutex);
+        device->replies.push_back(std::move(report));
+        device->changed.notify_all();
     }
 }
 

@@ -49,6 +49,12 @@ public:
     void Unplug(const std::string& path);
     // Every scanner stops sending new scan reports (replies still come).
     void StopSending();
+    // The device stays plugged in but goes silent: no more scan reports, and commands are
+    // taken without a reply.
+    void Stall(const std::string& path);
+    // The device sends `report` (the bytes after the report ID) as its next input report,
+    // whatever its length; the reader's buffer cuts it as a real read would.
+    void Inject(const std::string& path, std::vector<uint8_t> report);
     // Also for a device that has been unplugged since.
     SimDeviceStats Stats(const std::string& path) const;
     std::vector<std::string> Paths() const;

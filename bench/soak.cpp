@@ -1,0 +1,172 @@
+// A long run of the window's whole path, offscreen: scan reports from 10,000 advertisers and
+// counter replies through HandleReport, both views and the log, with the event loop turning
+// between bursts as it would. At the end it checks that every report was kept and that the
+// memory the run added is what the data needs:
+//     records x sizeof(SightingRecord) + record rows x sizeof(RecordRow) + the log's bound
+// within 10%. Prints soak_reports, soak_rss_mb (the resident memory the run added),
+// soak_expected_mb and soak_seconds; exits 1 when a check fails.
+//
+// Usage: quorrel-soak [REPORTS] [--no-memory-check]  (the second for sanitizer builds, whose
+// shadow memory and quarantine make resident memory meaningless).
+#include <QCoreApplication>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/log_panel.h"
+#include "app/main_form.h"
+#include "app/quorrel_application.h"
+#include "decode/scan_report_builder.h"
+
+namespace {
+
+constexpr int kAdvertisers = 10'000;
+constexpr int kReportsPerEventTurn = 64;
+constexpr int kReplyEvery = 1000;  // now and then a counter reply, which logs two lines
+// What the memo may hold at most: its line bound, each line up to 256 UTF-16 characters,
+// twice over for the text layout the widget keeps beside the text.
+constexpr double kLogBoundBytes = quorrel::LogPanel::kMaxLines * 256.0 * 2 * 2;
+
+double ResidentBytes() {
+    long pages = 0, resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0;
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+        resident = 0;
+    std::fclose(statm);
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+std::vector<uint8_t> AdvDataFor(int i) {
+    switch (i % 4) {
+        case 0: {  // iBeacon
+            std::vector<uint8_t> adv = {0x02, 0x01, 0x06, 0x1A, 0xFF, 0x4C, 0x00, 0x02, 0x15};
+            for (int k = 0; k < 16; ++k)
+                adv.push_back(static_cast<uint8_t>(i * 7 + k));
+            for (uint8_t b : {0x00, 0x01, 0x00, 0x02, 0xC5})
+                adv.push_back(b);
+            return adv;
+        }
+        case 1: {  // a name of its own and a 16-bit UUID list
+            std::string name = "Tag" + std::to_string(i);
+            std::vector<uint8_t> adv = {0x02, 0x01, 0x06, uint8_t(name.size() + 1), 0x09};
+            adv.insert(adv.end(), name.begin(), name.end());
+            for (uint8_t b : {0x03, 0x03, 0x0F, 0x18})
+                adv.push_back(b);
+            return adv;
+        }
+        case 2:  // service data
+            return {0x02, 0x01, 0x06, 0x07, 0x16, 0xAA, 0xFE, 0x10, 0x20, 0x30, 0x40};
+        default:  // anonymous
+            return {0x02, 0x01, 0x06};
+    }
+}
+
+std::vector<uint8_t> CounterReply(uint32_t count) {
+    std::vector<uint8_t> reply(64, 0);
+    reply[0] = 0xC1;
+    reply[4] = 0x05;
+    reply[5] = 0x01;
+    std::memcpy(&reply[8], &count, sizeof count);
+    return reply;
+}
+
+void Push(TForm1& form, const std::vector<uint8_t>& report) {
+    form.HandleReport(nullptr, 0, report.data(), static_cast<uint16_t>(report.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    long long total = 10'000'000;
+    bool memoryCheck = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-memory-check") == 0) {
+            memoryCheck = false;
+        } else {
+            total = std::atoll(argv[i]);
+        }
+    }
+    QuorrelApplication app(argc, argv);
+    quorrel::SystemClock clock;
+    quorrel::SightingTable table;
+    TForm1 form(table, clock);
+    form.show();
+
+    std::mt19937 random(11);
+    std::vector<std::vector<uint8_t>> reports;
+    for (int i = 0; i < kAdvertisers; ++i) {
+        std::array<uint8_t, 6> address = {0xC0,
+                                          0x11,
+                                          static_cast<uint8_t>(i >> 16),
+                                          static_cast<uint8_t>(i >> 8),
+                                          static_cast<uint8_t>(i),
+                                          0x42};
+        int rssi = -40 - static_cast<int>(random() % 60);
+        reports.push_back(quorrel::BuildScanReport(address, rssi, AdvDataFor(i)));
+    }
+    QCoreApplication::processEvents();
+    const double baseBytes = ResidentBytes();
+
+    const auto start = std::chrono::steady_clock::now();
+    long long scanReports = 0;
+    for (long long i = 0; i < total; ++i) {
+        if (i % kReplyEvery == kReplyEvery - 1) {
+            Push(form, CounterReply(static_cast<uint32_t>(i)));
+        } else {
+            Push(form, reports[random() % reports.size()]);
+            ++scanReports;
+        }
+        if (i % kReportsPerEventTurn == 0)
+            QCoreApplication::processEvents();
+    }
+    form.FlushPending();
+    QCoreApplication::processEvents();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    const auto& records = form.session().records();
+    long long counted = 0;
+    for (size_t i = 0; i < table.size(); ++i)
+        counted += table[i].count;
+    const double addedBytes = ResidentBytes() - baseBytes;
+    const double expectedBytes =
+        static_cast<double>(table.size()) * sizeof(quorrel::SightingRecord) +
+        static_cast<double>(records.size()) * sizeof(quorrel::RecordRow) + kLogBoundBytes;
+    const double mb = 1024.0 * 1024.0;
+    std::printf("soak_reports=%lld\n", total);
+    std::printf("soak_rss_mb=%.0f\n", addedBytes / mb);
+    std::printf("soak_expected_mb=%.0f\n", expectedBytes / mb);
+    std::printf("soak_base_rss_mb=%.0f\n", baseBytes / mb);
+    std::printf("soak_seconds=%.1f\n", seconds);
+    std::printf("soak_reports_per_s=%.0f\n", static_cast<double>(total) / seconds);
+
+    int failures = 0;
+    if (counted != scanReports || static_cast<long long>(records.size()) != scanReports ||
+        form.recordModel().rowCount() != static_cast<int>(records.size()) ||
+        table.size() != static_cast<size_t>(kAdvertisers)) {
+        std::fprintf(stderr, "soak: reports lost: %lld scan reports, %lld counted, %zu rows\n",
+                     scanReports, counted, records.size());
+        ++failures;
+    }
+    if (form.MemoLineCount() > quorrel::LogPanel::kMaxLines) {
+        std::fprintf(stderr, "soak: the log holds %d lines\n", form.MemoLineCount());
+        ++failures;
+    }
+    if (memoryCheck && (addedBytes > expectedBytes * 1.1 || addedBytes < expectedBytes * 0.9)) {
+        std::fprintf(stderr, "soak: the run added %.0f MB, expected %.0f MB within 10%%\n",
+                     addedBytes / mb, expectedBytes / mb);
+        ++failures;
+    }
+    return failures == 0 ? 0 : 1;
+}
