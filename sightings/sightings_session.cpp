@@ -20,8 +20,10 @@ int64_t SystemClock::NowMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+// Not a delegating constructor: naming ownTable_ in the arguments of another constructor
+// would touch the object before its lifetime begins.
 SightingsSession::SightingsSession(Frontend& frontend, Clock& clock)
-    : SightingsSession(frontend, clock, ownTable_) {}
+    : frontend_(frontend), clock_(clock), table_(ownTable_) {}
 
 SightingsSession::SightingsSession(Frontend& frontend, Clock& clock, SightingTable& table)
     : frontend_(frontend), clock_(clock), table_(table) {}
