@@ -22,6 +22,7 @@
 
 #include "app/log_panel.h"
 #include "app/main_form.h"
+#include "app/record_table_model.h"
 #include "app/quorrel_application.h"
 #include "decode/scan_report_builder.h"
 

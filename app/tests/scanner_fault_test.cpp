@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/main_form.h"
+#include "app/record_table_model.h"
 #include "app/quorrel_application.h"
 #include "decode/scan_report_builder.h"
 #include "device/hid_controller.h"

@@ -85,7 +85,7 @@ TableView ViewLargerThan(size_t bytes) {
     ExportAndExit(view, file);
 }
 
-TEST(ExportFaultTest, FolderWithoutWriteAccessFailsAndKeepsTheOlderFile) {
+TEST(ExportFaultDeathTest, FolderWithoutWriteAccessFailsAndKeepsTheOlderFile) {
     ScratchFolder folder("quorrel-只读");
     const fs::path file = folder.path() / "统计 ü.xlsx";
     std::ofstream(file) << "an older export";
