@@ -1,5 +1,6 @@
 #include "device/sim_backend.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -147,7 +148,7 @@ private:
             return 0;
         buffer[0] = 0;  // the scanner numbers no reports
         size_t count = std::min(report.size(), length - 1);
-        std::memcpy(buffer + 1, report.data(), count);
+        std::copy_n(report.begin(), count, buffer + 1);  // an empty report has no data pointer
         return static_cast<int>(count + 1);
     }
 

@@ -14,12 +14,16 @@ void RecordLog::Append(std::string_view address, int32_t rssi, int64_t timeMs) {
         row.address[i] = static_cast<uint8_t>(HexDigitValue(address[i * 3]) * 16 +
                                               HexDigitValue(address[i * 3 + 1]));
     }
-    rows_.push_back(row);
+    if (size_ == blocks_.size() * kRowsPerBlock)
+        blocks_.push_back(std::make_unique<RecordRow[]>(kRowsPerBlock));
+    blocks_[size_ >> kBlockShift][size_ & (kRowsPerBlock - 1)] = row;
+    ++size_;
 }
 
 void RecordLog::Clear() {
-    rows_.clear();
-    rows_.shrink_to_fit();
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+    size_ = 0;
 }
 
 std::string RecordAddressText(const RecordRow& row) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,12 +23,21 @@ public:
     void Append(std::string_view address, int32_t rssi, int64_t timeMs);
     void Clear();
 
-    size_t size() const { return rows_.size(); }
-    const RecordRow& operator[](size_t index) const { return rows_[index]; }
-    size_t MemoryBytes() const { return rows_.capacity() * sizeof(RecordRow); }
+    size_t size() const { return size_; }
+    const RecordRow& operator[](size_t index) const {
+        return blocks_[index >> kBlockShift][index & (kRowsPerBlock - 1)];
+    }
+    size_t MemoryBytes() const { return blocks_.size() * kRowsPerBlock * sizeof(RecordRow); }
+
+    static constexpr size_t kBlockShift = 14;
+    static constexpr size_t kRowsPerBlock = size_t{1} << kBlockShift;
 
 private:
-    std::vector<RecordRow> rows_;
+    // Rows live in fixed blocks that never move: a log of millions of rows grows by one
+    // block at a time, never copies itself on the GUI thread, and never holds an old and a
+    // new copy at once, so its memory stays within one block of what the rows need.
+    std::vector<std::unique_ptr<RecordRow[]>> blocks_;
+    size_t size_ = 0;
 };
 
 std::string RecordAddressText(const RecordRow& row);

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "app/main_form.h"
-#include "app/record_table_model.h"
 #include "app/quorrel_application.h"
+#include "app/record_table_model.h"
 #include "decode/scan_report_builder.h"
 #include "device/hid_controller.h"
 #include "device/sim_backend.h"
