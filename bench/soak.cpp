@@ -2,7 +2,8 @@
 // counter replies through HandleReport, both views and the log, with the event loop turning
 // between bursts as it would. At the end it checks that every report was kept and that the
 // memory the run added is what the data needs:
-//     records x sizeof(SightingRecord) + record rows x sizeof(RecordRow) + the log's bound
+//     records x sizeof(SightingRecord) + record rows x row size + the log's bound
+// where a record row's size is its RecordRow plus the record view's header entry for it,
 // within 10%. Prints soak_reports, soak_rss_mb (the resident memory the run added),
 // soak_expected_mb and soak_seconds; exits 1 when a check fails.
 //
@@ -31,6 +32,10 @@ namespace {
 constexpr int kAdvertisers = 10'000;
 constexpr int kReportsPerEventTurn = 64;
 constexpr int kReplyEvery = 1000;  // now and then a counter reply, which logs two lines
+// Qt's table header keeps an entry for every row of the record view (its section size and
+// flags, grown like a QList): about 8 bytes a row in Qt 6.4, as a heap profile of this run
+// shows. It is part of what one record row costs in the window.
+constexpr double kViewBytesPerRow = 8;
 // What the memo may hold at most: its line bound, each line up to 256 UTF-16 characters,
 // twice over for the text layout the widget keeps beside the text.
 constexpr double kLogBoundBytes = quorrel::LogPanel::kMaxLines * 256.0 * 2 * 2;
@@ -143,7 +148,8 @@ int main(int argc, char** argv) {
     const double addedBytes = ResidentBytes() - baseBytes;
     const double expectedBytes =
         static_cast<double>(table.size()) * sizeof(quorrel::SightingRecord) +
-        static_cast<double>(records.size()) * sizeof(quorrel::RecordRow) + kLogBoundBytes;
+        static_cast<double>(records.size()) * (sizeof(quorrel::RecordRow) + kViewBytesPerRow) +
+        kLogBoundBytes;
     const double mb = 1024.0 * 1024.0;
     std::printf("soak_reports=%lld\n", total);
     std::printf("soak_rss_mb=%.0f\n", addedBytes / mb);
