@@ -14,9 +14,12 @@ void RecordLog::Append(std::string_view address, int32_t rssi, int64_t timeMs) {
         row.address[i] = static_cast<uint8_t>(HexDigitValue(address[i * 3]) * 16 +
                                               HexDigitValue(address[i * 3 + 1]));
     }
-    if (size_ == blocks_.size() * kRowsPerBlock)
-        blocks_.push_back(std::make_unique<RecordRow[]>(kRowsPerBlock));
-    blocks_[size_ >> kBlockShift][size_ & (kRowsPerBlock - 1)] = row;
+    if (blocks_.empty() || blocks_.back().size() == kRowsPerBlock) {
+        // Reserved, not filled: a block's pages are touched only as its rows come.
+        blocks_.emplace_back();
+        blocks_.back().reserve(kRowsPerBlock);
+    }
+    blocks_.back().push_back(row);
     ++size_;
 }
 

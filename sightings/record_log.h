@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,14 +28,14 @@ public:
     }
     size_t MemoryBytes() const { return blocks_.size() * kRowsPerBlock * sizeof(RecordRow); }
 
-    static constexpr size_t kBlockShift = 14;
+    static constexpr size_t kBlockShift = 12;  // 96 KiB blocks, below mmap thresholds
     static constexpr size_t kRowsPerBlock = size_t{1} << kBlockShift;
 
 private:
     // Rows live in fixed blocks that never move: a log of millions of rows grows by one
     // block at a time, never copies itself on the GUI thread, and never holds an old and a
     // new copy at once, so its memory stays within one block of what the rows need.
-    std::vector<std::unique_ptr<RecordRow[]>> blocks_;
+    std::vector<std::vector<RecordRow>> blocks_;  // each reserved to kRowsPerBlock
     size_t size_ = 0;
 };
 
