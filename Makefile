@@ -23,7 +23,7 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
 
 run: build
-	$(BUILD)/cli/quorrel-cli decode --help
+	$(BUILD)/app/quorrel $(ARGS)
 
 bench: build
 	@for b in $(BUILD)/bench/quorrel-bench-*; do [ -x "$$b" ] && echo "== $$(basename $$b)" && $$b || exit 1; done

@@ -20,10 +20,10 @@ struct AdStructure {
     AdvDataSink& sink;
     const std::string& address;
     const WorkingCopy& copy;
-    size_t advStart;   // first byte of the whole advertising data
+    size_t advStart;  // first byte of the whole advertising data
     int32_t advLen;
-    size_t data;       // first byte of this structure's AD data
-    int length;        // the Length byte: type byte plus AD data
+    size_t data;  // first byte of this structure's AD data
+    int length;   // the Length byte: type byte plus AD data
 
     uint8_t Byte(size_t k) const { return copy.At(data + k); }
     int DataLength() const { return length - 1; }
@@ -53,12 +53,15 @@ void HandleUuid32List(const AdStructure& s) {
     }
 }
 
-void HandleUuid128List(const AdStructure& s) { s.sink.LogText("list of 128-bit UUIDs"); }
+void HandleUuid128List(const AdStructure& s) {
+    s.sink.LogText("list of 128-bit UUIDs");
+}
 
 void HandleLocalName(const AdStructure& s) {
     LogDump(s, s.advStart, s.advLen);
     char name[kNameBufferSize] = {};
-    for (int k = 0; k < s.DataLength(); ++k) name[k] = static_cast<char>(s.Byte(k));
+    for (int k = 0; k < s.DataLength(); ++k)
+        name[k] = static_cast<char>(s.Byte(k));
     s.sink.SetSightingName(s.address, std::string_view(name, std::strlen(name)));
 }
 
@@ -87,23 +90,24 @@ struct AdTypeHandler {
 
 // AD type numbers from the Bluetooth assigned numbers. Types not listed are skipped.
 constexpr AdTypeHandler kAdTypeHandlers[] = {
-    {0x02, HandleUuid16List},    // incomplete list of 16-bit service UUIDs
-    {0x03, HandleUuid16List},    // complete list of 16-bit service UUIDs
-    {0x14, HandleUuid16List},    // list of 16-bit solicitation UUIDs
-    {0x04, HandleUuid32List},    // incomplete list of 32-bit service UUIDs
-    {0x05, HandleUuid32List},    // complete list of 32-bit service UUIDs
-    {0x06, HandleUuid128List},   // incomplete list of 128-bit service UUIDs
-    {0x07, HandleUuid128List},   // complete list of 128-bit service UUIDs
-    {0x15, HandleUuid128List},   // list of 128-bit solicitation UUIDs
-    {0x08, HandleLocalName},     // shortened local name
-    {0x09, HandleLocalName},     // complete local name
+    {0x02, HandleUuid16List},     // incomplete list of 16-bit service UUIDs
+    {0x03, HandleUuid16List},     // complete list of 16-bit service UUIDs
+    {0x14, HandleUuid16List},     // list of 16-bit solicitation UUIDs
+    {0x04, HandleUuid32List},     // incomplete list of 32-bit service UUIDs
+    {0x05, HandleUuid32List},     // complete list of 32-bit service UUIDs
+    {0x06, HandleUuid128List},    // incomplete list of 128-bit service UUIDs
+    {0x07, HandleUuid128List},    // complete list of 128-bit service UUIDs
+    {0x15, HandleUuid128List},    // list of 128-bit solicitation UUIDs
+    {0x08, HandleLocalName},      // shortened local name
+    {0x09, HandleLocalName},      // complete local name
     {0x16, HandleServiceData16},  // service data, 16-bit UUID
     {0xFF, HandleManufacturerData},
 };
 
 const AdTypeHandler* FindHandler(uint8_t type) {
     for (const AdTypeHandler& handler : kAdTypeHandlers) {
-        if (handler.type == type) return &handler;
+        if (handler.type == type)
+            return &handler;
     }
     return nullptr;
 }
@@ -114,15 +118,15 @@ std::string BeaconRemark(const WorkingCopy& copy, size_t adData) {
     auto b = [&](size_t k) { return copy.At(adData + k); };
     char uuid[40];
     std::snprintf(uuid, sizeof uuid,
-                  "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x%02x%02x", b(4),
-                  b(5), b(6), b(7), b(8), b(9), b(10), b(11), b(12), b(13), b(14), b(15), b(16),
-                  b(17), b(18), b(19));
+                  "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x%02x%02x", b(4), b(5),
+                  b(6), b(7), b(8), b(9), b(10), b(11), b(12), b(13), b(14), b(15), b(16), b(17),
+                  b(18), b(19));
     int major = b(20) * 256 + b(21);
     int minor = b(22) * 256 + b(23);
     int txPower = (256 - b(24)) % 256;  // the signed byte negated, in 8 bits
     char remark[128];
-    std::snprintf(remark, sizeof remark, "[IBEACON] UUID:%s MAJOR:%d MINOR:%d TX POWER:-%d ",
-                  uuid, major, minor, txPower);
+    std::snprintf(remark, sizeof remark, "[IBEACON] UUID:%s MAJOR:%d MINOR:%d TX POWER:-%d ", uuid,
+                  major, minor, txPower);
     return remark;
 }
 
@@ -133,7 +137,8 @@ void ParseAdvData(AdvDataSink& sink, const std::string& address, const WorkingCo
     while (position <= int64_t{advLen} - 2) {
         size_t at = start + static_cast<size_t>(position);
         int length = copy.At(at);
-        if (length == 0 || length > kMaxStructureLength) return;
+        if (length == 0 || length > kMaxStructureLength)
+            return;
         if (const AdTypeHandler* handler = FindHandler(copy.At(at + 1))) {
             handler->handle(AdStructure{sink, address, copy, start, advLen, at + 2, length});
         }

@@ -3,9 +3,12 @@
 namespace quorrel {
 
 uint8_t HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0');
-    if (c >= 'A' && c <= 'F') return static_cast<uint8_t>(c - 'A' + 10);
-    if (c >= 'a' && c <= 'f') return static_cast<uint8_t>(c - 'a' + 10);
+    if (c >= '0' && c <= '9')
+        return static_cast<uint8_t>(c - '0');
+    if (c >= 'A' && c <= 'F')
+        return static_cast<uint8_t>(c - 'A' + 10);
+    if (c >= 'a' && c <= 'f')
+        return static_cast<uint8_t>(c - 'a' + 10);
     return 16;
 }
 
@@ -17,7 +20,8 @@ int HexTextToBytes(std::string_view text, uint8_t* out) {
             ++pos;
             continue;
         }
-        if (pos + 1 >= text.size()) break;  // a lone final character is dropped
+        if (pos + 1 >= text.size())
+            break;  // a lone final character is dropped
         // The second character is taken as it is, even a blank. A non-digit counts as 16,
         // so it carries into the high digit; only the low 8 bits are kept.
         int value = HexDigitValue(text[pos]) * 16 + HexDigitValue(text[pos + 1]);
@@ -33,7 +37,8 @@ namespace {
 // the removal joins together.
 void RemoveAll(std::string& text, std::string_view separator) {
     size_t found = text.find(separator);
-    if (found == std::string::npos) return;
+    if (found == std::string::npos)
+        return;
     size_t out = found;
     size_t in = found;
     while (in < text.size()) {
@@ -58,7 +63,8 @@ int ParseHexText(std::string_view text, uint8_t* out) {
 
 std::string HexDumpText(const uint8_t* bytes, int count) {
     static const char kDigits[] = "0123456789ABCDEF";
-    if (count <= 0) return {};
+    if (count <= 0)
+        return {};
     std::string text(static_cast<size_t>(count) * 3, ' ');
     for (int i = 0; i < count; ++i) {
         text[i * 3] = kDigits[bytes[i] >> 4];

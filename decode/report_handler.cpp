@@ -11,7 +11,8 @@
 namespace quorrel {
 
 void HandleReport(ReportSink& sink, const uint8_t* data, size_t size) {
-    if (sink.StopReceiving()) return;  // dropped, not held back
+    if (sink.StopReceiving())
+        return;  // dropped, not held back
 
     const WorkingCopy copy(data, size);
     if (!IsScanReport(copy)) {

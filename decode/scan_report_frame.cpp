@@ -14,23 +14,29 @@ constexpr size_t kAddressFieldLength = 17;
 constexpr size_t kRssiOffset = 20;
 constexpr uint8_t kSeparator = '|';
 
-bool IsCSpace(uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsCSpace(uint8_t c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // Finds `c` in the header text from `from` on (the text ends at its zero byte).
 size_t FindInHeader(const WorkingCopy& copy, size_t headerLength, size_t from, uint8_t c) {
     for (size_t i = from; i < headerLength; ++i) {
-        if (copy.At(i) == c) return i;
+        if (copy.At(i) == c)
+            return i;
     }
     return SIZE_MAX;
 }
 
 }  // namespace
 
-bool IsScanReport(const WorkingCopy& copy) { return copy.At(0) == kScanReportMarker; }
+bool IsScanReport(const WorkingCopy& copy) {
+    return copy.At(0) == kScanReportMarker;
+}
 
 int32_t ReadLeadingInt(const WorkingCopy& copy, size_t offset) {
     size_t pos = offset;
-    while (IsCSpace(copy.At(pos))) ++pos;
+    while (IsCSpace(copy.At(pos)))
+        ++pos;
     bool negative = false;
     if (copy.At(pos) == '+' || copy.At(pos) == '-') {
         negative = copy.At(pos) == '-';
@@ -38,11 +44,15 @@ int32_t ReadLeadingInt(const WorkingCopy& copy, size_t offset) {
     }
     int64_t value = 0;
     for (uint8_t c = copy.At(pos); c >= '0' && c <= '9'; c = copy.At(++pos)) {
-        if (value <= int64_t{INT32_MAX} + 1) value = value * 10 + (c - '0');
+        if (value <= int64_t{INT32_MAX} + 1)
+            value = value * 10 + (c - '0');
     }
-    if (negative) value = -value;
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
+    if (negative)
+        value = -value;
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
     return static_cast<int32_t>(value);
 }
 
@@ -75,7 +85,8 @@ ScanReportFrame ReadScanReportFrame(const WorkingCopy& copy) {
     size_t from = 0;
     for (int i = 0; i < 3; ++i) {
         bar = FindInHeader(copy, headerLength, from, kSeparator);
-        if (bar == SIZE_MAX) return frame;
+        if (bar == SIZE_MAX)
+            return frame;
         from = bar + 1;
     }
     frame.hasAdvLen = true;

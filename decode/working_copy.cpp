@@ -7,12 +7,14 @@ namespace quorrel {
 
 WorkingCopy::WorkingCopy(const uint8_t* data, size_t size) {
     size_t kept = std::min(size, kReportSize);
-    if (kept > 0) std::memcpy(bytes_, data, kept);
+    if (kept > 0)
+        std::memcpy(bytes_, data, kept);
 }
 
 size_t WorkingCopy::TextLength(size_t offset) const {
     size_t end = offset;
-    while (end < kWorkingCopySize && bytes_[end] != 0) ++end;
+    while (end < kWorkingCopySize && bytes_[end] != 0)
+        ++end;
     return end - offset;
 }
 

@@ -22,10 +22,12 @@ double RssiToDistance(int32_t rssi) {
 std::string DistanceText(double distance, const std::string& decimalSeparator) {
     // to_chars ignores the C locale, which the GUI sets from the environment.
     char text[64];
-    auto written = std::to_chars(text, text + sizeof text, distance, std::chars_format::general, 15);
+    auto written =
+        std::to_chars(text, text + sizeof text, distance, std::chars_format::general, 15);
     std::string result(text, written.ptr);
     size_t point = result.find('.');
-    if (point != std::string::npos) result.replace(point, 1, decimalSeparator);
+    if (point != std::string::npos)
+        result.replace(point, 1, decimalSeparator);
     return result;
 }
 

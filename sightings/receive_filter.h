@@ -12,13 +12,13 @@ namespace quorrel {
 
 // The filter page's controls as their texts stand (UTF-8).
 struct FilterTexts {
-    bool enabled = false;         // chkfilter
-    std::string rssi = "-68";     // edtRSSI
-    std::string mac;              // edtmac
-    std::string macNot;           // edtMacNo
-    std::string name;             // edtname
-    std::string times;            // edttimes
-    bool beaconsOnly = false;     // chkibeacon
+    bool enabled = false;      // chkfilter
+    std::string rssi = "-68";  // edtRSSI
+    std::string mac;           // edtmac
+    std::string macNot;        // edtMacNo
+    std::string name;          // edtname
+    std::string times;         // edttimes
+    bool beaconsOnly = false;  // chkibeacon
 
     bool operator==(const FilterTexts& other) const;
     bool operator!=(const FilterTexts& other) const { return !(*this == other); }

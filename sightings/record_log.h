@@ -11,7 +11,7 @@
 namespace quorrel {
 
 struct RecordRow {
-    int64_t timeMs = 0;       // Unix time in milliseconds when the row was made
+    int64_t timeMs = 0;  // Unix time in milliseconds when the row was made
     int32_t rssi = 0;
     uint8_t address[6] = {};  // in the order the address text shows them
 };

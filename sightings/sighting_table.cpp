@@ -27,7 +27,8 @@ std::string_view AsStored(std::string_view text, const char (&)[N]) {
 
 std::optional<size_t> SightingTable::Find(std::string_view address) const {
     auto found = index_.find(AsStored(address, SightingRecord{}.mac));
-    if (found == index_.end()) return std::nullopt;
+    if (found == index_.end())
+        return std::nullopt;
     return found->second;
 }
 
@@ -37,8 +38,10 @@ size_t SightingTable::RecordSighting(std::string_view address, int32_t rssi, int
         record.count += 1;
         record.lastSeen = now;
         record.lastRssi = rssi;
-        if (rssi > record.maxRssi) record.maxRssi = rssi;
-        if (rssi < record.minRssi) record.minRssi = rssi;
+        if (rssi > record.maxRssi)
+            record.maxRssi = rssi;
+        if (rssi < record.minRssi)
+            record.minRssi = rssi;
         return *known;
     }
     SightingRecord& record = records_.emplace_back();
@@ -56,7 +59,8 @@ size_t SightingTable::RecordSighting(std::string_view address, int32_t rssi, int
 std::optional<size_t> SightingTable::SetSightingName(std::string_view address,
                                                      std::string_view name) {
     std::optional<size_t> known = Find(address);
-    if (known) CopyText(records_[*known].name, name.substr(0, name.find('\0')));
+    if (known)
+        CopyText(records_[*known].name, name.substr(0, name.find('\0')));
     return known;
 }
 

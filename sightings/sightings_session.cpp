@@ -21,9 +21,14 @@ int64_t SystemClock::NowMs() {
 }
 
 SightingsSession::SightingsSession(Frontend& frontend, Clock& clock)
-    : frontend_(frontend), clock_(clock) {}
+    : SightingsSession(frontend, clock, ownTable_) {}
 
-std::string SightingsSession::NowText() { return quorrel::NowText(clock_.NowMs(), regional_); }
+SightingsSession::SightingsSession(Frontend& frontend, Clock& clock, SightingTable& table)
+    : frontend_(frontend), clock_(clock), table_(table) {}
+
+std::string SightingsSession::NowText() {
+    return quorrel::NowText(clock_.NowMs(), regional_);
+}
 
 const ReceiveFilter& SightingsSession::CurrentFilter() {
     const FilterTexts& texts = frontend_.ReadFilterTexts();
@@ -42,16 +47,19 @@ void SightingsSession::RecordSighting(const std::string& address, int32_t rssi) 
 }
 
 void SightingsSession::AddRecordRow(const std::string& address, int32_t rssi) {
-    if (!PassesRecordFilter(CurrentFilter(), address, rssi)) return;
+    if (!PassesRecordFilter(CurrentFilter(), address, rssi))
+        return;
     records_.Append(address, rssi, clock_.NowMs());
 }
 
 void SightingsSession::SetSightingName(const std::string& address, std::string_view name) {
-    if (auto index = table_.SetSightingName(address, name)) touched_ = index;
+    if (auto index = table_.SetSightingName(address, name))
+        touched_ = index;
 }
 
 void SightingsSession::SetSightingRemark(const std::string& address, const std::string& remark) {
-    if (auto index = table_.SetSightingRemark(address, remark)) touched_ = index;
+    if (auto index = table_.SetSightingRemark(address, remark))
+        touched_ = index;
 }
 
 void SightingsSession::RefreshStatsView() {
@@ -64,8 +72,12 @@ void SightingsSession::ClearSightings() {
     touched_.reset();
 }
 
-void SightingsSession::ClearRecordRows() { records_.Clear(); }
+void SightingsSession::ClearRecordRows() {
+    records_.Clear();
+}
 
-void SightingsSession::ClearStatsRows() { stats_.Clear(); }
+void SightingsSession::ClearStatsRows() {
+    stats_.Clear();
+}
 
 }  // namespace quorrel

@@ -42,6 +42,8 @@ public:
 class SightingsSession : public ReportSink {
 public:
     SightingsSession(Frontend& frontend, Clock& clock);
+    // Works on a table that the caller owns (the program's one SightingList).
+    SightingsSession(Frontend& frontend, Clock& clock, SightingTable& table);
 
     // ReportSink
     bool StopReceiving() override { return frontend_.StopReceiving(); }
@@ -73,7 +75,8 @@ private:
     Frontend& frontend_;
     Clock& clock_;
     RegionalSettings regional_;
-    SightingTable table_;
+    SightingTable ownTable_;
+    SightingTable& table_;
     RecordLog records_;
     StatsRows stats_;
     std::optional<size_t> touched_;  // the record the current report touched

@@ -7,9 +7,9 @@ namespace quorrel {
 
 namespace {
 
-const char* const kMonthNames[] = {"January", "February", "March",     "April",
-                                   "May",     "June",     "July",      "August",
-                                   "September", "October", "November", "December"};
+const char* const kMonthNames[] = {"January",   "February", "March",    "April",
+                                   "May",       "June",     "July",     "August",
+                                   "September", "October",  "November", "December"};
 const char* const kDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                  "Thursday", "Friday", "Saturday"};
 
@@ -32,11 +32,14 @@ std::string Number(int value, int width) {
 // How many times the letter at `pos` repeats, at most `most`.
 size_t RunLength(std::string_view pattern, size_t pos, size_t most) {
     size_t n = 1;
-    while (pos + n < pattern.size() && pattern[pos + n] == pattern[pos] && n < most) ++n;
+    while (pos + n < pattern.size() && pattern[pos + n] == pattern[pos] && n < most)
+        ++n;
     return n;
 }
 
-int Hour12(int hour) { return hour % 12 == 0 ? 12 : hour % 12; }
+int Hour12(int hour) {
+    return hour % 12 == 0 ? 12 : hour % 12;
+}
 
 }  // namespace
 
@@ -66,8 +69,8 @@ LocalDateTime ToLocalDateTime(int64_t epochMs) {
 std::string TimeText(int64_t epochSeconds) {
     std::tm f = LocalTm(static_cast<std::time_t>(epochSeconds));
     char text[80];
-    std::snprintf(text, sizeof text, "%d-%d-%d %d:%d:%d", f.tm_year + 1900, f.tm_mon + 1,
-                  f.tm_mday, f.tm_hour, f.tm_min, f.tm_sec);
+    std::snprintf(text, sizeof text, "%d-%d-%d %d:%d:%d", f.tm_year + 1900, f.tm_mon + 1, f.tm_mday,
+                  f.tm_hour, f.tm_min, f.tm_sec);
     return text;
 }
 
@@ -75,7 +78,8 @@ std::string FormatDateTimePattern(const LocalDateTime& when, std::string_view pa
     bool hasAmPm = false;
     for (size_t i = 0; i + 1 < pattern.size(); ++i) {
         char a = pattern[i], b = pattern[i + 1];
-        if ((a == 'A' || a == 'a') && (b == 'P' || b == 'p')) hasAmPm = true;
+        if ((a == 'A' || a == 'a') && (b == 'P' || b == 'p'))
+            hasAmPm = true;
     }
     std::string out;
     size_t pos = 0;
@@ -87,8 +91,8 @@ std::string FormatDateTimePattern(const LocalDateTime& when, std::string_view pa
                 out += '\'';
             } else {
                 out.append(pattern.substr(pos + 1, end == std::string_view::npos
-                                                        ? std::string_view::npos
-                                                        : end - pos - 1));
+                                                       ? std::string_view::npos
+                                                       : end - pos - 1));
             }
             pos = end == std::string_view::npos ? pattern.size() : end + 1;
             continue;
@@ -97,19 +101,26 @@ std::string FormatDateTimePattern(const LocalDateTime& when, std::string_view pa
         switch (c) {
             case 'd':
                 n = RunLength(pattern, pos, 4);
-                if (n <= 2) out += Number(when.day, static_cast<int>(n));
-                else out += std::string(kDayNames[when.weekday]).substr(0, n == 3 ? 3 : 16);
+                if (n <= 2)
+                    out += Number(when.day, static_cast<int>(n));
+                else
+                    out += std::string(kDayNames[when.weekday]).substr(0, n == 3 ? 3 : 16);
                 break;
             case 'M':
                 n = RunLength(pattern, pos, 4);
-                if (n <= 2) out += Number(when.month, static_cast<int>(n));
-                else out += std::string(kMonthNames[when.month - 1]).substr(0, n == 3 ? 3 : 16);
+                if (n <= 2)
+                    out += Number(when.month, static_cast<int>(n));
+                else
+                    out += std::string(kMonthNames[when.month - 1]).substr(0, n == 3 ? 3 : 16);
                 break;
             case 'y':
                 n = RunLength(pattern, pos, 4);
-                if (n == 4) out += Number(when.year, 4);
-                else if (n >= 2) out += Number(when.year % 100, 2), n = 2;
-                else out += c;
+                if (n == 4)
+                    out += Number(when.year, 4);
+                else if (n >= 2)
+                    out += Number(when.year % 100, 2), n = 2;
+                else
+                    out += c;
                 break;
             case 'h':
                 n = RunLength(pattern, pos, 2);
@@ -136,7 +147,8 @@ std::string FormatDateTimePattern(const LocalDateTime& when, std::string_view pa
                 break;
             case 'A':
             case 'a':
-                if (pos + 1 < pattern.size() && (pattern[pos + 1] == 'P' || pattern[pos + 1] == 'p')) {
+                if (pos + 1 < pattern.size() &&
+                    (pattern[pos + 1] == 'P' || pattern[pos + 1] == 'p')) {
                     bool upper = c == 'A';
                     out += when.hour < 12 ? (upper ? "AM" : "am") : (upper ? "PM" : "pm");
                     n = 2;

@@ -12,7 +12,7 @@ namespace quorrel {
 struct LocalDateTime {
     int year = 1970, month = 1, day = 1;  // month 1 to 12
     int hour = 0, minute = 0, second = 0, millisecond = 0;
-    int weekday = 4;  // 0 = Sunday
+    int weekday = 4;   // 0 = Sunday
     std::string zone;  // abbreviation of the time zone
 };
 

@@ -18,12 +18,23 @@ struct ViewColumn {
 };
 
 inline constexpr std::array<ViewColumn, 9> kStatsColumns = {{
-    {"序号", 40}, {"MAC", 106}, {"RSSI", 75}, {"距离", 40}, {"次数", 57},
-    {"首次", 106}, {"最近一次", 106}, {"名称", 100}, {"备注", 150},
+    {"序号", 40},
+    {"MAC", 106},
+    {"RSSI", 75},
+    {"距离", 40},
+    {"次数", 57},
+    {"首次", 106},
+    {"最近一次", 106},
+    {"名称", 100},
+    {"备注", 150},
 }};
 
 inline constexpr std::array<ViewColumn, 5> kRecordColumns = {{
-    {"序号", 40}, {"时间", 150}, {"MAC", 120}, {"RSSI", 75}, {"距离", 100},
+    {"序号", 40},
+    {"时间", 150},
+    {"MAC", 120},
+    {"RSSI", 75},
+    {"距离", 100},
 }};
 
 // Column 0 is the row number (`rowNumber`, from 1); the others are the sub-items. The name

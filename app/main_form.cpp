@@ -1,0 +1,468 @@
+#include "app/main_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+#include "app/companion_program.h"
+#include "app/log_panel.h"
+#include "app/qt_text.h"
+#include "app/record_table_model.h"
+#include "app/stats_table_model.h"
+#include "decode/report_handler.h"
+#include "sightings/view_texts.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The designed client area; controls are placed in its pixels.
+constexpr int kDesignWidth = 780;
+constexpr int kDesignHeight = 530;
+constexpr int kStatusBarHeight = 19;
+constexpr int kTabWidth = 150;
+constexpr int kFlashMs = 1000;
+constexpr int kViewSyncMs = 40;  // at most 25 view updates a second
+const QColor kFlashColour(0, 128, 0);
+const QColor kActiveCaptionColour(153, 180, 209);
+
+// Tabs of one fixed width, as designed.
+class FixedWidthTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override {
+        return {kTabWidth, QTabBar::tabSizeHint(index).height()};
+    }
+};
+
+class PageControl : public QTabWidget {
+public:
+    explicit PageControl(QWidget* parent) : QTabWidget(parent) {
+        setTabBar(new FixedWidthTabBar(this));
+    }
+};
+
+template <typename W>
+W* Named(W* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QFont DesignFont() {
+    if (QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"))) {
+        return QFont(QStringLiteral("MS Sans Serif"), 8);
+    }
+    // The platform's UI font, at the size the designed boxes were made for.
+    QFont font = QApplication::font();
+    font.setPixelSize(12);
+    return font;
+}
+
+QTableView* MakeListView(QWidget* page, const char* name) {
+    auto* view = Named(new QTableView(page), name);
+    view->setGeometry(9, 1, 722, 313);
+    view->setShowGrid(true);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(18);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->setWordWrap(false);
+    return view;
+}
+
+template <size_t N>
+void SetColumnWidths(QTableView* view, const std::array<quorrel::ViewColumn, N>& columns) {
+    for (size_t i = 0; i < N; ++i)
+        view->setColumnWidth(static_cast<int>(i), columns[i].width);
+}
+
+// A view anchored on all four sides of its page keeps its designed margins.
+void FitToPage(QWidget* view, const QSize& page) {
+    constexpr int kRightMargin = 8, kBottomMargin = 3;
+    view->setGeometry(9, 1, std::max(0, page.width() - 9 - kRightMargin),
+                      std::max(0, page.height() - 1 - kBottomMargin));
+}
+
+}  // namespace
+
+TForm1::TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock, QWidget* parent)
+    : QWidget(parent) {
+    Form1 = this;
+    session_ = std::make_unique<quorrel::SightingsSession>(*this, clock, sightings);
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Quorrel "));
+    setFont(DesignFont());
+    resize(kDesignWidth, kDesignHeight);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+    CreateControls();
+    ConnectHandlers();
+    UpdateFilterTexts();
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    session_->SetStatsListener(nullptr);
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::CreateControls() {
+    DevListBox = Named(new QListWidget(this), "DevListBox");
+    DevListBox->setGeometry(16, 15, 225, 25);
+
+    btnexport = Named(new QPushButton(QStringLiteral("导出EXCEL"), this), "btnexport");
+    btnexport->setGeometry(272, 16, 75, 25);
+    btnclear = Named(new QPushButton(QStringLiteral("清空"), this), "btnclear");
+    btnclear->setGeometry(360, 16, 57, 25);
+
+    Button1 = Named(new QPushButton(QStringLiteral("采集数量"), this), "Button1");
+    Button1->setGeometry(464, 16, 75, 25);
+    Button1->setVisible(false);
+    PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
+    N1 = Named(PopupMenu1->addAction(QStringLiteral("读取")), "N1");
+    N01 = Named(PopupMenu1->addAction(QStringLiteral("清0")), "N01");
+    Button1->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    chkstoprev = Named(new QCheckBox(QStringLiteral("停止接收"), this), "chkstoprev");
+    chkstoprev->setGeometry(584, 24, 81, 17);
+    chkshowpkg = Named(new QCheckBox(QStringLiteral("显示报文"), this), "chkshowpkg");
+    chkshowpkg->setGeometry(680, 24, 81, 17);
+
+    PageControl1 = Named(new PageControl(this), "PageControl1");
+    PageControl1->setGeometry(16, 56, 747, 345);
+    CreateViews();
+    CreateFilterPage();
+    PageControl1->setCurrentIndex(0);
+
+    Memo1 = Named(new QPlainTextEdit(this), "Memo1");
+    Memo1->setGeometry(16, 416, 747, 81);
+    Memo1->setReadOnly(false);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->viewport()->installEventFilter(this);
+
+    StatusBar1 = Named(new QStatusBar(this), "StatusBar1");
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->showMessage(QStringLiteral("设备未连接"));
+    log_ = new quorrel::LogPanel(Memo1, StatusBar1, this);
+
+    Timer1 = Named(new QTimer(this), "Timer1");
+    Timer1->setInterval(kFlashMs);
+    Timer1->start();
+
+    viewSync_ = new QTimer(this);
+    viewSync_->setSingleShot(true);
+    viewSync_->setInterval(kViewSyncMs);
+    connect(viewSync_, &QTimer::timeout, this, &TForm1::FlushPending);
+    PlaceAnchoredControls();
+}
+
+void TForm1::CreateViews() {
+    TabSheet1 = Named(new QWidget, "TabSheet1");
+    PageControl1->addTab(TabSheet1, QStringLiteral("统计视图"));
+    ListView1 = MakeListView(TabSheet1, "ListView1");
+    statsModel_ = new quorrel::StatsTableModel(*session_, this);
+    ListView1->setModel(statsModel_);
+    SetColumnWidths(ListView1, quorrel::kStatsColumns);
+    session_->SetStatsListener(statsModel_);
+
+    TabSheet2 = Named(new QWidget, "TabSheet2");
+    PageControl1->addTab(TabSheet2, QStringLiteral("记录视图"));
+    ListView2 = MakeListView(TabSheet2, "ListView2");
+    recordModel_ = new quorrel::RecordTableModel(*session_, this);
+    ListView2->setModel(recordModel_);
+    SetColumnWidths(ListView2, quorrel::kRecordColumns);
+
+    TabSheet1->installEventFilter(this);
+    TabSheet2->installEventFilter(this);
+}
+
+void TForm1::CreateFilterPage() {
+    TabSheet3 = Named(new QWidget, "TabSheet3");
+    PageControl1->addTab(TabSheet3, QStringLiteral("接收过滤"));
+    GroupBox1 = Named(new QGroupBox(QStringLiteral("过滤"), TabSheet3), "GroupBox1");
+    GroupBox1->setGeometry(10, 16, 723, 145);
+
+    struct LabelSpec {
+        QLabel** label;
+        const char* name;
+        const char* caption;
+        QRect place;
+    };
+    const LabelSpec labels[] = {
+        {&Label1, "Label1", "RSSI大于", {22, 17, 57, 13}},
+        {&Label2, "Label2", "MAC包含", {168, 16, 57, 13}},
+        {&Label4, "Label4", "MAC不包含", {312, 16, 65, 13}},
+        {&Label3, "Label3", "名称包含", {464, 16, 57, 13}},
+        {&Label5, "Label5", "接收次数大于", {16, 48, 83, 13}},
+    };
+    for (const LabelSpec& spec : labels) {
+        *spec.label = Named(new QLabel(QString::fromUtf8(spec.caption), GroupBox1), spec.name);
+        // A label sizes itself to its caption, as the designed ones do.
+        (*spec.label)->move(spec.place.topLeft());
+        (*spec.label)->adjustSize();
+    }
+
+    struct EditSpec {
+        QLineEdit** edit;
+        const char* name;
+        QRect place;
+    };
+    const EditSpec edits[] = {
+        {&edtRSSI, "edtRSSI", {86, 12, 57, 21}},    {&edtmac, "edtmac", {224, 13, 81, 21}},
+        {&edtMacNo, "edtMacNo", {379, 12, 71, 21}}, {&edtname, "edtname", {520, 12, 81, 21}},
+        {&edttimes, "edttimes", {100, 45, 41, 21}},
+    };
+    for (const EditSpec& spec : edits) {
+        *spec.edit = Named(new QLineEdit(GroupBox1), spec.name);
+        (*spec.edit)->setGeometry(spec.place);
+    }
+    edtRSSI->setText(QStringLiteral("-68"));
+    edtRSSI->setToolTip(QStringLiteral("貿空不过滤"));
+    edtRSSI->setAutoFillBackground(true);
+
+    chkibeacon = Named(new QCheckBox(QStringLiteral("iBeacon"), GroupBox1), "chkibeacon");
+    chkibeacon->setGeometry(168, 48, 73, 17);
+    chkfilter = Named(new QCheckBox(QStringLiteral("过滤总开关"), GroupBox1), "chkfilter");
+    chkfilter->setGeometry(264, 48, 113, 17);
+    chkfilter->setAutoFillBackground(true);
+    QPalette palette = chkfilter->palette();
+    palette.setColor(QPalette::Window, kActiveCaptionColour);
+    chkfilter->setPalette(palette);
+}
+
+void TForm1::ConnectHandlers() {
+    connect(btnclear, &QPushButton::clicked, this, &TForm1::btnclearClick);
+    connect(btnexport, &QPushButton::clicked, this, &TForm1::btnexportClick);
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->exec(Button1->mapToGlobal(at)); });
+    connect(N1, &QAction::triggered, this, &TForm1::N1Click);
+    connect(N01, &QAction::triggered, this, &TForm1::N01Click);
+    connect(DevListBox, &QListWidget::itemClicked, this, &TForm1::DevListBoxClick);
+    connect(ListView1, &QTableView::clicked, this, &TForm1::ListView1Click);
+    connect(ListView2, &QTableView::clicked, this, &TForm1::ListView1Click);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+
+    for (QLineEdit* edit : {edtRSSI, edtmac, edtMacNo, edtname, edttimes}) {
+        connect(edit, &QLineEdit::textChanged, this, &TForm1::UpdateFilterTexts);
+    }
+    for (QCheckBox* box : {chkfilter, chkibeacon}) {
+        connect(box, &QCheckBox::toggled, this, &TForm1::UpdateFilterTexts);
+    }
+    connect(statsModel_, &quorrel::StatsTableModel::rowsAboutToBeRebuilt, this,
+            &TForm1::KeepStatsSelection);
+    connect(statsModel_, &quorrel::StatsTableModel::rowsRebuilt, this,
+            &TForm1::RestoreStatsSelection);
+}
+
+// ---- start-up, log and Clear -------------------------------------------------------------
+
+void TForm1::FormCreate() {
+    // The build date as the compiler writes it: " Apr  9 2021".
+    LogText(std::string(" ") + __DATE__);
+}
+
+void TForm1::LogText(const std::string& text) {
+    log_->LogText(quorrel::FromBytes(text));
+}
+
+void TForm1::LogText(const QString& text) {
+    log_->LogText(text);
+}
+
+int TForm1::MemoLineCount() const {
+    return log_->LineCount();
+}
+
+void TForm1::Memo1DblClick() {
+    log_->ClearMemo();
+}
+
+void TForm1::btnclearClick() {
+    session_->ClearSightings();
+    log_->ClearMemo();
+    session_->ClearStatsRows();
+    session_->ClearRecordRows();
+    recordModel_->Reset();
+}
+
+void TForm1::FlushPending() {
+    viewSync_->stop();
+    log_->Flush();
+    recordModel_->SyncRows();
+}
+
+// ---- reports -----------------------------------------------------------------------------
+
+void TForm1::HandleReport(quorrel::HidDevice* /*HidDev*/, uint8_t /*ReportID*/, const uint8_t* Data,
+                          uint16_t Size) {
+    quorrel::HandleReport(*session_, Data, Size);
+    if (!viewSync_->isActive())
+        viewSync_->start();
+}
+
+bool TForm1::StopReceiving() {
+    return chkstoprev->isChecked();
+}
+
+bool TForm1::ShowPackets() {
+    return chkshowpkg->isChecked();
+}
+
+const quorrel::FilterTexts& TForm1::ReadFilterTexts() {
+    return filterTexts_;
+}
+
+// The filter's texts are kept up to date as the user edits them, so a report reads the
+// controls' current contents without converting every field again.
+void TForm1::UpdateFilterTexts() {
+    filterTexts_.enabled = chkfilter->isChecked();
+    filterTexts_.rssi = quorrel::ToBytes(edtRSSI->text());
+    filterTexts_.mac = quorrel::ToBytes(edtmac->text());
+    filterTexts_.macNot = quorrel::ToBytes(edtMacNo->text());
+    filterTexts_.name = quorrel::ToBytes(edtname->text());
+    filterTexts_.times = quorrel::ToBytes(edttimes->text());
+    filterTexts_.beaconsOnly = chkibeacon->isChecked();
+}
+
+// ---- alarm -------------------------------------------------------------------------------
+
+void TForm1::SetRssiFlash(bool on) {
+    if (flashing_ == on)
+        return;
+    flashing_ = on;
+    QPalette palette = edtRSSI->palette();
+    palette.setColor(QPalette::Base,
+                     on ? kFlashColour : QApplication::palette(edtRSSI).color(QPalette::Base));
+    edtRSSI->setPalette(palette);
+}
+
+void TForm1::RaiseSightingAlarm() {
+    SetRssiFlash(true);
+    // A running timer is left alone: reports during a flash do not extend it.
+    if (!Timer1->isActive())
+        Timer1->start();
+    if (Timer1->interval() != kFlashMs)
+        Timer1->setInterval(kFlashMs);
+    const QString companion = quorrel::AppDir() + QStringLiteral("KLAXOR.exe");
+    if (QFileInfo(companion).isFile()) {
+        quorrel::RunHidden(quorrel::CompanionProgramPath(), QStringLiteral("2"), kFlashMs);
+    }
+    QApplication::beep();
+}
+
+void TForm1::Timer1Timer() {
+    Timer1->stop();
+    SetRssiFlash(false);
+}
+
+// ---- address copy ------------------------------------------------------------------------
+
+void TForm1::ListView1Click() {
+    const QModelIndexList selected = ListView1->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    const int row = selected.first().row();
+    if (row < 0 || statsModel_->rowCount() < 1 || row >= statsModel_->rowCount())
+        return;
+
+    QString compact = statsModel_->CellText(row, 1);
+    for (QChar& c : compact) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = c.toLower();
+    }
+    compact.remove(QLatin1Char(':'));
+    LogText(compact);
+    QGuiApplication::clipboard()->setText(compact);
+    const QString remark = statsModel_->CellText(row, 8);
+    if (!remark.isEmpty())
+        LogText(remark);
+}
+
+// ---- statistics view: keep what the user was looking at ----------------------------------
+
+void TForm1::KeepStatsSelection() {
+    keptRecord_.reset();
+    keptScroll_ = ListView1->verticalScrollBar()->value();
+    const QModelIndexList selected = ListView1->selectionModel()->selectedRows();
+    if (!selected.isEmpty()) {
+        keptRecord_ = session_->statsRows().RecordAt(static_cast<size_t>(selected.first().row()));
+    }
+}
+
+void TForm1::RestoreStatsSelection() {
+    if (keptRecord_) {
+        if (auto row = session_->statsRows().RowOfRecord(*keptRecord_)) {
+            ListView1->selectionModel()->select(
+                statsModel_->index(static_cast<int>(*row), 0),
+                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+    }
+    keptRecord_.reset();
+    ListView1->verticalScrollBar()->setValue(keptScroll_);
+}
+
+// ---- device commands and list (wired to the device link) ---------------------------------
+
+void TForm1::btnexportClick() {}
+void TForm1::Button1Click() {}
+void TForm1::N1Click() {}
+void TForm1::N01Click() {}
+void TForm1::DevListBoxClick() {}
+
+// ---- layout ------------------------------------------------------------------------------
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        if (watched == TabSheet1)
+            FitToPage(ListView1, TabSheet1->size());
+        if (watched == TabSheet2)
+            FitToPage(ListView2, TabSheet2->size());
+    }
+    if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        Memo1DblClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    PlaceAnchoredControls();
+}
+
+// The page control follows all four edges; the memo keeps its distance to the bottom and
+// both sides; the status bar runs along the bottom edge.
+void TForm1::PlaceAnchoredControls() {
+    const int dw = width() - kDesignWidth;
+    const int dh = height() - kDesignHeight;
+    PageControl1->setGeometry(16, 56, std::max(0, 747 + dw), std::max(0, 345 + dh));
+    Memo1->setGeometry(16, 416 + dh, std::max(0, 747 + dw), 81);
+    StatusBar1->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
+}

@@ -1,0 +1,135 @@
+// The main window: the device list, the buttons, the three pages (statistics view, record
+// view, receive filter), the log memo and the status bar.
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+#include "sightings/sightings_session.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QAction;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+class QTableView;
+class QTimer;
+
+namespace quorrel {
+class HidDevice;
+class LogPanel;
+class RecordTableModel;
+class StatsTableModel;
+}  // namespace quorrel
+
+class TForm1 : public QWidget, public quorrel::Frontend {
+    Q_OBJECT
+public:
+    // `sightings` is the program's one table (SightingList); `clock` gives the times.
+    explicit TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock,
+                    QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Every input report of every scanner: `Data` holds the bytes after the report ID.
+    void HandleReport(quorrel::HidDevice* HidDev, uint8_t ReportID, const uint8_t* Data,
+                      uint16_t Size);
+    void LogText(const std::string& text) override;
+    void LogText(const QString& text);
+
+    // Hands the log lines and the record rows collected since the last frame to the widgets
+    // now (they are otherwise handed over once per frame).
+    void FlushPending();
+
+    quorrel::SightingsSession& session() { return *session_; }
+    const quorrel::StatsTableModel& statsModel() const { return *statsModel_; }
+    const quorrel::RecordTableModel& recordModel() const { return *recordModel_; }
+    int MemoLineCount() const;
+
+    // The controls, named as the window's design names them.
+    QListWidget* DevListBox;
+    QPushButton* btnexport;
+    QPushButton* btnclear;
+    QPushButton* Button1;
+    QMenu* PopupMenu1;
+    QAction* N1;
+    QAction* N01;
+    QCheckBox* chkstoprev;
+    QCheckBox* chkshowpkg;
+    QTabWidget* PageControl1;
+    QWidget* TabSheet1;
+    QTableView* ListView1;
+    QWidget* TabSheet2;
+    QTableView* ListView2;
+    QWidget* TabSheet3;
+    QGroupBox* GroupBox1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QLineEdit* edtRSSI;
+    QLineEdit* edtmac;
+    QLineEdit* edtMacNo;
+    QLineEdit* edtname;
+    QLineEdit* edttimes;
+    QCheckBox* chkibeacon;
+    QCheckBox* chkfilter;
+    QPlainTextEdit* Memo1;
+    QStatusBar* StatusBar1;
+    QTimer* Timer1;
+
+public slots:
+    void FormCreate();
+    void btnclearClick();
+    void btnexportClick();
+    void Memo1DblClick();
+    void ListView1Click();
+    void Timer1Timer();
+    void Button1Click();
+    void N1Click();
+    void N01Click();
+    void DevListBoxClick();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // quorrel::Frontend
+    bool StopReceiving() override;
+    bool ShowPackets() override;
+    const quorrel::FilterTexts& ReadFilterTexts() override;
+    void RaiseSightingAlarm() override;
+
+    void CreateControls();
+    void CreateViews();
+    void CreateFilterPage();
+    void ConnectHandlers();
+    void PlaceAnchoredControls();
+    void UpdateFilterTexts();
+    void KeepStatsSelection();
+    void RestoreStatsSelection();
+    void SetRssiFlash(bool on);
+
+    std::unique_ptr<quorrel::SightingsSession> session_;
+    quorrel::StatsTableModel* statsModel_ = nullptr;
+    quorrel::RecordTableModel* recordModel_ = nullptr;
+    quorrel::LogPanel* log_ = nullptr;
+    QTimer* viewSync_ = nullptr;
+    quorrel::FilterTexts filterTexts_;
+    bool flashing_ = false;
+
+    // What a rebuild of the statistics rows must not lose.
+    std::optional<size_t> keptRecord_;
+    int keptScroll_ = 0;
+};
+
+// The one main window.
+extern TForm1* Form1;

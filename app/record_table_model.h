@@ -1,0 +1,34 @@
+// The record view's rows as a Qt item model over the session's RecordLog.
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include "sightings/sightings_session.h"
+
+namespace quorrel {
+
+// New rows are announced in batches (SyncRows, once per frame), not one by one: a report
+// costs nothing here, and the view grows by one insertion per frame at most.
+class RecordTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit RecordTableModel(const SightingsSession& session, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    QString CellText(int row, int column) const;
+
+    // Announces the rows the log gained since the last call.
+    void SyncRows();
+    // After the log was emptied.
+    void Reset();
+
+private:
+    const SightingsSession& session_;
+    int announced_ = 0;  // rows the view knows of
+};
+
+}  // namespace quorrel

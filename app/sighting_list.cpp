@@ -1,0 +1,3 @@
+#include "app/sighting_list.h"
+
+quorrel::SightingTable SightingList;

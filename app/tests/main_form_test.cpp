@@ -1,0 +1,434 @@
+// The main window driven headless through HandleReport with whole scan reports.
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "app/companion_program.h"
+#include "app/main_form.h"
+#include "app/quorrel_application.h"
+#include "app/record_table_model.h"
+#include "app/stats_table_model.h"
+#include "decode/scan_report_builder.h"
+
+namespace {
+
+class FakeClock : public quorrel::Clock {
+public:
+    int64_t nowMs = 1'640'995'200'000;  // 2022-01-01 00:00:00 UTC
+    int64_t NowMs() override { return nowMs; }
+};
+
+using Address = std::array<uint8_t, 6>;
+
+std::vector<uint8_t> IBeaconAdv() {
+    std::vector<uint8_t> adv = {0x02, 0x01, 0x06, 0x1A, 0xFF, 0x4C, 0x00, 0x02, 0x15};
+    for (int i = 0; i < 16; ++i)
+        adv.push_back(static_cast<uint8_t>(i * 0x11));
+    for (uint8_t b : {0x00, 0x01, 0x00, 0x02, 0xC5})
+        adv.push_back(b);
+    return adv;
+}
+
+std::vector<uint8_t> NameAdv(const std::string& name) {
+    std::vector<uint8_t> adv = {static_cast<uint8_t>(name.size() + 1), 0x09};
+    adv.insert(adv.end(), name.begin(), name.end());
+    return adv;
+}
+
+QStringList MemoLines(TForm1& form) {
+    form.FlushPending();
+    QString text = form.Memo1->toPlainText();
+    return text.isEmpty() ? QStringList{} : text.split(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<quorrel::SightingTable> table_;
+    FakeClock clock_;
+    std::unique_ptr<TForm1> form_;
+
+    void Report(const Address& address, int rssi, const std::vector<uint8_t>& adv = {}) {
+        auto bytes = quorrel::BuildScanReport(address, rssi, adv);
+        form_->HandleReport(nullptr, 0, bytes.data(), static_cast<uint16_t>(bytes.size()));
+        form_->FlushPending();
+    }
+    QString StatsCell(int row, int column) { return form_->statsModel().CellText(row, column); }
+    int StatsRows() { return form_->statsModel().rowCount(); }
+    int RecordRows() { return form_->recordModel().rowCount(); }
+
+private slots:
+    void init() {
+        table_ = std::make_unique<quorrel::SightingTable>();
+        clock_ = FakeClock{};
+        form_ = std::make_unique<TForm1>(*table_, clock_);
+    }
+    void cleanup() {
+        form_.reset();
+        table_.reset();
+    }
+
+    void controlsAreNamedCaptionedAndPlacedAsDesigned() {
+        TForm1& f = *form_;
+        QCOMPARE(Form1, &f);
+        QCOMPARE(f.windowTitle(), QStringLiteral("Quorrel "));
+        struct Caption {
+            const char* name;
+            const char* text;
+        };
+        for (auto [name, text] : {Caption{"btnexport", "导出EXCEL"}, Caption{"btnclear", "清空"},
+                                  Caption{"Button1", "采集数量"}}) {
+            auto* button = f.findChild<QPushButton*>(name);
+            QVERIFY2(button, name);
+            QCOMPARE(button->text(), QString::fromUtf8(text));
+        }
+        for (auto [name, text] :
+             {Caption{"chkstoprev", "停止接收"}, Caption{"chkshowpkg", "显示报文"},
+              Caption{"chkibeacon", "iBeacon"}, Caption{"chkfilter", "过滤总开关"}}) {
+            auto* box = f.findChild<QCheckBox*>(name);
+            QVERIFY2(box, name);
+            QCOMPARE(box->text(), QString::fromUtf8(text));
+            QVERIFY(!box->isChecked());
+        }
+        for (auto [name, text] : {Caption{"Label1", "RSSI大于"}, Caption{"Label2", "MAC包含"},
+                                  Caption{"Label4", "MAC不包含"}, Caption{"Label3", "名称包含"},
+                                  Caption{"Label5", "接收次数大于"}}) {
+            auto* label = f.findChild<QLabel*>(name);
+            QVERIFY2(label, name);
+            QCOMPARE(label->text(), QString::fromUtf8(text));
+        }
+        for (const char* name : {"edtmac", "edtMacNo", "edtname", "edttimes"}) {
+            auto* edit = f.findChild<QLineEdit*>(name);
+            QVERIFY2(edit && edit->text().isEmpty(), name);
+        }
+        QCOMPARE(f.edtRSSI->text(), QStringLiteral("-68"));
+        QCOMPARE(f.edtRSSI->toolTip(), QStringLiteral("貿空不过滤"));
+        QVERIFY(f.Button1->isHidden());
+        QCOMPARE(f.N1->text(), QStringLiteral("读取"));
+        QCOMPARE(f.N01->text(), QStringLiteral("清0"));
+        // The status bar starts as "设备未连接"; the build date logged at start-up replaces it.
+        QCOMPARE(f.StatusBar1->currentMessage(), MemoLines(f).first());
+        QCOMPARE(f.GroupBox1->title(), QStringLiteral("过滤"));
+        QCOMPARE(f.DevListBox->geometry(), QRect(16, 15, 225, 25));
+        QCOMPARE(f.btnexport->geometry(), QRect(272, 16, 75, 25));
+        QCOMPARE(f.edtRSSI->geometry(), QRect(86, 12, 57, 21));
+
+        QCOMPARE(f.PageControl1->currentIndex(), 0);
+        QCOMPARE(f.PageControl1->count(), 3);
+        QCOMPARE(f.PageControl1->tabText(0), QStringLiteral("统计视图"));
+        QCOMPARE(f.PageControl1->tabText(1), QStringLiteral("记录视图"));
+        QCOMPARE(f.PageControl1->tabText(2), QStringLiteral("接收过滤"));
+        QCOMPARE(f.PageControl1->tabBar()->tabRect(1).width(), 150);
+        QVERIFY(f.Timer1->isActive());
+        QCOMPARE(f.Timer1->interval(), 1000);
+    }
+
+    void viewsHaveTheDesignedColumns() {
+        const QStringList stats = {"序号", "MAC",      "RSSI", "距离", "次数",
+                                   "首次", "最近一次", "名称", "备注"};
+        const QList<int> statsWidths = {40, 106, 75, 40, 57, 106, 106, 100, 150};
+        const QStringList records = {"序号", "时间", "MAC", "RSSI", "距离"};
+        const QList<int> recordWidths = {40, 150, 120, 75, 100};
+        auto check = [](QTableView* view, const QStringList& captions, const QList<int>& widths) {
+            QCOMPARE(view->model()->columnCount(), captions.size());
+            for (int c = 0; c < captions.size(); ++c) {
+                QCOMPARE(view->model()->headerData(c, Qt::Horizontal).toString(), captions[c]);
+                QCOMPARE(view->columnWidth(c), widths[c]);
+            }
+            QVERIFY(view->showGrid());
+            QCOMPARE(view->selectionBehavior(), QAbstractItemView::SelectRows);
+            QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+        };
+        check(form_->ListView1, stats, statsWidths);
+        check(form_->ListView2, records, recordWidths);
+    }
+
+    void anchoredControlsFollowTheWindow() {
+        form_->show();
+        form_->resize(780 + 100, 530 + 50);
+        QTRY_COMPARE(form_->width(), 880);
+        QCOMPARE(form_->PageControl1->geometry(), QRect(16, 56, 847, 395));
+        QCOMPARE(form_->Memo1->geometry(), QRect(16, 466, 847, 81));
+        QCOMPARE(form_->DevListBox->geometry(), QRect(16, 15, 225, 25));
+    }
+
+    void startupLogsTheBuildDate() {
+        QStringList lines = MemoLines(*form_);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(
+            QRegularExpression("^ [A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4}$").match(lines[0]).hasMatch());
+    }
+
+    void logKeepsAtMost5001Lines() {
+        form_->Memo1DblClick();
+        for (int i = 0; i < 5000; ++i)
+            form_->LogText(QString::number(i));
+        QCOMPARE(MemoLines(*form_).size(), 5000);
+        form_->LogText(QStringLiteral("5000"));
+        QCOMPARE(MemoLines(*form_).size(), 5001);
+        form_->LogText(QStringLiteral("after"));
+        QCOMPARE(MemoLines(*form_), QStringList{"after"});
+        QCOMPARE(form_->StatusBar1->currentMessage(), QStringLiteral("after"));
+    }
+
+    void emptyLogTextAddsALineAndDoubleClickKeepsTheStatus() {
+        form_->LogText(QStringLiteral("x"));
+        form_->LogText(QString());
+        QCOMPARE(form_->StatusBar1->currentMessage(), QString());
+        QCOMPARE(MemoLines(*form_).size(), 3);
+        form_->LogText(QStringLiteral("kept"));
+        form_->Memo1DblClick();
+        QVERIFY(MemoLines(*form_).isEmpty());
+        QCOMPARE(form_->StatusBar1->currentMessage(), QStringLiteral("kept"));
+    }
+
+    void reportsFillBothViews() {
+        Report({0x6B, 0xCD, 0xFE, 0x4D, 0xAB, 0x10}, -60, NameAdv("Tag1"));
+        clock_.nowMs += 1007;
+        Report({0x6B, 0xCD, 0xFE, 0x4D, 0xAB, 0x10}, -70);
+        Report({0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}, -65, IBeaconAdv());
+        QCOMPARE(StatsRows(), 2);
+        const QStringList first = {"1", "6B:CD:FE:4D:AB:10", "-70 [-70~-60]",  "6.31",
+                                   "2", "2022-1-1 0:0:0",    "2022-1-1 0:0:1", "Tag1",
+                                   ""};
+        for (int c = 0; c < first.size(); ++c)
+            QCOMPARE(StatsCell(0, c), first[c]);
+        QCOMPARE(StatsCell(1, 8),
+                 QStringLiteral("[IBEACON] UUID:00112233-4455-6677-8899aabbccddeeff MAJOR:1 "
+                                "MINOR:2 TX POWER:-59 "));
+        QCOMPARE(RecordRows(), 3);
+        QCOMPARE(form_->recordModel().CellText(0, 0), QStringLiteral("1"));
+        QCOMPARE(form_->recordModel().CellText(2, 0), QStringLiteral("3"));
+        QCOMPARE(form_->recordModel().CellText(1, 2), QStringLiteral("6B:CD:FE:4D:AB:10"));
+        QCOMPARE(form_->recordModel().CellText(1, 3), QStringLiteral("-70"));
+        QCOMPARE(form_->recordModel().CellText(1, 4), QStringLiteral("6.31"));
+        QVERIFY(form_->recordModel().CellText(1, 1).endsWith(QStringLiteral(" 007")));
+    }
+
+    void namesShowAsUtf8WithInvalidBytesReplaced() {
+        Report({1, 2, 3, 4, 5, 6}, -50, NameAdv("\xE6\xB5\x8B\xFF"));
+        QCOMPARE(StatsCell(0, 7), QStringLiteral("测\uFFFD"));
+    }
+
+    void filterNarrowsTheStatisticsViewAfterTheNextReport() {
+        Report({1, 0, 0, 0, 0, 0x6B}, -68, NameAdv("Tag"));
+        Report({2, 0, 0, 0, 0, 0xAB}, -69);
+        Report({3, 0, 0, 0, 0, 0x6B}, -50, NameAdv("TAG"));
+        QCOMPARE(StatsRows(), 3);  // the master switch is off
+        form_->chkfilter->setChecked(true);
+        QCOMPARE(StatsRows(), 3);  // nothing changes until a report comes
+        Report({3, 0, 0, 0, 0, 0x6B}, -50);
+        QCOMPARE(StatsRows(), 2);
+        QCOMPARE(StatsCell(0, 0), QStringLiteral("1"));
+        QCOMPARE(StatsCell(1, 0), QStringLiteral("2"));
+        QCOMPARE(StatsCell(1, 1), QStringLiteral("03:00:00:00:00:6B"));
+        form_->edtname->setText(QStringLiteral(" Tag "));
+        Report({3, 0, 0, 0, 0, 0x6B}, -50);
+        QCOMPARE(StatsRows(), 1);
+        QCOMPARE(StatsCell(0, 1), QStringLiteral("01:00:00:00:00:6B"));
+        form_->edtname->clear();
+        form_->edtRSSI->clear();
+        form_->edtMacNo->setText(QStringLiteral("ab"));
+        Report({3, 0, 0, 0, 0, 0x6B}, -50);
+        QCOMPARE(StatsRows(), 2);
+        form_->chkibeacon->setChecked(true);
+        Report({3, 0, 0, 0, 0, 0x6B}, -50);
+        QCOMPARE(StatsRows(), 0);
+    }
+
+    void recordViewAppliesOnlyTheRecordFilter() {
+        form_->chkfilter->setChecked(true);
+        form_->edttimes->setText(QStringLiteral("5"));
+        form_->edtname->setText(QStringLiteral("nothing"));
+        form_->chkibeacon->setChecked(true);
+        Report({1, 2, 3, 4, 5, 6}, -68);
+        Report({1, 2, 3, 4, 5, 6}, -69);
+        QCOMPARE(RecordRows(), 1);
+        QCOMPARE(StatsRows(), 0);
+        QCOMPARE(table_->size(), size_t{1});
+        QCOMPARE((*table_)[0].count, 2);
+    }
+
+    void stopReceivingDropsEverything() {
+        form_->chkstoprev->setChecked(true);
+        int lines = MemoLines(*form_).size();
+        Report({1, 2, 3, 4, 5, 6}, -50, NameAdv("x"));
+        QCOMPARE(table_->size(), size_t{0});
+        QCOMPARE(RecordRows(), 0);
+        QCOMPARE(MemoLines(*form_).size(), lines);
+        QVERIFY(!form_->edtRSSI->palette().color(QPalette::Base).operator==(QColor(0, 128, 0)));
+    }
+
+    void clearEmptiesTableViewsAndLog() {
+        form_->btnclearClick();  // with nothing held it changes nothing and raises nothing
+        Report({1, 2, 3, 4, 5, 6}, -50, NameAdv("x"));
+        Report({1, 2, 3, 4, 5, 6}, -50);
+        form_->chkshowpkg->setChecked(true);
+        form_->btnclearClick();
+        QCOMPARE(table_->size(), size_t{0});
+        QCOMPARE(StatsRows(), 0);
+        QCOMPARE(RecordRows(), 0);
+        QVERIFY(MemoLines(*form_).isEmpty());
+        QVERIFY(form_->chkshowpkg->isChecked());
+        Report({1, 2, 3, 4, 5, 6}, -40);
+        QCOMPARE(StatsRows(), 1);
+        QCOMPARE(StatsCell(0, 4), QStringLiteral("1"));
+        QCOMPARE(form_->recordModel().CellText(0, 0), QStringLiteral("1"));
+    }
+
+    void modelsStayConsistent() {
+        QAbstractItemModelTester stats(form_->ListView1->model(),
+                                       QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester records(form_->ListView2->model(),
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
+        // Rows are numbered by position, so only appends, changes and rebuilds are checked
+        // here; the tester assumes cell data moves with inserted rows.
+        for (int i = 0; i < 60; ++i) {
+            Report({static_cast<uint8_t>(i % 7), 0, 0, 0, 0, 0}, -40 - (i * 13) % 40);
+        }
+        form_->chkfilter->setChecked(true);
+        form_->edtRSSI->setText(QStringLiteral("-60"));
+        Report({1, 0, 0, 0, 0, 0}, -40);
+        form_->btnclearClick();
+        Report({1, 0, 0, 0, 0, 0}, -40);
+    }
+
+    void selectionAndScrollSurviveReports() {
+        for (int i = 0; i < 200; ++i)
+            Report({static_cast<uint8_t>(i), 1, 0, 0, 0, 0}, -50);
+        form_->show();
+        form_->ListView1->selectRow(120);
+        form_->ListView1->verticalScrollBar()->setValue(100);
+        Report({static_cast<uint8_t>(7), 1, 0, 0, 0, 0}, -40);
+        Report({0xFE, 0xFE, 0, 0, 0, 0}, -40);
+        auto selected = form_->ListView1->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(StatsCell(selected[0].row(), 1), QStringLiteral("78:01:00:00:00:00"));
+        QCOMPARE(form_->ListView1->verticalScrollBar()->value(), 100);
+        // A filter change rebuilds all rows; the advertiser stays selected where it now is.
+        form_->chkfilter->setChecked(true);
+        form_->edtMacNo->setText(QStringLiteral("00:01"));
+        Report({0xFE, 0xFE, 0, 0, 0, 0}, -40);
+        selected = form_->ListView1->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(StatsCell(selected[0].row(), 1), QStringLiteral("78:01:00:00:00:00"));
+    }
+
+    void flashStartsOnAReportAndEndsOnTheFirstTick() {
+        const QColor green(0, 128, 0);
+        form_->Timer1Timer();
+        QVERIFY(!form_->Timer1->isActive());
+        QVERIFY(form_->edtRSSI->palette().color(QPalette::Base) != green);
+        Report({1, 2, 3, 4, 5, 6}, -50);
+        QCOMPARE(form_->edtRSSI->palette().color(QPalette::Base), green);
+        QVERIFY(form_->Timer1->isActive());
+        QTest::qWait(300);
+        int remaining = form_->Timer1->remainingTime();
+        Report({1, 2, 3, 4, 5, 6}, -50);  // a report during the flash does not extend it
+        QVERIFY(form_->Timer1->remainingTime() <= remaining);
+        QTRY_VERIFY_WITH_TIMEOUT(!form_->Timer1->isActive(), 2000);
+        QVERIFY(form_->edtRSSI->palette().color(QPalette::Base) != green);
+    }
+
+    void companionProgramRunsWithArgument2AndABoundedWait() {
+        const QString companion = quorrel::AppDir() + QStringLiteral("KLAXOR.exe");
+        const QString out = QDir::temp().filePath(QStringLiteral("quorrel-companion-args"));
+        QFile::remove(out);
+        auto writeCompanion = [&](const QString& body) {
+            QFile file(companion);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(("#!/bin/sh\n" + body + "\n").toUtf8());
+            file.close();
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+        writeCompanion("echo \"$#:$1\" >> " + out);
+        Report({1, 2, 3, 4, 5, 6}, -50);
+        Report({1, 2, 3, 4, 5, 6}, -50);
+        QFile result(out);
+        QVERIFY(result.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(result.readAll()), QStringLiteral("1:2\n1:2\n"));
+
+        writeCompanion("sleep 5");
+        QElapsedTimer waited;
+        waited.start();
+        Report({1, 2, 3, 4, 5, 6}, -50);
+        QVERIFY(waited.elapsed() >= 950 && waited.elapsed() < 3000);
+        QFile::remove(companion);
+
+        QVERIFY(QDir().mkdir(companion));  // a directory of that name counts as absent
+        waited.restart();
+        Report({1, 2, 3, 4, 5, 6}, -50);
+        QVERIFY(waited.elapsed() < 500);
+        QDir().rmdir(companion);
+        QFile::remove(out);
+    }
+
+    void clickCopiesTheSelectedAddressAndLogsTheRemark() {
+        Report({0xFF, 0xEE, 0xDD, 0xCC, 0xBB, 0xAA}, -50);
+        Report({1, 2, 3, 4, 5, 6}, -50, IBeaconAdv());
+        const int logged = MemoLines(*form_).size();
+        form_->ListView1Click();  // nothing selected: nothing happens
+        QCOMPARE(MemoLines(*form_).size(), logged);
+
+        form_->ListView1->selectRow(0);
+        form_->ListView1Click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ffeeddccbbaa"));
+        QCOMPARE(MemoLines(*form_).last(), QStringLiteral("ffeeddccbbaa"));
+
+        form_->ListView1->selectRow(1);
+        int before = MemoLines(*form_).size();
+        emit form_->ListView2->clicked(form_->recordModel().index(0, 0));  // either view
+        QStringList lines = MemoLines(*form_);
+        QCOMPARE(lines.size(), before + 2);
+        QCOMPARE(lines[before], QStringLiteral("010203040506"));
+        QVERIFY(lines[before + 1].startsWith(QStringLiteral("[IBEACON] UUID:")));
+        QCOMPARE(form_->StatusBar1->currentMessage(), lines[before + 1]);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("010203040506"));
+    }
+
+    void errorsInHandlersAreShownAndTheLoopGoesOn() {
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(50, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    shown = box->text();
+                    box->accept();
+                }
+            });
+            throw std::runtime_error("Cannot open clipboard");
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(shown, QStringLiteral("Cannot open clipboard"), 3000);
+        bool stillRunning = false;
+        QTimer::singleShot(0, [&] { stillRunning = true; });
+        QTRY_VERIFY(stillRunning);
+    }
+};
+
+int main(int argc, char** argv) {
+    QuorrelApplication app(argc, argv);
+    MainFormTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_form_test.moc"

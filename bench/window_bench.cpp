@@ -1,0 +1,90 @@
+// The window's path, offscreen: reports through HandleReport with both views and the log live.
+// Prints window_reports_per_s and record_row_bytes.
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "app/main_form.h"
+#include "app/quorrel_application.h"
+#include "decode/scan_report_builder.h"
+
+namespace {
+
+constexpr int kAdvertisers = 10'000;
+constexpr int kTimedReports = 200'000;
+constexpr size_t kRecordRows = 1'000'000;
+constexpr int kReportsPerEventTurn = 64;  // the event loop runs between bursts, as it would
+
+std::vector<uint8_t> AdvDataFor(int i) {
+    switch (i % 4) {
+        case 0: {  // iBeacon
+            std::vector<uint8_t> adv = {0x02, 0x01, 0x06, 0x1A, 0xFF, 0x4C, 0x00, 0x02, 0x15};
+            for (int k = 0; k < 16; ++k) adv.push_back(static_cast<uint8_t>(i * 7 + k));
+            for (uint8_t b : {0x00, 0x01, 0x00, 0x02, 0xC5}) adv.push_back(b);
+            return adv;
+        }
+        case 1:  // a name and a 16-bit UUID list
+            return {0x02, 0x01, 0x06, 0x05, 0x09, 'T', 'a', 'g', '1', 0x03, 0x03, 0x0F, 0x18};
+        case 2:  // service data
+            return {0x02, 0x01, 0x06, 0x07, 0x16, 0xAA, 0xFE, 0x10, 0x20, 0x30, 0x40};
+        default:  // anonymous
+            return {0x02, 0x01, 0x06};
+    }
+}
+
+std::vector<std::vector<uint8_t>> MakeReports(std::mt19937& random) {
+    std::vector<std::vector<uint8_t>> reports;
+    reports.reserve(kAdvertisers);
+    for (int i = 0; i < kAdvertisers; ++i) {
+        std::array<uint8_t, 6> address = {0xC0, 0x11, static_cast<uint8_t>(i >> 16),
+                                          static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i),
+                                          0x42};
+        int rssi = -40 - static_cast<int>(random() % 60);
+        reports.push_back(quorrel::BuildScanReport(address, rssi, AdvDataFor(i)));
+    }
+    return reports;
+}
+
+void Push(TForm1& form, const std::vector<uint8_t>& report) {
+    form.HandleReport(nullptr, 0, report.data(), static_cast<uint16_t>(report.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QuorrelApplication app(argc, argv);
+    quorrel::SystemClock clock;
+    quorrel::SightingTable table;
+    TForm1 form(table, clock);
+    form.show();
+
+    std::mt19937 random(7);
+    const auto reports = MakeReports(random);
+    for (const auto& report : reports) Push(form, report);
+    QCoreApplication::processEvents();
+
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kTimedReports; ++i) {
+        Push(form, reports[random() % reports.size()]);
+        if (i % kReportsPerEventTurn == 0) QCoreApplication::processEvents();
+    }
+    form.FlushPending();
+    QCoreApplication::processEvents();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("window_reports_per_s=%.0f\n", kTimedReports / seconds);
+    std::fflush(stdout);
+
+    while (form.session().records().size() < kRecordRows) {
+        Push(form, reports[random() % reports.size()]);
+        if (form.session().records().size() % 4096 == 0) QCoreApplication::processEvents();
+    }
+    form.FlushPending();
+    const auto& records = form.session().records();
+    std::printf("record_row_bytes=%.1f\n",
+                static_cast<double>(records.MemoryBytes()) / static_cast<double>(records.size()));
+    return 0;
+}
