@@ -2,12 +2,23 @@
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
 #include "app/sighting_list.h"
+#include "device/controller_factory.h"
+
+#include <cstdio>
 
 int main(int argc, char** argv) {
     QuorrelApplication app(argc, argv);
+    quorrel::DeviceOptions devices;
+    for (int i = 1; i < argc; ++i) {
+        bool bad = false;
+        if (!quorrel::ParseSimulateOption(argv[i], devices, bad) || bad) {
+            std::fprintf(stderr, "usage: quorrel [--simulate[=N]]\n");
+            return 2;
+        }
+    }
     try {
         quorrel::SystemClock clock;
-        TForm1 form(SightingList, clock);
+        TForm1 form(SightingList, clock, quorrel::MakeHidController(devices));
         form.show();
         return app.exec();
     } catch (...) {

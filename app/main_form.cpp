@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -24,11 +26,16 @@
 #include <QTimer>
 
 #include "app/companion_program.h"
+#include "app/device_list_widget.h"
 #include "app/log_panel.h"
 #include "app/qt_text.h"
 #include "app/record_table_model.h"
 #include "app/stats_table_model.h"
 #include "decode/report_handler.h"
+#include "device/hid_controller.h"
+#include "export/list_view_to_excel.h"
+#include "export/record_export_view.h"
+#include "export/stats_export_view.h"
 #include "sightings/view_texts.h"
 
 TForm1* Form1 = nullptr;
@@ -109,8 +116,9 @@ void FitToPage(QWidget* view, const QSize& page) {
 
 }  // namespace
 
-TForm1::TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock, QWidget* parent)
-    : QWidget(parent) {
+TForm1::TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock,
+               std::unique_ptr<quorrel::HidController> HidCtl, QWidget* parent)
+    : QWidget(parent), HidCtl_(std::move(HidCtl)) {
     Form1 = this;
     session_ = std::make_unique<quorrel::SightingsSession>(*this, clock, sightings);
     setObjectName(QStringLiteral("Form1"));
@@ -123,10 +131,18 @@ TForm1::TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock, QWidget
     CreateControls();
     ConnectHandlers();
     UpdateFilterTexts();
+    // The controller lists nothing now; its first device change comes when the event loop
+    // runs, after FormCreate.
+    devListBox_ = std::make_unique<quorrel::DeviceListWidget>(DevListBox);
+    if (HidCtl_)
+        scanners_ = std::make_unique<quorrel::ScannerList>(*HidCtl_, *devListBox_, *this);
     FormCreate();
 }
 
 TForm1::~TForm1() {
+    // The devices stop before the window they report to goes away.
+    scanners_.reset();
+    HidCtl_.reset();
     session_->SetStatsListener(nullptr);
     if (Form1 == this)
         Form1 = nullptr;
@@ -304,6 +320,10 @@ void TForm1::Memo1DblClick() {
     log_->ClearMemo();
 }
 
+void TForm1::ClearMemo() {
+    log_->ClearMemo();
+}
+
 void TForm1::btnclearClick() {
     session_->ClearSightings();
     log_->ClearMemo();
@@ -325,6 +345,11 @@ void TForm1::HandleReport(quorrel::HidDevice* /*HidDev*/, uint8_t /*ReportID*/, 
     quorrel::HandleReport(*session_, Data, Size);
     if (!viewSync_->isActive())
         viewSync_->start();
+}
+
+void TForm1::HandleReport(quorrel::HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
+                          uint16_t Size) {
+    HandleReport(&HidDev, ReportID, Data, Size);
 }
 
 bool TForm1::StopReceiving() {
@@ -430,11 +455,95 @@ void TForm1::RestoreStatsSelection() {
 
 // ---- device commands and list (wired to the device link) ---------------------------------
 
-void TForm1::btnexportClick() {}
-void TForm1::Button1Click() {}
-void TForm1::N1Click() {}
-void TForm1::N01Click() {}
-void TForm1::DevListBoxClick() {}
+namespace {
+
+// The export's message box: no owner window, the error icon, one OK button.
+class MessageBoxExportUi : public quorrel::ExportUi {
+public:
+    void ShowMessage(const std::string& text, const std::string& caption) override {
+        QMessageBox box(QMessageBox::Critical, quorrel::FromBytes(caption),
+                        quorrel::FromBytes(text), QMessageBox::Ok);
+        box.exec();
+    }
+};
+
+std::vector<int> ColumnWidths(const QTableView* view) {
+    std::vector<int> widths;
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+        widths.push_back(view->columnWidth(c));
+    return widths;
+}
+
+quorrel::ExportFont ViewFont(const QTableView* view) {
+    return {QFontInfo(view->font()).pointSize(), quorrel::ToBytes(view->font().family())};
+}
+
+}  // namespace
+
+QString TForm1::ChooseExportFile() {
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("SaveDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The file written is an .xlsx workbook, so that is the extension a bare name gets.
+    dialog.setDefaultSuffix(QString::fromLatin1(quorrel::DefaultExportExtension()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+void TForm1::btnexportClick() {
+    const QString file = ChooseExportFile();
+    if (file.isEmpty())
+        return;
+    // Rows that arrived while the dialog was open join the view first; the export then runs
+    // to its end without handing control to the event loop, so it reads one set of rows.
+    FlushPending();
+    const std::string fileName = quorrel::ToBytes(file);
+    MessageBoxExportUi ui;
+    switch (quorrel::ExportPageOf(PageControl1->currentIndex())) {
+        case quorrel::ExportPage::Statistics: {
+            quorrel::StatsExportView view(*session_, session_->regional(), ViewFont(ListView1),
+                                          ColumnWidths(ListView1));
+            quorrel::ListView2Excel(view, fileName, ui);
+            break;
+        }
+        case quorrel::ExportPage::Records: {
+            quorrel::RecordExportView view(session_->records(), session_->regional(),
+                                           ViewFont(ListView2), ColumnWidths(ListView2));
+            quorrel::ListView2Excel(view, fileName, ui);
+            break;
+        }
+        case quorrel::ExportPage::None:
+            QMessageBox::information(this, QCoreApplication::applicationName(),
+                                     QString::fromUtf8(quorrel::kChooseViewMessage));
+            break;
+    }
+}
+
+void TForm1::HidCtlDeviceChange() {
+    if (scanners_)
+        scanners_->HidCtlDeviceChange();
+}
+
+void TForm1::DevListBoxClick() {
+    if (scanners_)
+        scanners_->DevListBoxClick();
+}
+
+void TForm1::Button1Click() {
+    if (scanners_)
+        scanners_->Button1Click();
+}
+
+void TForm1::N1Click() {
+    if (scanners_)
+        scanners_->N1Click();
+}
+
+void TForm1::N01Click() {
+    if (scanners_)
+        scanners_->N01Click();
+}
 
 // ---- layout ------------------------------------------------------------------------------
 

@@ -5,7 +5,9 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "device/scanner_list.h"
 #include "sightings/sightings_session.h"
 
 class QCheckBox;
@@ -23,24 +25,30 @@ class QTableView;
 class QTimer;
 
 namespace quorrel {
-class HidDevice;
+class DeviceListWidget;
+class HidController;
 class LogPanel;
 class RecordTableModel;
 class StatsTableModel;
 }  // namespace quorrel
 
-class TForm1 : public QWidget, public quorrel::Frontend {
+class TForm1 : public QWidget, public quorrel::Frontend, public quorrel::ScannerWindow {
     Q_OBJECT
 public:
-    // `sightings` is the program's one table (SightingList); `clock` gives the times.
-    explicit TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock,
-                    QWidget* parent = nullptr);
+    // `sightings` is the program's one table (SightingList); `clock` gives the times;
+    // `HidCtl` finds the scanners (none: the window works without devices).
+    TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock,
+           std::unique_ptr<quorrel::HidController> HidCtl = nullptr, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Every input report of every scanner: `Data` holds the bytes after the report ID.
     void HandleReport(quorrel::HidDevice* HidDev, uint8_t ReportID, const uint8_t* Data,
                       uint16_t Size);
+    void HandleReport(quorrel::HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
+                      uint16_t Size) override;
     void LogText(const std::string& text) override;
+    void ClearMemo() override;
+    bool StopReceiving() override;
     void LogText(const QString& text);
 
     // Hands the log lines and the record rows collected since the last frame to the widgets
@@ -96,6 +104,7 @@ public slots:
     void N1Click();
     void N01Click();
     void DevListBoxClick();
+    void HidCtlDeviceChange();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -103,11 +112,12 @@ protected:
 
 private:
     // quorrel::Frontend
-    bool StopReceiving() override;
     bool ShowPackets() override;
     const quorrel::FilterTexts& ReadFilterTexts() override;
     void RaiseSightingAlarm() override;
 
+    // The save dialog; an empty name when the user cancels.
+    QString ChooseExportFile();
     void CreateControls();
     void CreateViews();
     void CreateFilterPage();
@@ -119,6 +129,9 @@ private:
     void SetRssiFlash(bool on);
 
     std::unique_ptr<quorrel::SightingsSession> session_;
+    std::unique_ptr<quorrel::HidController> HidCtl_;
+    std::unique_ptr<quorrel::DeviceListWidget> devListBox_;
+    std::unique_ptr<quorrel::ScannerList> scanners_;
     quorrel::StatsTableModel* statsModel_ = nullptr;
     quorrel::RecordTableModel* recordModel_ = nullptr;
     quorrel::LogPanel* log_ = nullptr;

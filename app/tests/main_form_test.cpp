@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -27,6 +29,7 @@
 #include "app/record_table_model.h"
 #include "app/stats_table_model.h"
 #include "decode/scan_report_builder.h"
+#include "device/controller_factory.h"
 
 namespace {
 
@@ -405,6 +408,51 @@ private slots:
         QVERIFY(lines[before + 1].startsWith(QStringLiteral("[IBEACON] UUID:")));
         QCOMPARE(form_->StatusBar1->currentMessage(), lines[before + 1]);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("010203040506"));
+    }
+
+    void exportWritesTheShownViewAndRefusesTheFilterPage() {
+        Report({1, 2, 3, 4, 5, 6}, -50, NameAdv("Tag"));
+        QTemporaryDir dir;
+        const QString base = dir.filePath(QStringLiteral("stats"));
+        QString message;
+        // Answers the save dialog with `name`, then the message box that may follow.
+        auto answer = [&](const QString& name) {
+            QTimer::singleShot(0, [&, name] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                QCOMPARE(dialog->defaultSuffix(), QStringLiteral("xlsx"));
+                dialog->selectFile(name);
+                QMetaObject::invokeMethod(dialog, "accept");
+                QTimer::singleShot(0, [&] {
+                    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                        message = box->text();
+                        box->accept();
+                    }
+                });
+            });
+        };
+        answer(base);
+        form_->btnexportClick();
+        QVERIFY(QFileInfo(base + QStringLiteral(".xlsx")).size() > 0);
+
+        form_->PageControl1->setCurrentIndex(2);
+        answer(dir.filePath(QStringLiteral("filter")));
+        form_->btnexportClick();
+        QTRY_COMPARE(message, QStringLiteral("请选择要导出的视图"));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("filter.xlsx"))));
+    }
+
+    void simulatedScannersAreListedWhenTheLoopRuns() {
+        form_.reset();
+        quorrel::DeviceOptions options;
+        options.simulate = 2;
+        form_ = std::make_unique<TForm1>(*table_, clock_, quorrel::MakeHidController(options));
+        QCOMPARE(form_->DevListBox->count(), 0);  // nothing is listed before the loop runs
+        QTRY_COMPARE(form_->DevListBox->count(), 2);
+        QCOMPARE(form_->DevListBox->currentRow(), 0);
+        QCOMPARE(form_->DevListBox->item(1)->text(), QStringLiteral("Device VID=0AB6 PID=0165"));
+        QCOMPARE(MemoLines(*form_).count(QStringLiteral("检测到设备已连接")), 2);
+        QTRY_VERIFY(table_->size() > 0);  // their reports reach the table
     }
 
     void errorsInHandlersAreShownAndTheLoopGoesOn() {

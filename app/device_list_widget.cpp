@@ -1,0 +1,52 @@
+#include "app/device_list_widget.h"
+
+#include <QListWidget>
+
+#include "app/qt_text.h"
+
+namespace quorrel {
+
+void DeviceListWidget::Clear() {
+    list_->clear();
+}
+
+int DeviceListWidget::AddItem(const std::string& text) {
+    list_->addItem(FromBytes(text));
+    return list_->count() - 1;
+}
+
+void DeviceListWidget::SetItemDevice(int index, HidDevice* device) {
+    if (QListWidgetItem* item = list_->item(index)) {
+        item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(device)));
+    }
+}
+
+int DeviceListWidget::Count() const {
+    return list_->count();
+}
+
+std::string DeviceListWidget::ItemText(int index) const {
+    QListWidgetItem* item = list_->item(index);
+    return item ? ToBytes(item->text()) : std::string();
+}
+
+HidDevice* DeviceListWidget::ItemDevice(int index) const {
+    QListWidgetItem* item = list_->item(index);
+    return item ? static_cast<HidDevice*>(item->data(Qt::UserRole).value<void*>()) : nullptr;
+}
+
+int DeviceListWidget::ItemIndex() const {
+    QListWidgetItem* item = list_->currentItem();
+    return item && item->isSelected() ? list_->currentRow() : -1;
+}
+
+void DeviceListWidget::SetItemIndex(int index) {
+    if (index < 0 || index >= list_->count()) {
+        list_->setCurrentRow(-1);
+        list_->clearSelection();
+    } else {
+        list_->setCurrentRow(index);
+    }
+}
+
+}  // namespace quorrel

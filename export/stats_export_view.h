@@ -1,0 +1,45 @@
+// The statistics view's rows, as the export reads them.
+#pragma once
+
+#include <vector>
+
+#include "export/export_view.h"
+#include "sightings/regional_settings.h"
+#include "sightings/sightings_session.h"
+
+namespace quorrel {
+
+// Reads the session's rows as they stand at each call, so the session must not take a report
+// while an export runs (it runs to its end on the thread that handles the reports).
+class StatsExportView : public ExportView {
+public:
+    // `columnWidths` are the pixel widths of the columns as shown; a missing one takes the
+    // designed width.
+    StatsExportView(const SightingsSession& session, RegionalSettings regional, ExportFont font,
+                    std::vector<int> columnWidths);
+
+    int FontSize() const override { return font_.size; }
+    std::string FontName() const override { return font_.name; }
+    size_t ColumnCount() const override;
+    std::string ColumnCaption(size_t column) const override;
+    int ColumnWidth(size_t column) const override;
+    size_t RowCount() const override;
+    std::string RowCaption(size_t row) const override { return Cell(row, 0); }
+    size_t SubItemCount(size_t row) const override;
+    std::string SubItemText(size_t row, size_t subItem) const override {
+        return Cell(row, subItem + 1);
+    }
+
+private:
+    std::string Cell(size_t row, size_t column) const;
+
+    const SightingsSession& session_;
+    RegionalSettings regional_;
+    ExportFont font_;
+    std::vector<int> widths_;
+};
+
+// The designed pixel widths of the statistics view's columns.
+std::vector<int> DesignedStatsWidths();
+
+}  // namespace quorrel

@@ -1,0 +1,40 @@
+// A sightings session fed by hand, with a fixed clock and the filter off.
+#pragma once
+
+#include <string>
+
+#include "sightings/sightings_session.h"
+
+namespace quorrel::testing {
+
+struct QuietFrontend : Frontend {
+    FilterTexts filter;
+    bool StopReceiving() override { return false; }
+    bool ShowPackets() override { return false; }
+    const FilterTexts& ReadFilterTexts() override { return filter; }
+    void LogText(const std::string&) override {}
+    void RaiseSightingAlarm() override {}
+};
+
+struct FixedClock : Clock {
+    int64_t nowMs = 1700000000123;
+    int64_t NowMs() override { return nowMs; }
+};
+
+struct SessionFixture {
+    QuietFrontend frontend;
+    FixedClock clock;
+    SightingsSession session{frontend, clock};
+
+    // One scan report as the report handler passes it on.
+    void Report(const std::string& address, int32_t rssi, const std::string& name = "") {
+        session.RecordSighting(address, rssi);
+        session.AddRecordRow(address, rssi);
+        if (!name.empty()) {
+            session.SetSightingName(address, name);
+        }
+        session.RefreshStatsView();
+    }
+};
+
+}  // namespace quorrel::testing
