@@ -36,6 +36,7 @@
 #include "export/list_view_to_excel.h"
 #include "export/record_export_view.h"
 #include "export/stats_export_view.h"
+#include "sightings/qt/system_regional_settings.h"
 #include "sightings/view_texts.h"
 
 TForm1* Form1 = nullptr;
@@ -121,6 +122,7 @@ TForm1::TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock,
     : QWidget(parent), HidCtl_(std::move(HidCtl)) {
     Form1 = this;
     session_ = std::make_unique<quorrel::SightingsSession>(*this, clock, sightings);
+    session_->SetRegional(quorrel::SystemRegionalSettings());
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quorrel "));
     setFont(DesignFont());
@@ -546,6 +548,16 @@ void TForm1::N01Click() {
 }
 
 // ---- layout ------------------------------------------------------------------------------
+
+void TForm1::changeEvent(QEvent* event) {
+    // The time and distance texts follow the regional settings when the user changes them.
+    if (event->type() == QEvent::LocaleChange) {
+        session_->SetRegional(quorrel::SystemRegionalSettings());
+        ListView1->viewport()->update();
+        ListView2->viewport()->update();
+    }
+    QWidget::changeEvent(event);
+}
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize) {

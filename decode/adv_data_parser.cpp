@@ -1,7 +1,7 @@
 #include "decode/adv_data_parser.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 #include "decode/hex_text.h"
@@ -29,6 +29,24 @@ struct AdStructure {
     int DataLength() const { return length - 1; }
 };
 
+// The log texts are built by hand rather than with snprintf: they are made for nearly every
+// report, and formatting them dominated the cost of a report.
+const char kUpperDigits[] = "0123456789ABCDEF";
+const char kLowerDigits[] = "0123456789abcdef";
+
+// "%X": upper-case hex without leading zeros.
+void AppendHexNoPad(std::string& text, uint8_t value) {
+    if (value >= 16)
+        text += kUpperDigits[value >> 4];
+    text += kUpperDigits[value & 0x0F];
+}
+
+// "%02X" or "%02x".
+void AppendHex2(std::string& text, uint8_t value, const char* digits) {
+    text += digits[value >> 4];
+    text += digits[value & 0x0F];
+}
+
 // Dumps `count` bytes from `offset` of the working copy, cut at the copy's end.
 void LogDump(const AdStructure& s, size_t offset, int64_t count) {
     int64_t room = offset < kWorkingCopySize ? int64_t(kWorkingCopySize - offset) : 0;
@@ -36,21 +54,26 @@ void LogDump(const AdStructure& s, size_t offset, int64_t count) {
     s.sink.LogText(HexDumpText(s.copy.data() + std::min(offset, kWorkingCopySize), kept));
 }
 
+// "UUID:0x%X%X " of the bytes at `offsets`, in that order.
+template <size_t N>
+void LogUuid(const AdStructure& s, const int (&offsets)[N], int k) {
+    std::string line = "UUID:0x";
+    for (int offset : offsets)
+        AppendHexNoPad(line, s.Byte(size_t(k + offset)));
+    line += ' ';
+    s.sink.LogText(line);
+}
+
 void HandleUuid16List(const AdStructure& s) {
-    char line[32];
-    for (int k = 0; k < s.DataLength(); k += 2) {
-        std::snprintf(line, sizeof line, "UUID:0x%X%X ", s.Byte(k + 1), s.Byte(k));
-        s.sink.LogText(line);
-    }
+    // The second byte first: the value with its high byte first.
+    for (int k = 0; k < s.DataLength(); k += 2)
+        LogUuid(s, {1, 0}, k);
 }
 
 void HandleUuid32List(const AdStructure& s) {
-    char line[40];
-    for (int k = 0; k < s.DataLength(); k += 4) {
-        std::snprintf(line, sizeof line, "UUID:0x%X%X%X%X ", s.Byte(k), s.Byte(k + 1),
-                      s.Byte(k + 2), s.Byte(k + 3));
-        s.sink.LogText(line);
-    }
+    // In the order received, not reversed like the 16-bit list.
+    for (int k = 0; k < s.DataLength(); k += 4)
+        LogUuid(s, {0, 1, 2, 3}, k);
 }
 
 void HandleUuid128List(const AdStructure& s) {
@@ -66,9 +89,10 @@ void HandleLocalName(const AdStructure& s) {
 }
 
 void HandleServiceData16(const AdStructure& s) {
-    char line[48];
-    std::snprintf(line, sizeof line, "Service data:  UUID16:0x%02X%02X DATA:", s.Byte(1),
-                  s.Byte(0));
+    std::string line = "Service data:  UUID16:0x";
+    AppendHex2(line, s.Byte(1), kUpperDigits);
+    AppendHex2(line, s.Byte(0), kUpperDigits);
+    line += " DATA:";
     s.sink.LogText(line);
     LogDump(s, s.data + 2, s.length - 3);
     s.sink.LogText("\n");
@@ -116,18 +140,29 @@ const AdTypeHandler* FindHandler(uint8_t type) {
 
 std::string BeaconRemark(const WorkingCopy& copy, size_t adData) {
     auto b = [&](size_t k) { return copy.At(adData + k); };
-    char uuid[40];
-    std::snprintf(uuid, sizeof uuid,
-                  "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x%02x%02x", b(4), b(5),
-                  b(6), b(7), b(8), b(9), b(10), b(11), b(12), b(13), b(14), b(15), b(16), b(17),
-                  b(18), b(19));
-    int major = b(20) * 256 + b(21);
-    int minor = b(22) * 256 + b(23);
-    int txPower = (256 - b(24)) % 256;  // the signed byte negated, in 8 bits
-    char remark[128];
-    std::snprintf(remark, sizeof remark, "[IBEACON] UUID:%s MAJOR:%d MINOR:%d TX POWER:-%d ", uuid,
-                  major, minor, txPower);
-    return remark;
+    // At most 89 characters: built in place, then copied once.
+    char remark[128] = "[IBEACON] UUID:";
+    char* end = remark + std::strlen(remark);
+    auto append = [&](const char* text) {
+        while (*text)
+            *end++ = *text++;
+    };
+    auto number = [&](int value) { end = std::to_chars(end, remark + sizeof remark, value).ptr; };
+    // The 16 UUID bytes in the order received, grouped 4-2-2-8 (three hyphens).
+    for (size_t k = 4; k < 20; ++k) {
+        if (k == 8 || k == 10 || k == 12)
+            *end++ = '-';
+        *end++ = kLowerDigits[b(k) >> 4];
+        *end++ = kLowerDigits[b(k) & 0x0F];
+    }
+    append(" MAJOR:");
+    number(b(20) * 256 + b(21));
+    append(" MINOR:");
+    number(b(22) * 256 + b(23));
+    append(" TX POWER:-");
+    number((256 - b(24)) % 256);  // the signed byte negated, in 8 bits
+    *end++ = ' ';
+    return std::string(remark, end);
 }
 
 void ParseAdvData(AdvDataSink& sink, const std::string& address, const WorkingCopy& copy,

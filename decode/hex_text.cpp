@@ -1,5 +1,8 @@
 #include "decode/hex_text.h"
 
+#include <cstring>
+#include <memory>
+
 namespace quorrel {
 
 uint8_t HexDigitValue(char c) {
@@ -33,32 +36,58 @@ int HexTextToBytes(std::string_view text, uint8_t* out) {
 
 namespace {
 
-// Removes every occurrence of `separator`, left to right, without looking again at what
-// the removal joins together.
-void RemoveAll(std::string& text, std::string_view separator) {
-    size_t found = text.find(separator);
-    if (found == std::string::npos)
-        return;
-    size_t out = found;
-    size_t in = found;
-    while (in < text.size()) {
-        if (text.compare(in, separator.size(), separator) == 0) {
+// Removes every occurrence of `separator` from the first `length` bytes of `text`, left to
+// right, without looking again at what the removal joins together. Returns the new length.
+size_t RemoveAll(char* text, size_t length, std::string_view separator) {
+    size_t out = 0;
+    size_t in = 0;
+    while (in < length) {
+        if (text[in] == separator[0] && length - in >= separator.size() &&
+            std::string_view(text + in, separator.size()) == separator) {
             in += separator.size();
         } else {
             text[out++] = text[in++];
         }
     }
-    text.resize(out);
+    return out;
+}
+
+// Without 'x', 'X', ',', CR or LF in the text, only the one-character separators " " and
+// ":" can occur, and removing one of them never forms another: one pass removes both.
+bool OnlySingleCharacterSeparators(std::string_view text) {
+    for (char c : text) {
+        if (c == 'x' || c == 'X' || c == ',' || c == '\r' || c == '\n')
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 int ParseHexText(std::string_view text, uint8_t* out) {
-    std::string rest(text);
-    for (std::string_view separator : {"0X", "0x", ",", "\r\n", "\n", " ", ":"}) {
-        RemoveAll(rest, separator);
+    // Every scan report's address goes through here: short texts stay on the stack.
+    char small[64];
+    if (text.size() <= sizeof small && OnlySingleCharacterSeparators(text)) {
+        size_t length = 0;
+        for (char c : text) {
+            if (c != ' ' && c != ':')
+                small[length++] = c;
+        }
+        return HexTextToBytes(std::string_view(small, length), out);
     }
-    return HexTextToBytes(rest, out);
+    std::unique_ptr<char[]> large;
+    char* work = small;
+    if (text.size() > sizeof small) {
+        large = std::make_unique<char[]>(text.size());
+        work = large.get();
+    }
+    if (!text.empty())
+        std::memcpy(work, text.data(), text.size());
+    size_t length = text.size();
+    for (std::string_view separator : {"0X", "0x", ",", "\r\n", "\n", " ", ":"}) {
+        length = RemoveAll(work, length, separator);
+    }
+    return HexTextToBytes(std::string_view(work, length), out);
 }
 
 std::string HexDumpText(const uint8_t* bytes, int count) {

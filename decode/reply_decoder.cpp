@@ -1,6 +1,6 @@
 #include "decode/reply_decoder.h"
 
-#include <cstdio>
+#include <string>
 
 #include "decode/hex_text.h"
 
@@ -32,14 +32,13 @@ void DecodeReply(ReportSink& sink, const WorkingCopy& copy) {
             sink.LogText("CMD_BEEPRSSI");
             break;
         case kReplyCounter: {
-            char line[160];
-            std::snprintf(line, sizeof line, "读取时间：%s, 版本：%u", sink.NowText().c_str(),
-                          ReadU32Le(copy, 4));
-            sink.LogText(line);
+            // Built by concatenation: the date-time text follows the regional formats and
+            // has no fixed length.
+            sink.LogText("读取时间：" + sink.NowText() + ", 版本：" +
+                         std::to_string(ReadU32Le(copy, 4)));
             uint32_t count = ReadU32Le(copy, 8);
             if (count < kCountShownBelow) {
-                std::snprintf(line, sizeof line, "读取次数:%u ", count);
-                sink.LogText(line);
+                sink.LogText("读取次数:" + std::to_string(count) + " ");
             }
             break;
         }

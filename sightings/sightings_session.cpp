@@ -70,6 +70,8 @@ void SightingsSession::RefreshStatsView() {
 void SightingsSession::ClearSightings() {
     table_.Clear();
     touched_.reset();
+    // The statistics rows are indices into the table, so they cannot outlive it.
+    stats_.Clear();
 }
 
 void SightingsSession::ClearRecordRows() {

@@ -56,7 +56,7 @@ public:
     void SetSightingRemark(const std::string& address, const std::string& remark) override;
     void RefreshStatsView() override;
 
-    // Empties the table and both views' rows.
+    // Empties the table, and with it the statistics rows that point into it.
     void ClearSightings();
     void ClearRecordRows();
     void ClearStatsRows();

@@ -41,6 +41,29 @@ int Hour12(int hour) {
     return hour % 12 == 0 ? 12 : hour % 12;
 }
 
+// Text in single quotes is taken as it stands; "''" is one quote, both outside and inside
+// quoted text (as in "HH 'o''clock'"). Advances `pos` past the closing quote.
+std::string QuotedText(std::string_view pattern, size_t& pos) {
+    ++pos;
+    if (pos < pattern.size() && pattern[pos] == '\'') {
+        ++pos;
+        return "'";
+    }
+    std::string text;
+    while (pos < pattern.size()) {
+        if (pattern[pos] != '\'') {
+            text += pattern[pos++];
+        } else if (pos + 1 < pattern.size() && pattern[pos + 1] == '\'') {
+            text += '\'';
+            pos += 2;
+        } else {
+            ++pos;  // the closing quote
+            break;
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 LocalDateTime ToLocalDateTime(int64_t epochMs) {
@@ -85,16 +108,8 @@ std::string FormatDateTimePattern(const LocalDateTime& when, std::string_view pa
     size_t pos = 0;
     while (pos < pattern.size()) {
         char c = pattern[pos];
-        if (c == '\'') {  // quoted text; '' is a single quote
-            size_t end = pattern.find('\'', pos + 1);
-            if (end == pos + 1) {
-                out += '\'';
-            } else {
-                out.append(pattern.substr(pos + 1, end == std::string_view::npos
-                                                       ? std::string_view::npos
-                                                       : end - pos - 1));
-            }
-            pos = end == std::string_view::npos ? pattern.size() : end + 1;
+        if (c == '\'') {
+            out += QuotedText(pattern, pos);
             continue;
         }
         size_t n = 1;

@@ -1,0 +1,162 @@
+// Pushes a realistic mix of scanner reports through HandleReport and a SightingsSession and
+// prints how many reports the core handles per second on one core.
+//
+// The mix, from 10,000 distinct advertisers: iBeacons, named advertisers with 16-bit UUID
+// lists, service data advertisers, and now and then a counter reply. Every report is a
+// prebuilt 64-byte input report, so only the core's own work is timed.
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "decode/report_handler.h"
+#include "decode/scan_report_builder.h"
+#include "sightings/sightings_session.h"
+
+namespace quorrel {
+namespace {
+
+constexpr int kAdvertisers = 10000;
+constexpr size_t kPrebuiltReports = 200000;
+constexpr size_t kLogLinesKept = 5000;
+
+// Keeps the latest log lines in a ring, as a bounded log panel would.
+class BenchFrontend : public Frontend {
+public:
+    FilterTexts texts;
+    size_t logLines = 0;
+    size_t alarms = 0;
+
+    bool StopReceiving() override { return false; }
+    bool ShowPackets() override { return false; }
+    const FilterTexts& ReadFilterTexts() override { return texts; }
+    void LogText(const std::string& text) override { ring_[logLines++ % kLogLinesKept] = text; }
+    void RaiseSightingAlarm() override { ++alarms; }
+
+private:
+    std::array<std::string, kLogLinesKept> ring_;
+};
+
+std::vector<uint8_t> Beacon(std::mt19937& random, int id) {
+    std::vector<uint8_t> adv = {0x02, 0x01, 0x06, 0x1A, 0xFF, 0x4C, 0x00, 0x02, 0x15};
+    for (int i = 0; i < 16; ++i)
+        adv.push_back(uint8_t(random()));
+    for (uint8_t b : {uint8_t(id >> 8), uint8_t(id), uint8_t(0), uint8_t(id % 7), uint8_t(0xC5)}) {
+        adv.push_back(b);
+    }
+    return adv;
+}
+
+std::vector<uint8_t> Named(int id) {
+    std::vector<uint8_t> adv = {0x02, 0x01, 0x06, 0x05, 0x03, 0x0F, 0x18, 0x0A, 0x18};
+    std::string name = "Sensor-" + std::to_string(id);
+    adv.push_back(uint8_t(name.size() + 1));
+    adv.push_back(0x09);
+    adv.insert(adv.end(), name.begin(), name.end());
+    return adv;
+}
+
+std::vector<uint8_t> ServiceData(std::mt19937& random) {
+    std::vector<uint8_t> adv = {0x02, 0x01, 0x06, 0x03, 0x03, 0xAA, 0xFE, 0x11, 0x16, 0xAA, 0xFE};
+    for (int i = 0; i < 14; ++i)
+        adv.push_back(uint8_t(random()));
+    return adv;
+}
+
+std::vector<uint8_t> CounterReply(int count) {
+    std::vector<uint8_t> reply(64, 0);
+    reply[0] = 0xC1;
+    reply[4] = 3;
+    reply[8] = uint8_t(count);
+    reply[9] = uint8_t(count >> 8);
+    return reply;
+}
+
+std::vector<std::vector<uint8_t>> BuildMix() {
+    std::mt19937 random(12345);
+    std::vector<std::array<uint8_t, 6>> addresses(kAdvertisers);
+    for (auto& address : addresses) {
+        for (uint8_t& b : address)
+            b = uint8_t(random());
+    }
+    std::vector<std::vector<uint8_t>> reports;
+    reports.reserve(kPrebuiltReports);
+    for (size_t i = 0; i < kPrebuiltReports; ++i) {
+        if (i % 100 == 99) {
+            reports.push_back(CounterReply(int(i)));
+            continue;
+        }
+        int id = int(random() % kAdvertisers);
+        int rssi = -40 - int(random() % 60);
+        std::vector<uint8_t> adv;
+        switch (id % 10) {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+                adv = Beacon(random, id);
+                break;
+            case 4:
+            case 5:
+            case 6:
+                adv = Named(id);
+                break;
+            default:
+                adv = ServiceData(random);
+                break;
+        }
+        reports.push_back(BuildScanReport(addresses[size_t(id)], rssi, adv));
+    }
+    return reports;
+}
+
+// Returns reports per second over `rounds` passes through the prebuilt reports.
+double Measure(const std::vector<std::vector<uint8_t>>& reports, const FilterTexts& texts,
+               int rounds) {
+    BenchFrontend frontend;
+    frontend.texts = texts;
+    SystemClock clock;
+    SightingsSession session(frontend, clock);
+    auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < rounds; ++round) {
+        for (const std::vector<uint8_t>& report : reports) {
+            HandleReport(session, report.data(), report.size());
+        }
+    }
+    std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    if (session.table().size() != kAdvertisers || frontend.alarms == 0) {
+        std::fprintf(stderr, "unexpected table size %zu\n", session.table().size());
+    }
+    return double(reports.size()) * rounds / seconds.count();
+}
+
+}  // namespace
+}  // namespace quorrel
+
+// An optional argument sets the number of passes per measurement (default 5), for a
+// shorter run under a profiler.
+int main(int argc, char** argv) {
+    using namespace quorrel;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const auto reports = BuildMix();
+    FilterTexts windowStart;  // the filter page as the window opens: master switch off
+    FilterTexts filtered;
+    filtered.enabled = true;
+    filtered.rssi = "-75";
+    filtered.mac = "A";
+    filtered.times = "2";
+
+    Measure(reports, windowStart, 1);  // warm-up
+    double best = 0, bestFiltered = 0;
+    for (int i = 0; i < 3; ++i) {
+        best = std::max(best, Measure(reports, windowStart, rounds));
+        bestFiltered = std::max(bestFiltered, Measure(reports, filtered, rounds));
+    }
+    std::printf("core_reports_per_s=%.0f\n", best);
+    std::printf("core_reports_per_s_filtered=%.0f\n", bestFiltered);
+    return 0;
+}

@@ -1,0 +1,12 @@
+// The subcommands of quorrel-cli. Each takes the arguments after its name and returns the
+// process's exit status: 0 done, 1 done but some input was bad, 2 wrong usage.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quorrel {
+
+int RunDecodeCommand(const std::vector<std::string>& args);
+
+}  // namespace quorrel

@@ -1,0 +1,49 @@
+// quorrel-cli: Quorrel's tools without a window. The first argument names the subcommand.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+
+namespace {
+
+struct Subcommand {
+    const char* name;
+    const char* summary;
+    int (*run)(const std::vector<std::string>& args);
+};
+
+// A new subcommand is one line here and a function declared in commands.h.
+constexpr Subcommand kSubcommands[] = {
+    {"decode", "decode a capture of raw scanner reports", quorrel::RunDecodeCommand},
+};
+
+void PrintUsage(std::FILE* out) {
+    std::fputs("Usage: quorrel-cli COMMAND [options]\n\nCommands:\n", out);
+    for (const Subcommand& command : kSubcommands) {
+        std::fprintf(out, "  %-10s %s\n", command.name, command.summary);
+    }
+    std::fputs("\n'quorrel-cli COMMAND --help' describes a command's options.\n", out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return 2;
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        PrintUsage(stdout);
+        return 0;
+    }
+    for (const Subcommand& command : kSubcommands) {
+        if (std::strcmp(argv[1], command.name) == 0) {
+            return command.run(std::vector<std::string>(argv + 2, argv + argc));
+        }
+    }
+    std::fprintf(stderr, "quorrel-cli: unknown command '%s'\n\n", argv[1]);
+    PrintUsage(stderr);
+    return 2;
+}

@@ -1,0 +1,28 @@
+// One line of a capture of raw reports, as `quorrel-cli decode` reads it:
+//
+//   [@SECONDS[.mmm]] XX XX XX ...
+//
+// the bytes after the report ID in hex pairs separated by blanks (a log's hex dump line),
+// optionally after the Unix time at which the report arrived. Blank lines and lines that
+// start with ';' carry nothing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorrel {
+
+struct ReportLine {
+    enum class Kind { kNothing, kReport, kError };
+    Kind kind = Kind::kNothing;
+    std::optional<int64_t> timeMs;  // Unix milliseconds from the '@' field
+    std::vector<uint8_t> bytes;
+    std::string error;  // what is wrong, for kError
+};
+
+ReportLine ParseReportLine(std::string_view line);
+
+}  // namespace quorrel

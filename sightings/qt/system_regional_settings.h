@@ -1,0 +1,12 @@
+// The regional settings of the user's system locale, for the programs that show texts.
+#pragma once
+
+#include "sightings/regional_settings.h"
+
+namespace quorrel {
+
+// The short date format, the long time format and the decimal separator of the system
+// locale (LC_ALL, LC_TIME, LC_NUMERIC and LANG on Linux), read afresh on every call.
+RegionalSettings SystemRegionalSettings();
+
+}  // namespace quorrel

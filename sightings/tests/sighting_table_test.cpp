@@ -1,0 +1,123 @@
+#include "sightings/sighting_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quorrel {
+namespace {
+
+const char* const kA = "6B:CD:FE:4D:AB:10";
+const char* const kB = "11:22:33:44:55:66";
+
+TEST(SightingTable, FirstReportCreatesAndLaterReportsUpdate) {
+    SightingTable table;
+    EXPECT_EQ(table.RecordSighting(kA, -60, 100), 0u);
+    EXPECT_EQ(table.RecordSighting(kB, -40, 101), 1u);
+    const SightingRecord& a = table[0];
+    EXPECT_STREQ(a.mac, kA);
+    EXPECT_EQ(a.count, 1);
+    EXPECT_EQ(a.lastRssi, -60);
+    EXPECT_EQ(a.minRssi, -60);
+    EXPECT_EQ(a.maxRssi, -60);
+    EXPECT_EQ(a.firstSeen, 100);
+    EXPECT_EQ(a.lastSeen, 100);
+    EXPECT_EQ(a.isBeacon, 0);
+    EXPECT_STREQ(a.name, "");
+    EXPECT_STREQ(a.remark, "");
+
+    EXPECT_EQ(table.RecordSighting(kA, -70, 105), 0u);
+    EXPECT_EQ(table.RecordSighting(kA, -65, 107), 0u);
+    EXPECT_EQ(table.RecordSighting(kA, -70, 108), 0u);  // equal to the lowest: no change
+    EXPECT_EQ(table.RecordSighting(kA, -60, 109), 0u);  // equal to the highest: no change
+    EXPECT_EQ(a.count, 5);
+    EXPECT_EQ(a.lastRssi, -60);
+    EXPECT_EQ(a.minRssi, -70);
+    EXPECT_EQ(a.maxRssi, -60);
+    EXPECT_EQ(a.firstSeen, 100);
+    EXPECT_EQ(a.lastSeen, 109);
+    EXPECT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[1].count, 1);
+}
+
+TEST(SightingTable, KeyIsTheWholeTextWithCase) {
+    SightingTable table;
+    table.RecordSighting("6B:CD:FE:4D:AB:10", -1, 0);
+    table.RecordSighting("6b:cd:fe:4d:ab:10", -1, 0);
+    table.RecordSighting("6B:CD:FE:4D:AB:1", -1, 0);
+    EXPECT_EQ(table.size(), 3u);
+    EXPECT_EQ(table.Find("6B:CD:FE:4D:AB:1"), 2u);
+    EXPECT_EQ(table.Find("6B:CD:FE:4D:AB:10"), 0u);
+    EXPECT_EQ(table.Find("6B:CD:FE:4D:AB"), std::nullopt);
+}
+
+TEST(SightingTable, NamesAndRemarksOnlyForKnownAddresses) {
+    SightingTable table;
+    EXPECT_EQ(table.SetSightingName(kA, "Tag"), std::nullopt);
+    EXPECT_EQ(table.SetSightingRemark(kA, "r"), std::nullopt);
+    EXPECT_TRUE(table.empty());
+
+    table.RecordSighting(kA, -1, 0);
+    EXPECT_EQ(table.SetSightingName(kA, "First"), 0u);
+    EXPECT_EQ(table.SetSightingName(kA, "Tag"), 0u);
+    table.RecordSighting(kA, -1, 0);  // a report without a name keeps it
+    EXPECT_STREQ(table[0].name, "Tag");
+
+    EXPECT_EQ(table.SetSightingRemark(kA, "[IBEACON] x"), 0u);
+    EXPECT_STREQ(table[0].remark, "[IBEACON] x");
+    EXPECT_EQ(table[0].isBeacon, 1);
+    table.SetSightingRemark(kA, "");
+    EXPECT_STREQ(table[0].remark, "");
+    EXPECT_EQ(table[0].isBeacon, 1);
+}
+
+TEST(SightingTable, OverlongTextsAreCutToTheirFields) {
+    SightingTable table;
+    std::string longAddress(40, 'A');
+    table.RecordSighting(longAddress, -1, 0);
+    EXPECT_EQ(std::string(table[0].mac), std::string(19, 'A'));
+    // Lookups cut the same way, so the stored key is found again.
+    EXPECT_EQ(table.Find(longAddress), 0u);
+    table.RecordSighting(longAddress, -1, 0);
+    EXPECT_EQ(table.size(), 1u);
+    EXPECT_EQ(table[0].count, 2);
+
+    table.SetSightingName(longAddress, std::string(50, 'n'));
+    table.SetSightingRemark(longAddress, std::string(300, 'r'));
+    EXPECT_EQ(std::string(table[0].name), std::string(31, 'n'));
+    EXPECT_EQ(std::string(table[0].remark), std::string(127, 'r'));
+}
+
+TEST(SightingTable, ClearStartsAfresh) {
+    SightingTable table;
+    table.RecordSighting(kA, -50, 10);
+    table.RecordSighting(kB, -50, 10);
+    table.RecordSighting(kA, -50, 11);
+    table.Clear();
+    EXPECT_TRUE(table.empty());
+    EXPECT_EQ(table.Find(kA), std::nullopt);
+    EXPECT_EQ(table.RecordSighting(kB, -40, 20), 0u);
+    EXPECT_EQ(table.RecordSighting(kA, -45, 21), 1u);
+    EXPECT_EQ(table[1].count, 1);
+    EXPECT_EQ(table[1].firstSeen, 21);
+}
+
+TEST(SightingTable, ManyAddressesKeepTheirOrderAndKeys) {
+    // Enough records to make the storage grow many times; every key must still be found.
+    SightingTable table;
+    char address[18];
+    for (int i = 0; i < 50000; ++i) {
+        std::snprintf(address, sizeof address, "00:00:00:%02X:%02X:%02X", i >> 16, (i >> 8) & 255,
+                      i & 255);
+        ASSERT_EQ(table.RecordSighting(address, -i % 100, i), size_t(i));
+    }
+    for (int i = 0; i < 50000; i += 997) {
+        std::snprintf(address, sizeof address, "00:00:00:%02X:%02X:%02X", i >> 16, (i >> 8) & 255,
+                      i & 255);
+        ASSERT_EQ(table.Find(address), size_t(i));
+        ASSERT_STREQ(table[size_t(i)].mac, address);
+    }
+}
+
+}  // namespace
+}  // namespace quorrel
