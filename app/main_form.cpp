@@ -235,39 +235,39 @@ void TForm1::CreateFilterPage() {
     GroupBox1 = Named(new QGroupBox(QStringLiteral("过滤"), TabSheet3), "GroupBox1");
     GroupBox1->setGeometry(10, 16, 723, 145);
 
-    struct LabelSpec {
+    struct LabelDesign {
         QLabel** label;
         const char* name;
         const char* caption;
         QRect place;
     };
-    const LabelSpec labels[] = {
+    const LabelDesign labels[] = {
         {&Label1, "Label1", "RSSI大于", {22, 17, 57, 13}},
         {&Label2, "Label2", "MAC包含", {168, 16, 57, 13}},
         {&Label4, "Label4", "MAC不包含", {312, 16, 65, 13}},
         {&Label3, "Label3", "名称包含", {464, 16, 57, 13}},
         {&Label5, "Label5", "接收次数大于", {16, 48, 83, 13}},
     };
-    for (const LabelSpec& spec : labels) {
-        *spec.label = Named(new QLabel(QString::fromUtf8(spec.caption), GroupBox1), spec.name);
+    for (const LabelDesign& design : labels) {
+        *design.label = Named(new QLabel(QString::fromUtf8(design.caption), GroupBox1), design.name);
         // A label sizes itself to its caption, as the designed ones do.
-        (*spec.label)->move(spec.place.topLeft());
-        (*spec.label)->adjustSize();
+        (*design.label)->move(design.place.topLeft());
+        (*design.label)->adjustSize();
     }
 
-    struct EditSpec {
+    struct EditDesign {
         QLineEdit** edit;
         const char* name;
         QRect place;
     };
-    const EditSpec edits[] = {
+    const EditDesign edits[] = {
         {&edtRSSI, "edtRSSI", {86, 12, 57, 21}},    {&edtmac, "edtmac", {224, 13, 81, 21}},
         {&edtMacNo, "edtMacNo", {379, 12, 71, 21}}, {&edtname, "edtname", {520, 12, 81, 21}},
         {&edttimes, "edttimes", {100, 45, 41, 21}},
     };
-    for (const EditSpec& spec : edits) {
-        *spec.edit = Named(new QLineEdit(GroupBox1), spec.name);
-        (*spec.edit)->setGeometry(spec.place);
+    for (const EditDesign& design : edits) {
+        *design.edit = Named(new QLineEdit(GroupBox1), design.name);
+        (*design.edit)->setGeometry(design.place);
     }
     edtRSSI->setText(QStringLiteral("-68"));
     edtRSSI->setToolTip(QStringLiteral("貿空不过滤"));

@@ -4,6 +4,7 @@
 // The mix, from 10,000 distinct advertisers: iBeacons, named advertisers with 16-bit UUID
 // lists, service data advertisers, and now and then a counter reply. Every report is a
 // prebuilt 64-byte input report, so only the core's own work is timed.
+#include <time.h>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -114,24 +115,38 @@ std::vector<std::vector<uint8_t>> BuildMix() {
     return reports;
 }
 
-// Returns reports per second over `rounds` passes through the prebuilt reports.
-double Measure(const std::vector<std::vector<uint8_t>>& reports, const FilterTexts& texts,
-               int rounds) {
+struct Rates {
+    double perCpuSecond = 0;   // the core's own speed on one core
+    double perWallSecond = 0;  // lower when other processes share the core
+};
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Reports per second over `rounds` passes through the prebuilt reports.
+Rates Measure(const std::vector<std::vector<uint8_t>>& reports, const FilterTexts& texts,
+              int rounds) {
     BenchFrontend frontend;
     frontend.texts = texts;
     SystemClock clock;
     SightingsSession session(frontend, clock);
-    auto start = std::chrono::steady_clock::now();
+    auto wallStart = std::chrono::steady_clock::now();
+    double cpuStart = ThreadCpuSeconds();
     for (int round = 0; round < rounds; ++round) {
         for (const std::vector<uint8_t>& report : reports) {
             HandleReport(session, report.data(), report.size());
         }
     }
-    std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    double cpu = ThreadCpuSeconds() - cpuStart;
+    std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
     if (session.table().size() != kAdvertisers || frontend.alarms == 0) {
         std::fprintf(stderr, "unexpected table size %zu\n", session.table().size());
     }
-    return double(reports.size()) * rounds / seconds.count();
+    double count = double(reports.size()) * rounds;
+    return {count / cpu, count / wall.count()};
 }
 
 }  // namespace
@@ -151,12 +166,18 @@ int main(int argc, char** argv) {
     filtered.times = "2";
 
     Measure(reports, windowStart, 1);  // warm-up
-    double best = 0, bestFiltered = 0;
+    Rates best, bestFiltered;
     for (int i = 0; i < 3; ++i) {
-        best = std::max(best, Measure(reports, windowStart, rounds));
-        bestFiltered = std::max(bestFiltered, Measure(reports, filtered, rounds));
+        Rates plain = Measure(reports, windowStart, rounds);
+        Rates filter = Measure(reports, filtered, rounds);
+        best.perCpuSecond = std::max(best.perCpuSecond, plain.perCpuSecond);
+        best.perWallSecond = std::max(best.perWallSecond, plain.perWallSecond);
+        bestFiltered.perCpuSecond = std::max(bestFiltered.perCpuSecond, filter.perCpuSecond);
     }
-    std::printf("core_reports_per_s=%.0f\n", best);
-    std::printf("core_reports_per_s_filtered=%.0f\n", bestFiltered);
+    // Per second of the benchmark thread's own CPU time: the figure for one core, whatever
+    // else the machine runs meanwhile.
+    std::printf("core_reports_per_s=%.0f\n", best.perCpuSecond);
+    std::printf("core_reports_per_s_wall=%.0f\n", best.perWallSecond);
+    std::printf("core_reports_per_s_filtered=%.0f\n", bestFiltered.perCpuSecond);
     return 0;
 }

@@ -8,5 +8,7 @@
 namespace quorrel {
 
 int RunDecodeCommand(const std::vector<std::string>& args);
+int RunListCommand(const std::vector<std::string>& args);
+int RunScanCommand(const std::vector<std::string>& args);
 
 }  // namespace quorrel

@@ -1,5 +1,6 @@
 // quorrel-cli decode: runs a capture of raw reports through the same decoding, table and
-// views as the window, and prints the log and the views.
+// views as the window, prints the log and the views, and writes the views to spreadsheet
+// files as the window's export button does.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/report_line.h"
+#include "cli/view_exports.h"
 #include "cli/view_options.h"
 #include "decode/report_handler.h"
 #include "sightings/qt/system_regional_settings.h"
@@ -42,8 +44,8 @@ private:
 };
 
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "quorrel-cli decode: %s\n\n%s%s", message.c_str(), kUsage,
-                 kViewOptionsUsage);
+    std::fprintf(stderr, "quorrel-cli decode: %s\n\n%s%s%s", message.c_str(), kUsage,
+                 kViewOptionsUsage, kExportOptionsUsage);
     return 2;
 }
 
@@ -85,16 +87,20 @@ bool DecodeLines(std::FILE* in, SightingsSession& session, CaptureClock& clock) 
 
 int RunDecodeCommand(const std::vector<std::string>& args) {
     ViewOptions options;
+    ExportTargets exports;
     std::optional<std::string> file;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             std::fputs(kViewOptionsUsage, stdout);
+            std::fputs(kExportOptionsUsage, stdout);
             return 0;
         }
         std::string error;
         OptionResult taken = TakeViewOption(args, i, options, error);
+        if (taken == OptionResult::kNotMine)
+            taken = TakeExportOption(args, i, exports, error);
         if (taken == OptionResult::kError)
             return UsageError(error);
         if (taken == OptionResult::kTaken)
@@ -128,12 +134,15 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
     if (in != stdin)
         std::fclose(in);
     frontend.EndOutput(session);
-    if (std::fflush(stdout) != 0 || readFailed) {
+    bool outputFailed = std::fflush(stdout) != 0;
+    if (outputFailed || readFailed) {
         std::fprintf(stderr, "quorrel-cli decode: %s\n",
                      readFailed ? "error reading the input" : "error writing the output");
-        return 1;
     }
-    return allGood ? 0 : 1;
+    // The files hold what was decoded even after a read or write error; the exit status
+    // still tells of it.
+    bool allWritten = WriteViewExports(exports, session, "quorrel-cli decode: ", stderr);
+    return allGood && allWritten && !outputFailed && !readFailed ? 0 : 1;
 }
 
 }  // namespace quorrel

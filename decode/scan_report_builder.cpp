@@ -19,8 +19,11 @@ std::vector<uint8_t> BuildScanReport(const std::array<uint8_t, 6>& address, int 
     size_t headerLength = std::min<size_t>(static_cast<size_t>(length), kReportSize - 1);
     std::memcpy(report.data(), header, headerLength);
     size_t room = kReportSize - headerLength - 1;
-    // std::copy_n, not memcpy: empty advertising data has no pointer to copy from.
-    std::copy_n(advData.begin(), std::min(room, advData.size()), report.begin() + headerLength + 1);
+    // Empty advertising data has no buffer to copy from.
+    if (!advData.empty()) {
+        std::memcpy(report.data() + headerLength + 1, advData.data(),
+                    std::min(room, advData.size()));
+    }
     return report;
 }
 

@@ -27,6 +27,25 @@ size_t FindInHeader(const WorkingCopy& copy, size_t headerLength, size_t from, u
     return SIZE_MAX;
 }
 
+bool IsHexDigit(char c) {
+    return HexDigitValue(c) < 16;
+}
+
+// The field as scanners send it, "10:AB:4D:FE:CD:6B", read without the general separator
+// removal; it gives the same bytes, at a fraction of the cost on every report.
+bool ReadCanonicalAddressField(const char (&field)[kAddressFieldLength + 1], uint8_t* address) {
+    for (size_t i = 0; i < kAddressFieldLength; ++i) {
+        bool colon = i % 3 == 2;
+        if (colon ? field[i] != ':' : !IsHexDigit(field[i]))
+            return false;
+    }
+    for (size_t k = 0; k < 6; ++k) {
+        address[k] = static_cast<uint8_t>(HexDigitValue(field[k * 3]) * 16 +
+                                          HexDigitValue(field[k * 3 + 1]));
+    }
+    return true;
+}
+
 }  // namespace
 
 bool IsScanReport(const WorkingCopy& copy) {
@@ -75,7 +94,9 @@ ScanReportFrame ReadScanReportFrame(const WorkingCopy& copy) {
     char field[kAddressFieldLength + 1] = {};
     std::memcpy(field, copy.data() + kAddressFieldOffset, kAddressFieldLength);
     uint8_t address[16] = {};
-    ParseHexText(std::string_view(field, std::strlen(field)), address);
+    if (!ReadCanonicalAddressField(field, address)) {
+        ParseHexText(std::string_view(field, std::strlen(field)), address);
+    }
     frame.addressText = AddressTextFromBytes(address);
 
     size_t headerLength = copy.TextLength(0);

@@ -7,14 +7,15 @@ namespace quorrel {
 
 namespace {
 
-bool SamePaths(const std::vector<HidDeviceInfo>& scan, const std::vector<std::string>& paths) {
-    if (scan.size() != paths.size())
-        return false;
-    for (size_t i = 0; i < scan.size(); ++i) {
-        if (scan[i].path != paths[i])
-            return false;
-    }
-    return true;
+// Whether a scan found the same set of devices as the last one; the order a scan lists them
+// in is not part of that.
+bool SameDevices(const std::vector<HidDeviceInfo>& scan, std::vector<std::string> paths) {
+    std::vector<std::string> scanned;
+    for (const HidDeviceInfo& info : scan)
+        scanned.push_back(info.path);
+    std::sort(scanned.begin(), scanned.end());
+    std::sort(paths.begin(), paths.end());
+    return scanned == paths;
 }
 
 }  // namespace
@@ -70,7 +71,7 @@ void HidController::Rescan(bool always) {
     std::vector<std::string> oldPaths;
     for (const Slot& slot : slots_)
         oldPaths.push_back(slot.info.path);
-    bool changed = !SamePaths(scan, oldPaths);
+    bool changed = !SameDevices(scan, std::move(oldPaths));
     if (changed) {
         std::vector<Slot> fresh;
         for (HidDeviceInfo& info : scan) {

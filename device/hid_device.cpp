@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <algorithm>
+#include <chrono>
 
 #include "device/hid_controller.h"
 
@@ -11,6 +12,12 @@ namespace {
 
 // A reader looks at its stop flag at least this often, also when no report comes.
 constexpr int kReadTimeoutMs = 20;
+// A read that returns sooner than this found its report already queued: the reader is behind.
+constexpr auto kQueuedReadTime = std::chrono::microseconds(100);
+// How long the GUI thread keeps taking a lagging reader's reports directly, and how long it
+// waits for the next one before it goes back to the event loop.
+constexpr auto kCatchUpBudget = std::chrono::milliseconds(4);
+constexpr auto kCatchUpWait = std::chrono::microseconds(500);
 
 }  // namespace
 
@@ -100,7 +107,9 @@ void HidDevice::ReaderLoop() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stop_) {
         lock.unlock();
+        auto readStart = std::chrono::steady_clock::now();
         int length = port_->Read(buffer.data(), buffer.size(), kReadTimeoutMs);
+        bool queued = std::chrono::steady_clock::now() - readStart < kQueuedReadTime;
         lock.lock();
         if (length < 0)
             break;  // unplugged
@@ -108,6 +117,8 @@ void HidDevice::ReaderLoop() {
             continue;
         pending_.assign(buffer.begin(), buffer.begin() + length);
         hasPending_ = true;
+        pendingWasQueued_ = queued;
+        changed_.notify_all();  // the GUI thread may be waiting for it while catching up
         QMetaObject::invokeMethod(
             guiContext_.get(), [this] { DeliverPending(); }, Qt::QueuedConnection);
         // Reports are handled one at a time and in order: wait until the GUI thread is done.
@@ -118,15 +129,27 @@ void HidDevice::ReaderLoop() {
 }
 
 void HidDevice::DeliverPending() {
+    const auto budgetEnd = std::chrono::steady_clock::now() + kCatchUpBudget;
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!hasPending_)
-        return;  // already handled while the reader was being stopped
-    std::vector<uint8_t> report = std::move(pending_);
-    lock.unlock();
-    RunHandler(report);
-    lock.lock();
-    hasPending_ = false;
-    changed_.notify_all();
+    for (;;) {
+        if (!hasPending_)
+            return;  // already handled while the reader was being stopped
+        std::vector<uint8_t> report = std::move(pending_);
+        bool behind = pendingWasQueued_;
+        lock.unlock();
+        RunHandler(report);
+        lock.lock();
+        hasPending_ = false;
+        changed_.notify_all();
+        // A reader that is behind finds its next report waiting in the kernel's queue. One
+        // trip through the event loop per report (which may repaint the window each time)
+        // would keep it behind until the queue overflows, so take its next report here,
+        // for a short while, still one at a time and in order.
+        if (!behind || stop_ || std::chrono::steady_clock::now() > budgetEnd)
+            return;
+        if (!changed_.wait_for(lock, kCatchUpWait, [this] { return hasPending_ || finished_; }))
+            return;
+    }
 }
 
 void HidDevice::RunHandler(const std::vector<uint8_t>& report) {

@@ -76,6 +76,7 @@ private:
     std::condition_variable changed_;
     std::vector<uint8_t> pending_;
     bool hasPending_ = false;
+    bool pendingWasQueued_ = false;  // the read returned at once: more may be waiting
     bool stop_ = false;
     bool finished_ = false;
 };

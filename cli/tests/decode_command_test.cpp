@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -192,6 +194,7 @@ TEST(DecodeCommand, UsageHelpAndErrors) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: quorrel-cli decode [options] [FILE]\n", 0), 0u);
     EXPECT_NE(help.out.find("--mac-not TEXT"), std::string::npos);
+    EXPECT_NE(help.out.find("--export-records FILE"), std::string::npos);
     EXPECT_EQ(help.err, "");
 
     struct Case {
@@ -201,6 +204,7 @@ TEST(DecodeCommand, UsageHelpAndErrors) {
         {"--bogus", "quorrel-cli decode: unknown option --bogus\n"},
         {"--stats --rssi", "quorrel-cli decode: option --rssi needs a value\n"},
         {"a b", "quorrel-cli decode: more than one FILE\n"},
+        {"--export-stats", "quorrel-cli decode: option --export-stats needs a value\n"},
     };
     for (const Case& c : cases) {
         CliRun run = Decode(c.args, "");
@@ -228,6 +232,129 @@ TEST(DecodeCommand, ReadsAFileArgumentAndPrintsEmptyViewsForNoReports) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
               "== log ==\n== stats ==\n" + kStatsCaptions + "== records ==\n" + kRecordCaptions);
+}
+
+// What a spreadsheet reader finds in an exported file, as read_xlsx.py prints it.
+std::map<std::string, std::string> ReadBack(const std::string& file) {
+    const std::string command =
+        std::string("/usr/bin/python3 ") + QUORREL_READ_XLSX_SCRIPT + " '" + file + "'";
+    std::map<std::string, std::string> values;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::string text(line);
+        if (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        const size_t equals = text.find('=');
+        if (equals != std::string::npos)
+            values[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    EXPECT_EQ(pclose(pipe), 0) << "reading " << file << " failed";
+    return values;
+}
+
+// The cells of a printed TSV view, one vector per line.
+std::vector<std::vector<std::string>> TsvRows(const std::string& tsv) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(tsv);
+    for (std::string line; std::getline(lines, line);) {
+        rows.emplace_back();
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');)
+            rows.back().push_back(cell);
+        if (!line.empty() && line.back() == '\t')
+            rows.back().push_back("");
+    }
+    return rows;
+}
+
+// The sheet holds exactly the printed view: the same texts in the same cells, nothing more,
+// in the font the window shows its views in.
+void ExpectSheetMirrorsView(const std::string& file, const std::string& tsv) {
+    SCOPED_TRACE(file);
+    auto sheet = ReadBack(file);
+    size_t filled = 0;
+    const auto rows = TsvRows(tsv);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+            const std::string cell = std::string(1, char('A' + c)) + std::to_string(r + 1);
+            const std::string key = "cell." + cell;
+            EXPECT_EQ(sheet.count(key) ? sheet[key] : "", rows[r][c]) << cell;
+            EXPECT_EQ(sheet["font." + cell], "MS Sans Serif:8:0:0") << cell;
+            filled += !rows[r][c].empty();
+        }
+    }
+    size_t cells = 0;
+    for (const auto& entry : sheet)
+        cells += entry.first.rfind("cell.", 0) == 0;
+    EXPECT_EQ(cells, filled);
+}
+
+std::string ExportPath(const std::string& name) {
+    const std::string path = ::testing::TempDir() + name;
+    std::remove(path.c_str());
+    return path;
+}
+
+const std::string kExportInput =
+    Line(BuildScanReport(kA, -60, kAdv30)) +
+    Line(BuildScanReport(kB, -59, BeaconAdv()), "@1617955504.007 ") +
+    Line(BuildScanReport(kA, -66, {0x04, 0x09, 'T', 'a', 'g'}), "@1617955505.100 ");
+
+TEST(DecodeCommand, ExportsWriteTheViewsAfterTheInputAndChangeNoOutput) {
+    const std::string stats = ExportPath("quorrel_cli_stats.xlsx");
+    const std::string records = ExportPath("quorrel_cli_records.xlsx");
+    CliRun plain = Decode("--log --stats --records", kExportInput);
+    CliRun run = Decode(
+        "--log --export-stats '" + stats + "' --stats --export-records='" + records + "' --records",
+        kExportInput);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, plain.out);
+
+    const size_t statsAt = plain.out.find("== stats ==\n");
+    const size_t recordsAt = plain.out.find("== records ==\n");
+    ASSERT_LT(statsAt, recordsAt);
+    const std::string statsTsv = plain.out.substr(statsAt + 12, recordsAt - statsAt - 12);
+    ASSERT_EQ(TsvRows(statsTsv).size(), 3u);
+    ExpectSheetMirrorsView(stats, statsTsv);
+    ExpectSheetMirrorsView(records, plain.out.substr(recordsAt + 14));
+    // The statistics view as the last report left it: the second report of kA counts.
+    EXPECT_EQ(ReadBack(stats)["cell.E2"], "2");
+    EXPECT_EQ(ReadBack(records)["cell.B4"], "9 Apr 2021 08:05:05 UTC 100");
+
+    // No reports: the files still get their header row.
+    run = Decode("--export-records '" + records + "'", "");
+    EXPECT_EQ(run.status, 0);
+    ExpectSheetMirrorsView(records, kRecordCaptions);
+}
+
+TEST(DecodeCommand, AnExportThatFailsNamesTheFileAndGivesStatusOne) {
+    const std::string notAFolder = ::testing::TempDir() + "quorrel_cli_plain_file";
+    std::ofstream(notAFolder) << "a file, not a folder\n";
+    const std::string good = ExportPath("quorrel_cli_good.xlsx");
+    struct Case {
+        std::string args;
+        std::string failing;  // the file the message names
+        std::string written;  // the other export, which still happens
+    } cases[] = {
+        {"--export-stats '" + notAFolder + "/s.xlsx' --export-records '" + good + "'",
+         notAFolder + "/s.xlsx", good},
+        {"--export-stats '" + good + "' --export-records /nonexistent/r.xlsx",
+         "/nonexistent/r.xlsx", good},
+    };
+    CliRun plain = Decode("", kExportInput);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::remove(good.c_str());
+        CliRun run = Decode(c.args, kExportInput);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, plain.out);
+        EXPECT_EQ(run.err.rfind("quorrel-cli decode: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.failing), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_TRUE(std::ifstream(c.written).good());
+    }
 }
 
 }  // namespace

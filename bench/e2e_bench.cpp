@@ -1,0 +1,66 @@
+// End to end, offscreen: simulated scanners at the USB full-speed limit, their reader threads,
+// the hand-over to the GUI thread and the window. Prints e2e_reports_per_s (reports handled
+// per second while the scanners sent) and e2e_lost (reports sent minus reports handled).
+#include <QCoreApplication>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+
+#include "app/main_form.h"
+#include "app/quorrel_application.h"
+#include "device/hid_controller.h"
+#include "device/sim_backend.h"
+
+namespace {
+
+constexpr int kScanners = 4;
+constexpr double kReportsPerSecond = 1000;  // one report per 1 ms USB frame
+constexpr int kSendingMs = 3000;
+constexpr int kDrainMs = 300;
+constexpr int kSettleMs = 500;
+constexpr int kAdvertisers = 50;  // per scanner
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QuorrelApplication app(argc, argv);
+    quorrel::SystemClock clock;
+    quorrel::SightingTable table;
+    auto backend = std::make_unique<quorrel::SimBackend>();
+    quorrel::SimBackend& sim = *backend;
+    auto controller = std::make_unique<quorrel::HidController>(std::move(backend));
+    auto start = std::chrono::steady_clock::now();
+    QObject::connect(controller.get(), &quorrel::HidController::OnDeviceChange,
+                     [&] { start = std::chrono::steady_clock::now(); });
+    TForm1 form(table, clock, std::move(controller));
+    form.show();
+
+    // The window's first layout and paint (fonts, styles) take a while once; the scanners
+    // are plugged in after that, and the list is rebuilt as on any hotplug.
+    QTimer::singleShot(kSettleMs, [&] {
+        for (int i = 0; i < kScanners; ++i)
+            sim.Plug(quorrel::SimScannerSpec(i, kReportsPerSecond, kAdvertisers));
+    });
+    double seconds = 0;
+    QTimer::singleShot(kSettleMs + kSendingMs, [&] {
+        sim.StopSending();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+    // Reports already read when sending stopped are still handed over; then count.
+    uint64_t sent = 0;
+    uint64_t handled = 0;
+    QTimer::singleShot(kSettleMs + kSendingMs + kDrainMs, [&] {
+        for (const std::string& path : sim.Paths())
+            sent += sim.Stats(path).sent;
+        // Every scan report adds one record row while the receive filter is off.
+        handled = form.session().records().size();
+        app.quit();
+    });
+    app.exec();
+
+    std::printf("e2e_reports_per_s=%.0f\n", static_cast<double>(handled) / seconds);
+    std::printf("e2e_lost=%lld\n", static_cast<long long>(sent) - static_cast<long long>(handled));
+    return 0;
+}

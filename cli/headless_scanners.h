@@ -1,0 +1,58 @@
+// The scanners without a window: the controller, the device list and the scanner list, with
+// the log and the reports going where a command wants them.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "decode/report_sink.h"
+#include "device/controller_factory.h"
+#include "device/device_list_box.h"
+#include "device/scanner_list.h"
+
+namespace quorrel {
+
+class HeadlessScanners : public ScannerWindow {
+public:
+    using LogFunction = std::function<void(const std::string&)>;
+
+    // A QCoreApplication must exist. `sink` receives every report (none: reports are
+    // dropped); `log` every log line.
+    HeadlessScanners(const DeviceOptions& devices, ReportSink* sink, LogFunction log);
+    ~HeadlessScanners() override;
+
+    HidController& controller() { return *controller_; }
+    const DeviceListBox& listBox() const { return listBox_; }
+
+    // ScannerWindow
+    void LogText(const std::string& text) override { log_(text); }
+    void ClearMemo() override {}
+    bool StopReceiving() override { return false; }
+    void HandleReport(HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
+                      uint16_t Size) override;
+
+private:
+    ReportSink* sink_;
+    LogFunction log_;
+    std::unique_ptr<HidController> controller_;
+    ListBoxModel listBox_;
+    std::unique_ptr<ScannerList> scanners_;  // goes before the controller and the list box
+};
+
+// Ends the event loop on SIGINT or SIGTERM, through the loop itself, so that the command
+// finishes its work as after a normal end. The previous handlers come back when it goes.
+class QuitOnInterrupt {
+public:
+    QuitOnInterrupt();
+    ~QuitOnInterrupt();
+
+    QuitOnInterrupt(const QuitOnInterrupt&) = delete;
+    QuitOnInterrupt& operator=(const QuitOnInterrupt&) = delete;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace quorrel

@@ -1,0 +1,109 @@
+// quorrel-cli scan: live decoding from the scanners without a window. The log comes as the
+// reports come; the chosen views are printed when the scan ends.
+#include <QCoreApplication>
+#include <QTimer>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/headless_scanners.h"
+#include "cli/view_options.h"
+#include "sightings/qt/system_regional_settings.h"
+#include "sightings/sightings_session.h"
+
+namespace quorrel {
+
+namespace {
+
+const char* const kUsage =
+    "Usage: quorrel-cli scan [--simulate[=N]] [--duration SECONDS] [options]\n"
+    "Decodes the reports of every scanner plugged in until SECONDS have passed or the scan\n"
+    "is interrupted (Ctrl-C), then prints the chosen views.\n"
+    "  --simulate[=N]     scan N simulated scanners (default 1) instead of the real ones\n"
+    "  --duration SECONDS end after SECONDS (a decimal number above 0); default: until Ctrl-C\n"
+    "\n";
+
+// A day at most, so that the milliseconds fit the timer.
+constexpr double kLongestSeconds = 86400;
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "quorrel-cli scan: %s\n\n%s%s", message.c_str(), kUsage,
+                 kViewOptionsUsage);
+    return 2;
+}
+
+bool ParseSeconds(const std::string& text, double& seconds) {
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    seconds = std::strtod(text.c_str(), &end);
+    return *end == '\0' && std::isfinite(seconds) && seconds > 0 && seconds <= kLongestSeconds;
+}
+
+}  // namespace
+
+int RunScanCommand(const std::vector<std::string>& args) {
+    ViewOptions options;
+    DeviceOptions devices;
+    double seconds = 0;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            std::fputs(kViewOptionsUsage, stdout);
+            return 0;
+        }
+        if (arg == "--duration") {
+            if (i + 1 >= args.size() || !ParseSeconds(args[i + 1], seconds))
+                return UsageError("--duration needs a number of seconds above 0");
+            ++i;
+            continue;
+        }
+        bool bad = false;
+        if (ParseSimulateOption(arg, devices, bad)) {
+            if (bad)
+                return UsageError("bad count in " + arg);
+            continue;
+        }
+        std::string error;
+        OptionResult taken = TakeViewOption(args, i, options, error);
+        if (taken == OptionResult::kError)
+            return UsageError(error);
+        if (taken == OptionResult::kNotMine)
+            return UsageError("unknown argument " + arg);
+    }
+    ApplyDefaultSections(options);
+
+    int argc = 1;
+    char name[] = "quorrel-cli";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    // Log lines should reach a pipe as they come, not when a buffer fills.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    PrintingFrontend frontend(options, stdout);
+    SystemClock clock;
+    SightingsSession session(frontend, clock);
+    session.SetRegional(SystemRegionalSettings());
+    frontend.BeginOutput();
+    {
+        HeadlessScanners scanners(devices, &session,
+                                  [&](const std::string& line) { frontend.LogText(line); });
+        QuitOnInterrupt quitOnInterrupt;
+        if (seconds > 0)
+            QTimer::singleShot(static_cast<int>(std::lround(seconds * 1000)), &app,
+                               &QCoreApplication::quit);
+        app.exec();
+    }
+    frontend.EndOutput(session);
+    if (std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "quorrel-cli scan: error writing the output\n");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace quorrel
