@@ -73,6 +73,14 @@ def main():
     # Longer streams: the same advertisers again under changing filters, a clear between.
     write("report", stream(*[(i % 8, data) for i, data in enumerate(SCAN * 2)]))
     write("report", stream((0, SCAN[0]), (2, SCAN[1]), (0xE0, SCAN[2]), (5, SCAN[1]), (0xD3, REPLIES[0])))
+    # A record that passes the filter and then stops passing it (weaker signal, another
+    # name): its statistics row is removed; and one that comes back.
+    strong, weak = report(HEADER + "0"), report("#|10:AB:4D:FE:CD:6B|-90|0")
+    write("report", stream((1, strong), (1, weak)))
+    write("report", stream((1, strong), (1, weak), (1, strong)))
+    named = report("#|11:22:33:44:55:66|-60|8", bytes([7, 9]) + b"Sensor")
+    renamed = report("#|11:22:33:44:55:66|-60|8", bytes([7, 9]) + b"Beacon")
+    write("report", stream((4, named), (4, renamed)))
     texts = ["10:AB:4D:FE:CD:6B", "10:ab:4d:fe:cd:6b", "0x1A,0x2B", "0X1a, 0X2b", "A0x1",
              "12\r\n34\n56", "12\r34", "0,x1", "1 0:A B", "  12  34 ", "G5", "5G", "ABC", "7",
              " " * 40 + "0x12:34" + ":" * 30 + "5", ":" * 40 + "12 34 5" + " " * 30 + "6"]
