@@ -113,7 +113,9 @@ void HidDevice::ReaderLoop() {
         lock.lock();
         if (length < 0)
             break;  // unplugged
-        if (length == 0 || stop_)
+        // A report read while the stop was asked for is still handed over: it has left the
+        // device, and StopReader runs it (or drops it only when the event loop has ended).
+        if (length == 0)
             continue;
         pending_.assign(buffer.begin(), buffer.begin() + length);
         hasPending_ = true;
