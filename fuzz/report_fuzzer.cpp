@@ -97,9 +97,14 @@ void CheckStatsRows(const SightingsSession& session, const FilterTexts& texts) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace quorrel;
-    FuzzFrontend frontend;
-    StepClock clock;
-    SightingsSession session(frontend, clock);
+    // One session for the whole run, emptied for each input as the Clear button empties it:
+    // building a fresh one per input costs more than the reports of a short input.
+    static FuzzFrontend frontend;
+    static StepClock clock;
+    static SightingsSession session(frontend, clock);
+    session.ClearSightings();
+    session.ClearRecordRows();
+    session.ClearStatsRows();
     size_t pos = 0;
     while (pos + 2 <= size) {
         const size_t length = data[pos];

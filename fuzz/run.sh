@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a fuzz build for a set time, each on a scratch copy of its
 # committed seed corpus, and prints its executions and the crashes it found.
-# Inputs stay under 1 KiB: that holds a dozen reports, more only slows each run.
+# Inputs stay under 256 bytes: a few reports in a row, with filter changes and clears
+# between them, reach every path; longer ones only slow each run.
 # Usage: fuzz/run.sh BUILD_DIR SECONDS
 set -euo pipefail
 build=$1
@@ -15,7 +16,7 @@ for target in report hex_text; do
     cp "$here/corpus/$target/"* "$work/$target/corpus/"
     log=$work/$target/log
     status=0
-    "$build/fuzz/quorrel-fuzz-$target" -max_total_time="$seconds" -max_len=1024 -print_final_stats=1 \
+    "$build/fuzz/quorrel-fuzz-$target" -max_total_time="$seconds" -max_len=256 -print_final_stats=1 \
         -artifact_prefix="$work/$target/crashes/" "$work/$target/corpus" >"$log" 2>&1 || status=$?
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     crashes=$(find "$work/$target/crashes" -type f | wc -l)

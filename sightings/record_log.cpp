@@ -24,8 +24,11 @@ void RecordLog::Append(std::string_view address, int32_t rssi, int64_t timeMs) {
 }
 
 void RecordLog::Clear() {
-    blocks_.clear();
+    // The first block is kept for the rows that come next: a Clear during a stream of
+    // reports then costs no allocation, and the memory kept is one block at most.
+    if (blocks_.size() > 1) blocks_.resize(1);
     blocks_.shrink_to_fit();
+    if (!blocks_.empty()) blocks_.front().clear();
     size_ = 0;
 }
 

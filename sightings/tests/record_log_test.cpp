@@ -15,7 +15,8 @@ std::string AddressOf(size_t i) {
 }
 
 // Rows on both sides of every block edge keep what was appended, the memory held stays
-// within one block of what the rows need, and a cleared log starts afresh.
+// within one block of what the rows need, and a cleared log starts afresh, keeping one block
+// for the rows to come.
 TEST(RecordLogTest, RowsAcrossBlocksKeepTheirValuesAndMemoryGrowsByBlocks) {
     const size_t block = RecordLog::kRowsPerBlock;
     const size_t count = 2 * block + 3;
@@ -33,7 +34,7 @@ TEST(RecordLogTest, RowsAcrossBlocksKeepTheirValuesAndMemoryGrowsByBlocks) {
         EXPECT_EQ(log.MemoryBytes(), 3 * block * sizeof(RecordRow));
         log.Clear();
         EXPECT_EQ(log.size(), 0u);
-        EXPECT_EQ(log.MemoryBytes(), 0u);
+        EXPECT_EQ(log.MemoryBytes(), block * sizeof(RecordRow));
     }
 }
 
