@@ -11,7 +11,7 @@ namespace {
 template <size_t N>
 void CopyText(char (&field)[N], std::string_view text) {
     size_t kept = std::min(text.size(), N - 1);
-    std::memcpy(field, text.data(), kept);
+    if (kept > 0) std::memcpy(field, text.data(), kept);  // an empty view may hold no pointer
     std::memset(field + kept, 0, N - kept);
 }
 
