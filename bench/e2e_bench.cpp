@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     // are plugged in after that, and the list is rebuilt as on any hotplug.
     QTimer::singleShot(kSettleMs, [&] {
         for (int i = 0; i < kScanners; ++i)
-            sim.Plug(quorrel::SimScannerSpec(i, kReportsPerSecond, kAdvertisers));
+            sim.Plug(quorrel::SimScannerConfig(i, kReportsPerSecond, kAdvertisers));
     });
     double seconds = 0;
     QTimer::singleShot(kSettleMs + kSendingMs, [&] {

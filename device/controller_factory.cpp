@@ -42,7 +42,7 @@ std::unique_ptr<HidController> MakeHidController(const DeviceOptions& options, Q
         return std::make_unique<HidController>(MakeHidApiBackend(), parent);
     auto backend = std::make_unique<SimBackend>();
     for (int i = 0; i < options.simulate; ++i) {
-        backend->Plug(SimScannerSpec(i, options.reportsPerSecond, options.advertisers));
+        backend->Plug(SimScannerConfig(i, options.reportsPerSecond, options.advertisers));
     }
     return std::make_unique<HidController>(std::move(backend), parent);
 }

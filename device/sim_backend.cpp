@@ -29,9 +29,9 @@ void PutU32Le(uint8_t* out, uint32_t value) {
 }  // namespace
 
 struct SimBackend::State {
-    explicit State(const SimDeviceSpec& s) : spec(s), scene(s.scene) {}
+    explicit State(const SimDeviceConfig& s) : config(s), scene(s.scene) {}
 
-    const SimDeviceSpec spec;
+    const SimDeviceConfig config;
     mutable std::mutex mutex;
     std::condition_variable changed;
     bool unplugged = false;
@@ -44,14 +44,14 @@ struct SimBackend::State {
     // A command written to the scanner: the read command queues a reply, the reset command
     // resets the counter. Called with the mutex held.
     void TakeCommand(const uint8_t* buffer, size_t length) {
-        if (!spec.scanner || !answering || length < 6 || buffer[1] != kCounterCommand)
+        if (!config.scanner || !answering || length < 6 || buffer[1] != kCounterCommand)
             return;
         if (buffer[5] == kResetParameter) {
             stats.counter = 0;
         } else if (buffer[5] == kReadParameter) {
             std::vector<uint8_t> reply(kReportBytes, 0);
             reply[0] = kCounterCommand;
-            PutU32Le(&reply[4], spec.version);
+            PutU32Le(&reply[4], config.version);
             PutU32Le(&reply[8], stats.counter);
             replies.push_back(std::move(reply));
             changed.notify_all();
@@ -111,18 +111,18 @@ public:
 
 private:
     bool Sending() const {
-        return state_->spec.scanner && state_->sending && state_->spec.reportsPerSecond > 0;
+        return state_->config.scanner && state_->sending && state_->config.reportsPerSecond > 0;
     }
 
     // Scan reports the scanner has sent by now that the reader has not taken yet.
     int64_t DueReports() const {
         double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
-        auto total = static_cast<int64_t>(elapsed * state_->spec.reportsPerSecond);
+        auto total = static_cast<int64_t>(elapsed * state_->config.reportsPerSecond);
         return total - static_cast<int64_t>(taken_);
     }
 
     Clock::time_point NextDueTime() const {
-        double at = static_cast<double>(taken_ + 1) / state_->spec.reportsPerSecond;
+        double at = static_cast<double>(taken_ + 1) / state_->config.reportsPerSecond;
         return start_ +
                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(at));
     }
@@ -160,25 +160,25 @@ private:
 
 }  // namespace
 
-SimDeviceSpec SimScannerSpec(int index, double reportsPerSecond, int advertisers) {
-    SimDeviceSpec spec;
-    spec.path = "sim:scanner" + std::to_string(index);
-    spec.vendorId = kScannerVendorId;
-    spec.productId = kScannerProductId;
-    spec.caps = {65, 65};
-    spec.scanner = true;
-    spec.reportsPerSecond = reportsPerSecond;
-    spec.scene = {advertisers, static_cast<uint32_t>(1000 + index)};
-    return spec;
+SimDeviceConfig SimScannerConfig(int index, double reportsPerSecond, int advertisers) {
+    SimDeviceConfig config;
+    config.path = "sim:scanner" + std::to_string(index);
+    config.vendorId = kScannerVendorId;
+    config.productId = kScannerProductId;
+    config.caps = {65, 65};
+    config.scanner = true;
+    config.reportsPerSecond = reportsPerSecond;
+    config.scene = {advertisers, static_cast<uint32_t>(1000 + index)};
+    return config;
 }
 
-SimDeviceSpec SimMouseSpec(int index) {
-    SimDeviceSpec spec;
-    spec.path = "sim:mouse" + std::to_string(index);
-    spec.vendorId = 0x046D;
-    spec.productId = 0xC077;
-    spec.caps = {5, 0};
-    return spec;
+SimDeviceConfig SimMouseConfig(int index) {
+    SimDeviceConfig config;
+    config.path = "sim:mouse" + std::to_string(index);
+    config.vendorId = 0x046D;
+    config.productId = 0xC077;
+    config.caps = {5, 0};
+    return config;
 }
 
 SimBackend::SimBackend() = default;
@@ -191,15 +191,15 @@ SimBackend::~SimBackend() {
     }
 }
 
-void SimBackend::Plug(const SimDeviceSpec& spec) {
-    devices_.push_back(std::make_shared<State>(spec));
+void SimBackend::Plug(const SimDeviceConfig& config) {
+    devices_.push_back(std::make_shared<State>(config));
     if (onChange_)
         onChange_();
 }
 
 void SimBackend::Unplug(const std::string& path) {
     for (auto it = devices_.begin(); it != devices_.end(); ++it) {
-        if ((*it)->spec.path != path)
+        if ((*it)->config.path != path)
             continue;
         {
             std::lock_guard<std::mutex> lock((*it)->mutex);
@@ -223,7 +223,7 @@ void SimBackend::StopSending() {
 
 void SimBackend::Stall(const std::string& path) {
     for (auto& device : devices_) {
-        if (device->spec.path != path)
+        if (device->config.path != path)
             continue;
         std::lock_guard<std::mutex> lock(device->mutex);
         device->sending = false;
@@ -233,7 +233,7 @@ void SimBackend::Stall(const std::string& path) {
 
 void SimBackend::Inject(const std::string& path, std::vector<uint8_t> report) {
     for (auto& device : devices_) {
-        if (device->spec.path != path)
+        if (device->config.path != path)
             continue;
         std::lock_guard<std::mutex> lock(device->mutex);
         device->replies.push_back(std::move(report));
@@ -244,7 +244,7 @@ void SimBackend::Inject(const std::string& path, std::vector<uint8_t> report) {
 SimDeviceStats SimBackend::Stats(const std::string& path) const {
     for (const auto* list : {&devices_, &retired_}) {
         for (const auto& device : *list) {
-            if (device->spec.path != path)
+            if (device->config.path != path)
                 continue;
             std::lock_guard<std::mutex> lock(device->mutex);
             return device->stats;
@@ -256,22 +256,22 @@ SimDeviceStats SimBackend::Stats(const std::string& path) const {
 std::vector<std::string> SimBackend::Paths() const {
     std::vector<std::string> paths;
     for (const auto& device : devices_)
-        paths.push_back(device->spec.path);
+        paths.push_back(device->config.path);
     return paths;
 }
 
 std::vector<HidDeviceInfo> SimBackend::Scan() {
     std::vector<HidDeviceInfo> infos;
     for (const auto& device : devices_) {
-        const SimDeviceSpec& spec = device->spec;
-        infos.push_back({spec.path, spec.vendorId, spec.productId, spec.caps});
+        const SimDeviceConfig& config = device->config;
+        infos.push_back({config.path, config.vendorId, config.productId, config.caps});
     }
     return infos;
 }
 
 std::unique_ptr<HidPort> SimBackend::Open(const HidDeviceInfo& info) {
     for (const auto& device : devices_) {
-        if (device->spec.path == info.path && device->spec.accessible) {
+        if (device->config.path == info.path && device->config.accessible) {
             return std::make_unique<SimPort>(device);
         }
     }

@@ -14,7 +14,7 @@
 
 namespace quorrel {
 
-struct SimDeviceSpec {
+struct SimDeviceConfig {
     std::string path;
     uint16_t vendorId = 0;
     uint16_t productId = 0;
@@ -27,9 +27,9 @@ struct SimDeviceSpec {
 };
 
 // Scanner number `index` (its path and scene seed follow from it).
-SimDeviceSpec SimScannerSpec(int index, double reportsPerSecond = 20, int advertisers = 8);
+SimDeviceConfig SimScannerConfig(int index, double reportsPerSecond = 20, int advertisers = 8);
 // A HID mouse: another vendor, no output report.
-SimDeviceSpec SimMouseSpec(int index = 0);
+SimDeviceConfig SimMouseConfig(int index = 0);
 
 // What one simulated device has seen and done so far.
 struct SimDeviceStats {
@@ -45,7 +45,7 @@ public:
     ~SimBackend() override;
 
     // Plugging and unplugging are made on the GUI thread, like the system's notices.
-    void Plug(const SimDeviceSpec& spec);
+    void Plug(const SimDeviceConfig& config);
     void Unplug(const std::string& path);
     // Every scanner stops sending new scan reports (replies still come).
     void StopSending();

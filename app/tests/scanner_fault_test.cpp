@@ -17,7 +17,7 @@
 
 namespace {
 
-using quorrel::SimScannerSpec;
+using quorrel::SimScannerConfig;
 
 // Scan reports the window has counted: every scan report adds one to its record's count.
 int64_t CountedReports(const quorrel::SightingTable& table) {
@@ -52,11 +52,11 @@ private:
     quorrel::SimBackend* sim_ = nullptr;
     std::unique_ptr<TForm1> form_;
 
-    void Open(const std::vector<quorrel::SimDeviceSpec>& specs) {
+    void Open(const std::vector<quorrel::SimDeviceConfig>& configs) {
         auto backend = std::make_unique<quorrel::SimBackend>();
         sim_ = backend.get();
-        for (const auto& spec : specs)
-            sim_->Plug(spec);
+        for (const auto& config : configs)
+            sim_->Plug(config);
         table_ = std::make_unique<quorrel::SightingTable>();
         form_ = std::make_unique<TForm1>(
             *table_, clock_, std::make_unique<quorrel::HidController>(std::move(backend)));
@@ -94,7 +94,7 @@ private slots:
     }
 
     void unplugInTheMiddleOfABurstKeepsWhatWasHandled() {
-        Open({SimScannerSpec(0, 3000, 50), SimScannerSpec(1, 3000, 50)});
+        Open({SimScannerConfig(0, 3000, 50), SimScannerConfig(1, 3000, 50)});
         QTRY_COMPARE(form_->DevListBox->count(), 2);
         QTRY_VERIFY(CountedReports(*table_) > 300);
 
@@ -107,7 +107,7 @@ private slots:
 
         // The same scanner plugged in again is listed and heard again.
         int64_t before = CountedReports(*table_);
-        sim_->Plug(SimScannerSpec(2, 500, 5));
+        sim_->Plug(SimScannerConfig(2, 500, 5));
         QTRY_COMPARE(form_->DevListBox->count(), 2);
         QTRY_VERIFY(CountedReports(*table_) > before + 20);
     }
@@ -116,7 +116,7 @@ private slots:
     // and the reply, or before the list has heard that it went.
     void unplugAroundACommand() {
         for (bool unplugFirst : {false, true}) {
-            Open({SimScannerSpec(0, 2000, 20)});
+            Open({SimScannerConfig(0, 2000, 20)});
             QTRY_COMPARE(form_->DevListBox->count(), 1);
             QTRY_VERIFY(CountedReports(*table_) > 100);
             if (unplugFirst) {
@@ -137,13 +137,13 @@ private slots:
     }
 
     void eightScannersAtOnce() {
-        std::vector<quorrel::SimDeviceSpec> specs;
+        std::vector<quorrel::SimDeviceConfig> configs;
         std::vector<std::string> paths;
         for (int i = 0; i < 8; ++i) {
-            specs.push_back(SimScannerSpec(i, 400, 6));
-            paths.push_back(specs.back().path);
+            configs.push_back(SimScannerConfig(i, 400, 6));
+            paths.push_back(configs.back().path);
         }
-        Open(specs);
+        Open(configs);
         QTRY_COMPARE(form_->DevListBox->count(), 8);
         // Each scanner's advertisers are its own: all 48 reach the table.
         QTRY_COMPARE_WITH_TIMEOUT(table_->size(), size_t{48}, 10000);
@@ -164,9 +164,9 @@ private slots:
     // Input reports of every length reach the window whole or cut, never read past their end.
     // A scanner whose report descriptor promises 200 bytes hands all of them over.
     void reportsOfOddLengths() {
-        quorrel::SimDeviceSpec wide = SimScannerSpec(1, 0);
+        quorrel::SimDeviceConfig wide = SimScannerConfig(1, 0);
         wide.caps.InputReportByteLength = 201;
-        Open({SimScannerSpec(0, 0), wide});
+        Open({SimScannerConfig(0, 0), wide});
         QTRY_COMPARE(form_->DevListBox->count(), 2);
 
         const std::vector<size_t> sizes = {0, 1, 63, 64, 65, 200};
@@ -201,7 +201,7 @@ private slots:
     // A scanner that goes silent neither blocks the window nor the other scanner, its command
     // goes unanswered, and it can still be unplugged and the window closed.
     void scannerThatStopsAnswering() {
-        Open({SimScannerSpec(0, 1000, 10), SimScannerSpec(1, 1000, 10)});
+        Open({SimScannerConfig(0, 1000, 10), SimScannerConfig(1, 1000, 10)});
         QTRY_COMPARE(form_->DevListBox->count(), 2);
         QTRY_VERIFY(CountedReports(*table_) > 100);
 

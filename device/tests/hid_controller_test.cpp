@@ -25,7 +25,7 @@ protected:
 
     // A checked-out scanner whose data event counts reports and notes the thread it ran on.
     std::unique_ptr<HidDevice> CheckOutScanner(double reportsPerSecond) {
-        sim->Plug(SimScannerSpec(0, reportsPerSecond));
+        sim->Plug(SimScannerConfig(0, reportsPerSecond));
         EXPECT_TRUE(RunUntil([&] { return changes >= 1 && Enumerated() == 1; }));
         controller->OnDeviceData = [this](HidDevice&, uint8_t ReportID, const uint8_t*,
                                           uint16_t Size) {
@@ -56,7 +56,7 @@ TEST_F(HidControllerTest, FirstChangeComesWithTheEventLoopThenOnlyOnChanges) {
     EXPECT_EQ(changes, 1) << "once at start-up, also with no device";
     EXPECT_EQ(Enumerated(), 0);
 
-    sim->Plug(SimMouseSpec());
+    sim->Plug(SimMouseConfig());
     ASSERT_TRUE(RunUntil([&] { return changes == 2; }));
     EXPECT_EQ(Enumerated(), 1);
     RunFor(50);
@@ -68,8 +68,8 @@ TEST_F(HidControllerTest, FirstChangeComesWithTheEventLoopThenOnlyOnChanges) {
 }
 
 TEST_F(HidControllerTest, EnumerateOffersEveryDeviceWithItsAttributes) {
-    sim->Plug(SimMouseSpec());
-    sim->Plug(SimScannerSpec(0, 0));
+    sim->Plug(SimMouseConfig());
+    sim->Plug(SimScannerConfig(0, 0));
     ASSERT_TRUE(RunUntil([&] { return changes == 1; }));
     std::vector<std::tuple<uint16_t, uint16_t, uint16_t, int>> seen;
     controller->Enumerate([&](HidDevice& HidDev, int Idx) {

@@ -38,9 +38,9 @@ protected:
     }
 
     // Plugs (or unplugs) and waits until the list has been rebuilt.
-    void Plug(const SimDeviceSpec& spec) {
+    void Plug(const SimDeviceConfig& config) {
         int before = changes;
-        sim->Plug(spec);
+        sim->Plug(config);
         ASSERT_TRUE(RunUntil([&] { return changes > before; }));
     }
     void Unplug(const std::string& path) {
@@ -68,9 +68,9 @@ protected:
 };
 
 TEST_F(ScannerListTest, TwoScannersAreListedAndBothDeliver) {
-    sim->Plug(SimScannerSpec(0, 200));
-    sim->Plug(SimMouseSpec());
-    sim->Plug(SimScannerSpec(1, 200));
+    sim->Plug(SimScannerConfig(0, 200));
+    sim->Plug(SimMouseConfig());
+    sim->Plug(SimScannerConfig(1, 200));
     Start();
 
     ASSERT_EQ(listBox.Count(), 2);
@@ -90,8 +90,8 @@ TEST_F(ScannerListTest, TwoScannersAreListedAndBothDeliver) {
 }
 
 TEST_F(ScannerListTest, UnrelatedDeviceComingOrGoingRebuildsTheList) {
-    sim->Plug(SimScannerSpec(0, 0));
-    sim->Plug(SimScannerSpec(1, 0));
+    sim->Plug(SimScannerConfig(0, 0));
+    sim->Plug(SimScannerConfig(1, 0));
     Start();
 
     // The user picks entry 1: its identity is logged, nothing is checked in or out.
@@ -106,7 +106,7 @@ TEST_F(ScannerListTest, UnrelatedDeviceComingOrGoingRebuildsTheList) {
         window.log.clear();
         listBox.SetItemIndex(1);
         if (plug) {
-            Plug(SimMouseSpec());
+            Plug(SimMouseConfig());
         } else {
             Unplug("sim:mouse0");
         }
@@ -117,13 +117,13 @@ TEST_F(ScannerListTest, UnrelatedDeviceComingOrGoingRebuildsTheList) {
 }
 
 TEST_F(ScannerListTest, DevicesThatAreNoScannerAreNotListed) {
-    SimDeviceSpec shortOutput = SimScannerSpec(0, 100);
+    SimDeviceConfig shortOutput = SimScannerConfig(0, 100);
     shortOutput.caps.OutputReportByteLength = 63;
-    SimDeviceSpec otherProduct = SimScannerSpec(1, 100);
+    SimDeviceConfig otherProduct = SimScannerConfig(1, 100);
     otherProduct.productId = 0x0166;
     sim->Plug(shortOutput);
     sim->Plug(otherProduct);
-    sim->Plug(SimMouseSpec());
+    sim->Plug(SimMouseConfig());
     Start();
     RunFor(50);
     EXPECT_EQ(listBox.Count(), 0);
@@ -133,7 +133,7 @@ TEST_F(ScannerListTest, DevicesThatAreNoScannerAreNotListed) {
 }
 
 TEST_F(ScannerListTest, UnpluggingTheOnlyScannerEmptiesTheListSilently) {
-    sim->Plug(SimScannerSpec(0, 0));
+    sim->Plug(SimScannerConfig(0, 0));
     Start();
     ASSERT_EQ(listBox.Count(), 1);
     window.log.clear();
@@ -144,7 +144,7 @@ TEST_F(ScannerListTest, UnpluggingTheOnlyScannerEmptiesTheListSilently) {
 }
 
 TEST_F(ScannerListTest, ReadCommandIsWrittenAndItsReplyDecoded) {
-    sim->Plug(SimScannerSpec(0, 0));
+    sim->Plug(SimScannerConfig(0, 0));
     Start();
     window.log = {"old line"};
     scanners->N1Click();
@@ -179,7 +179,7 @@ TEST_F(ScannerListTest, CommandsWithoutASelectedScannerWriteNothing) {
     EXPECT_EQ(window.memoClears, 2);
     EXPECT_TRUE(window.log.empty());
 
-    sim->Plug(SimScannerSpec(0, 0));
+    sim->Plug(SimScannerConfig(0, 0));
     RunUntil([&] { return listBox.Count() == 1; });
     listBox.SetItemIndex(-1);
     scanners->N1Click();
@@ -187,7 +187,7 @@ TEST_F(ScannerListTest, CommandsWithoutASelectedScannerWriteNothing) {
 }
 
 TEST_F(ScannerListTest, LongerOutputReportIsPaddedWithZeros) {
-    SimDeviceSpec wide = SimScannerSpec(0, 0);
+    SimDeviceConfig wide = SimScannerConfig(0, 0);
     wide.caps.OutputReportByteLength = 80;
     sim->Plug(wide);
     Start();
@@ -198,8 +198,8 @@ TEST_F(ScannerListTest, LongerOutputReportIsPaddedWithZeros) {
 }
 
 TEST_F(ScannerListTest, StopReceivingDropsReportsInsteadOfQueueingThem) {
-    sim->Plug(SimScannerSpec(0, 500));
-    sim->Plug(SimScannerSpec(1, 500));
+    sim->Plug(SimScannerConfig(0, 500));
+    sim->Plug(SimScannerConfig(1, 500));
     window.chkstoprev = true;
     Start();
     RunFor(200);
@@ -219,7 +219,7 @@ TEST_F(ScannerListTest, StopReceivingDropsReportsInsteadOfQueueingThem) {
 }
 
 TEST_F(ScannerListTest, UnplugDuringABurstHandlesEveryReportSentBefore) {
-    sim->Plug(SimScannerSpec(0, 2000));
+    sim->Plug(SimScannerConfig(0, 2000));
     Start();
     ASSERT_TRUE(RunUntil([&] { return Reports() >= 50; }));
     sim->Unplug("sim:scanner0");
@@ -230,8 +230,8 @@ TEST_F(ScannerListTest, UnplugDuringABurstHandlesEveryReportSentBefore) {
 }
 
 TEST_F(ScannerListTest, RebuildWhileReadersWaitForTheGuiDoesNotDeadlock) {
-    sim->Plug(SimScannerSpec(0, 1000));
-    sim->Plug(SimScannerSpec(1, 1000));
+    sim->Plug(SimScannerConfig(0, 1000));
+    sim->Plug(SimScannerConfig(1, 1000));
     Start();
     ASSERT_TRUE(RunUntil([&] { return Reports() >= 10; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // both readers now wait
@@ -243,9 +243,9 @@ TEST_F(ScannerListTest, RebuildWhileReadersWaitForTheGuiDoesNotDeadlock) {
 }
 
 TEST_F(ScannerListTest, ScannerWithoutAccessIsListedOnceWithAHintAndDeliversNothing) {
-    SimDeviceSpec locked0 = SimScannerSpec(0, 200);
+    SimDeviceConfig locked0 = SimScannerConfig(0, 200);
     locked0.accessible = false;
-    SimDeviceSpec locked1 = SimScannerSpec(1, 200);
+    SimDeviceConfig locked1 = SimScannerConfig(1, 200);
     locked1.accessible = false;
     sim->Plug(locked0);
     sim->Plug(locked1);

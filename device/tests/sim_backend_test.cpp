@@ -26,7 +26,7 @@ uint32_t U32At(const uint8_t* bytes) {
 class SimScannerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        backend.Plug(SimScannerSpec(0, 1000));
+        backend.Plug(SimScannerConfig(0, 1000));
         port = backend.Open(backend.Scan().at(0));
         ASSERT_TRUE(port);
     }
