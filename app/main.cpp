@@ -1,24 +1,25 @@
 // Quorrel: watches BLE advertising through USB HID scanners.
+#include <cstdio>
+
+#include "app/command_line.h"
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
 #include "app/sighting_list.h"
 #include "device/controller_factory.h"
 
-#include <cstdio>
-
 int main(int argc, char** argv) {
-    QuorrelApplication app(argc, argv);
-    quorrel::DeviceOptions devices;
-    for (int i = 1; i < argc; ++i) {
-        bool bad = false;
-        if (!quorrel::ParseSimulateOption(argv[i], devices, bad) || bad) {
-            std::fprintf(stderr, "usage: quorrel [--simulate[=N]]\n");
-            return 2;
-        }
+    // The command line is read before the application object, which needs a display.
+    const quorrel::WindowCommandLine options =
+        quorrel::ParseWindowCommandLine(quorrel::ArgumentsOf(argc, argv));
+    if (options.exitNow) {
+        std::fputs(options.output.toLocal8Bit().constData(),
+                   options.outputIsError ? stderr : stdout);
+        return options.exitCode;
     }
+    QuorrelApplication app(argc, argv);
     try {
         quorrel::SystemClock clock;
-        TForm1 form(SightingList, clock, quorrel::MakeHidController(devices));
+        TForm1 form(SightingList, clock, quorrel::MakeHidController(options.devices));
         form.show();
         return app.exec();
     } catch (...) {

@@ -30,7 +30,11 @@
 #include "app/log_panel.h"
 #include "app/qt_text.h"
 #include "app/record_table_model.h"
+#include "app/search_field.h"
+#include "app/sorted_view_model.h"
 #include "app/stats_table_model.h"
+#include "app/view_row_source.h"
+#include "app/view_sorting.h"
 #include "decode/report_handler.h"
 #include "device/hid_controller.h"
 #include "export/list_view_to_excel.h"
@@ -207,6 +211,8 @@ void TForm1::CreateControls() {
     viewSync_->setInterval(kViewSyncMs);
     connect(viewSync_, &QTimer::timeout, this, &TForm1::FlushPending);
     PlaceAnchoredControls();
+    edtSearch = new quorrel::SearchField(PageControl1, {&statsView->model(), &recordView->model()},
+                                         this);
 }
 
 void TForm1::CreateViews() {
@@ -214,7 +220,8 @@ void TForm1::CreateViews() {
     PageControl1->addTab(TabSheet1, QStringLiteral("统计视图"));
     ListView1 = MakeListView(TabSheet1, "ListView1");
     statsModel_ = new quorrel::StatsTableModel(*session_, this);
-    ListView1->setModel(statsModel_);
+    statsView = new quorrel::SortedView(
+        ListView1, *statsModel_, std::make_unique<quorrel::StatsRowSource>(*session_), this);
     SetColumnWidths(ListView1, quorrel::kStatsColumns);
     session_->SetStatsListener(statsModel_);
 
@@ -222,7 +229,9 @@ void TForm1::CreateViews() {
     PageControl1->addTab(TabSheet2, QStringLiteral("记录视图"));
     ListView2 = MakeListView(TabSheet2, "ListView2");
     recordModel_ = new quorrel::RecordTableModel(*session_, this);
-    ListView2->setModel(recordModel_);
+    recordView = new quorrel::SortedView(
+        ListView2, *recordModel_,
+        std::make_unique<quorrel::RecordRowSource>(*session_, *recordModel_), this);
     SetColumnWidths(ListView2, quorrel::kRecordColumns);
 
     TabSheet1->installEventFilter(this);
@@ -347,6 +356,8 @@ void TForm1::FlushPending() {
     viewSync_->stop();
     log_->Flush();
     recordModel_->SyncRows();
+    statsView->model().Flush();
+    recordView->model().Flush();
 }
 
 // ---- reports -----------------------------------------------------------------------------
@@ -424,7 +435,7 @@ void TForm1::ListView1Click() {
     const QModelIndexList selected = ListView1->selectionModel()->selectedRows();
     if (selected.isEmpty())
         return;
-    const int row = selected.first().row();
+    const int row = statsView->model().DesignedRow(selected.first().row());
     if (row < 0 || statsModel_->rowCount() < 1 || row >= statsModel_->rowCount())
         return;
 
@@ -447,16 +458,19 @@ void TForm1::KeepStatsSelection() {
     keptRecord_.reset();
     keptScroll_ = ListView1->verticalScrollBar()->value();
     const QModelIndexList selected = ListView1->selectionModel()->selectedRows();
-    if (!selected.isEmpty()) {
-        keptRecord_ = session_->statsRows().RecordAt(static_cast<size_t>(selected.first().row()));
-    }
+    const int row = selected.isEmpty() ? -1 : statsView->model().DesignedRow(selected.first().row());
+    if (row >= 0)
+        keptRecord_ = session_->statsRows().RecordAt(static_cast<size_t>(row));
 }
 
 void TForm1::RestoreStatsSelection() {
     if (keptRecord_) {
-        if (auto row = session_->statsRows().RowOfRecord(*keptRecord_)) {
+        const auto designedRow = session_->statsRows().RowOfRecord(*keptRecord_);
+        const int row =
+            designedRow ? statsView->model().RowOfDesigned(static_cast<int>(*designedRow)) : -1;
+        if (row >= 0) {
             ListView1->selectionModel()->select(
-                statsModel_->index(static_cast<int>(*row), 0),
+                statsView->model().index(row, 0),
                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         }
     }

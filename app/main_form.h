@@ -29,6 +29,8 @@ class DeviceListWidget;
 class HidController;
 class LogPanel;
 class RecordTableModel;
+class SearchField;
+class SortedView;
 class StatsTableModel;
 }  // namespace quorrel
 
@@ -92,6 +94,11 @@ public:
     QPlainTextEdit* Memo1;
     QStatusBar* StatusBar1;
     QTimer* Timer1;
+
+    // Beside the design: sorting by a header click and the search field.
+    quorrel::SortedView* statsView = nullptr;
+    quorrel::SortedView* recordView = nullptr;
+    quorrel::SearchField* edtSearch = nullptr;
 
 public slots:
     void FormCreate();

@@ -26,7 +26,10 @@ void PrintUsage(std::FILE* out) {
     for (const Subcommand& command : kSubcommands) {
         std::fprintf(out, "  %-10s %s\n", command.name, command.summary);
     }
-    std::fputs("\n'quorrel-cli COMMAND --help' describes a command's options.\n", out);
+    std::fputs(
+        "\n'quorrel-cli COMMAND --help' describes a command's options;\n"
+        "'quorrel-cli --version' prints the version.\n",
+        out);
 }
 
 }  // namespace
@@ -38,6 +41,10 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         PrintUsage(stdout);
+        return 0;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::puts("quorrel-cli " QUORREL_VERSION);
         return 0;
     }
     for (const Subcommand& command : kSubcommands) {

@@ -1,0 +1,107 @@
+#include "app/command_line.h"
+
+#include <QCommandLineParser>
+
+namespace quorrel {
+
+namespace {
+
+const QString kSimulate = QStringLiteral("--simulate");
+
+// QCommandLineParser has no options with an optional value; a bare --simulate means one
+// simulated scanner, so it is spelled out before parsing.
+QStringList SpellOutSimulate(QStringList arguments) {
+    for (QString& argument : arguments) {
+        if (argument == kSimulate)
+            argument = kSimulate + QStringLiteral("=1");
+    }
+    return arguments;
+}
+
+WindowCommandLine Exit(int code, const QString& output, bool isError) {
+    WindowCommandLine result;
+    result.exitNow = true;
+    result.exitCode = code;
+    result.output = output;
+    result.outputIsError = isError;
+    return result;
+}
+
+}  // namespace
+
+QStringList ArgumentsOf(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+namespace {
+
+// Without an application object the parser cannot know the program's name.
+QString HelpText(const QCommandLineParser& parser) {
+    QString text = parser.helpText();
+    text.replace(QStringLiteral("<executable_name>"), QStringLiteral("quorrel"));
+    return text;
+}
+
+}  // namespace
+
+WindowCommandLine ParseWindowCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Quorrel watches Bluetooth Low Energy advertising through USB HID "
+                       "scanners (0AB6:0165)."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version and exit."));
+    const QCommandLineOption simulate(
+        QStringLiteral("simulate"),
+        QStringLiteral("Feed the window from N simulated scanners (1 to 64) instead of the "
+                       "scanners plugged in; --simulate alone means one."),
+        QStringLiteral("N"));
+    const QCommandLineOption language(
+        QStringLiteral("lang"),
+        QStringLiteral("Interface language, zh or en (remembered). Without it the language "
+                       "follows the system: Chinese when it is Chinese or unset, English "
+                       "otherwise."),
+        QStringLiteral("LANG"));
+    parser.addOptions({help, version, simulate, language});
+
+    const QString usageTail = QStringLiteral("\n\n") + HelpText(parser);
+    if (!parser.parse(SpellOutSimulate(arguments)))
+        return Exit(2, QStringLiteral("quorrel: ") + parser.errorText() + usageTail, true);
+    if (!parser.positionalArguments().isEmpty()) {
+        return Exit(2,
+                    QStringLiteral("quorrel: unexpected argument '%1'")
+                            .arg(parser.positionalArguments().first()) +
+                        usageTail,
+                    true);
+    }
+    if (parser.isSet(help))
+        return Exit(0, HelpText(parser), false);
+    if (parser.isSet(version))
+        return Exit(0, QStringLiteral("quorrel " QUORREL_VERSION "\n"), false);
+
+    WindowCommandLine result;
+    if (parser.isSet(simulate)) {
+        bool bad = false;
+        const std::string text =
+            (kSimulate + QLatin1Char('=') + parser.value(simulate)).toStdString();
+        ParseSimulateOption(text, result.devices, bad);
+        if (bad) {
+            return Exit(
+                2, QStringLiteral("quorrel: --simulate takes a count from 1 to 64") + usageTail,
+                true);
+        }
+    }
+    if (parser.isSet(language)) {
+        result.language = parser.value(language);
+        if (result.language != QLatin1String("zh") && result.language != QLatin1String("en"))
+            return Exit(2, QStringLiteral("quorrel: --lang takes zh or en") + usageTail, true);
+    }
+    return result;
+}
+
+}  // namespace quorrel

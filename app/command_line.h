@@ -1,0 +1,28 @@
+// The window's command line, read before any window exists, so that --help and --version
+// work on a machine without a display.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "device/controller_factory.h"
+
+namespace quorrel {
+
+struct WindowCommandLine {
+    DeviceOptions devices;
+    QString language;  // "zh", "en", or empty to follow the settings and the system
+    // When set, the program prints `output` and ends with `exitCode` without a window.
+    bool exitNow = false;
+    int exitCode = 0;
+    QString output;
+    bool outputIsError = false;
+};
+
+// `arguments` includes the program name first, as QCoreApplication::arguments() does.
+WindowCommandLine ParseWindowCommandLine(const QStringList& arguments);
+
+// The arguments of main() as Qt strings, before a QCoreApplication exists.
+QStringList ArgumentsOf(int argc, char** argv);
+
+}  // namespace quorrel

@@ -1,0 +1,52 @@
+#include "app/search_field.h"
+
+#include <QEvent>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "app/sorted_view_model.h"
+
+namespace quorrel {
+
+SearchField::SearchField(QTabWidget* pages, std::vector<SortedViewModel*> views, QWidget* window)
+    : QLineEdit(window), pages_(pages), views_(std::move(views)) {
+    setObjectName(QStringLiteral("edtSearch"));
+    setPlaceholderText(tr("搜索 MAC、名称、备注 (Ctrl+F)"));
+    setToolTip(tr("只显示 MAC、名称或备注包含此文字的行（不区分大小写）；Esc 清除"));
+    setClearButtonEnabled(true);
+    connect(this, &QLineEdit::textChanged, this, &SearchField::Search);
+
+    auto* focus = new QShortcut(QKeySequence::Find, window);
+    connect(focus, &QShortcut::activated, this, [this] {
+        setFocus(Qt::ShortcutFocusReason);
+        selectAll();
+    });
+    auto* clearText = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    clearText->setContext(Qt::WidgetShortcut);
+    connect(clearText, &QShortcut::activated, this, &QLineEdit::clear);
+
+    pages_->installEventFilter(this);
+    pages_->tabBar()->installEventFilter(this);
+    Place();
+    raise();
+}
+
+bool SearchField::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+        Place();
+    return QLineEdit::eventFilter(watched, event);
+}
+
+void SearchField::Place() {
+    const QRect pages = pages_->geometry();
+    const int height = std::max(pages_->tabBar()->sizeHint().height() - 2, 18);
+    setGeometry(pages.right() + 1 - kWidth, pages.top(), kWidth, height);
+}
+
+void SearchField::Search(const QString& text) {
+    for (SortedViewModel* view : views_)
+        view->SetSearchText(text.trimmed());
+}
+
+}  // namespace quorrel

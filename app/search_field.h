@@ -1,0 +1,34 @@
+// The search field: narrows both views to the rows whose address, name or remark contains
+// its text, ignoring case, on top of the receive filter. Ctrl+F focuses it; Escape clears it.
+#pragma once
+
+#include <QLineEdit>
+#include <vector>
+
+class QTabWidget;
+
+namespace quorrel {
+
+class SortedViewModel;
+
+// It sits in the empty end of the page control's tab strip, so no designed control moves,
+// and follows that end when the window is resized.
+class SearchField : public QLineEdit {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 200;
+
+    SearchField(QTabWidget* pages, std::vector<SortedViewModel*> views, QWidget* window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Place();
+    void Search(const QString& text);
+
+    QTabWidget* pages_;
+    std::vector<SortedViewModel*> views_;
+};
+
+}  // namespace quorrel
