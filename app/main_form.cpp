@@ -211,8 +211,8 @@ void TForm1::CreateControls() {
     viewSync_->setInterval(kViewSyncMs);
     connect(viewSync_, &QTimer::timeout, this, &TForm1::FlushPending);
     PlaceAnchoredControls();
-    edtSearch = new quorrel::SearchField(PageControl1, {&statsView->model(), &recordView->model()},
-                                         this);
+    edtSearch =
+        new quorrel::SearchField(PageControl1, {&statsView->model(), &recordView->model()}, this);
 }
 
 void TForm1::CreateViews() {
@@ -220,8 +220,8 @@ void TForm1::CreateViews() {
     PageControl1->addTab(TabSheet1, QStringLiteral("统计视图"));
     ListView1 = MakeListView(TabSheet1, "ListView1");
     statsModel_ = new quorrel::StatsTableModel(*session_, this);
-    statsView = new quorrel::SortedView(
-        ListView1, *statsModel_, std::make_unique<quorrel::StatsRowSource>(*session_), this);
+    statsView = new quorrel::SortedView(ListView1, *statsModel_,
+                                        std::make_unique<quorrel::StatsRowSource>(*session_), this);
     SetColumnWidths(ListView1, quorrel::kStatsColumns);
     session_->SetStatsListener(statsModel_);
 
@@ -258,7 +258,8 @@ void TForm1::CreateFilterPage() {
         {&Label5, "Label5", "接收次数大于", {16, 48, 83, 13}},
     };
     for (const LabelDesign& design : labels) {
-        *design.label = Named(new QLabel(QString::fromUtf8(design.caption), GroupBox1), design.name);
+        *design.label =
+            Named(new QLabel(QString::fromUtf8(design.caption), GroupBox1), design.name);
         // A label sizes itself to its caption, as the designed ones do.
         (*design.label)->move(design.place.topLeft());
         (*design.label)->adjustSize();
@@ -458,7 +459,8 @@ void TForm1::KeepStatsSelection() {
     keptRecord_.reset();
     keptScroll_ = ListView1->verticalScrollBar()->value();
     const QModelIndexList selected = ListView1->selectionModel()->selectedRows();
-    const int row = selected.isEmpty() ? -1 : statsView->model().DesignedRow(selected.first().row());
+    const int row =
+        selected.isEmpty() ? -1 : statsView->model().DesignedRow(selected.first().row());
     if (row >= 0)
         keptRecord_ = session_->statsRows().RecordAt(static_cast<size_t>(row));
 }

@@ -1,5 +1,6 @@
 // The window's path, offscreen: reports through HandleReport with both views and the log live.
-// Prints window_reports_per_s and record_row_bytes.
+// Prints window_reports_per_s, window_sorted_searched_reports_per_s (the statistics view
+// sorted by RSSI and a search text that every advertiser matches) and record_row_bytes.
 #include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
@@ -8,6 +9,8 @@
 
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
+#include "app/search_field.h"
+#include "app/view_sorting.h"
 #include "decode/scan_report_builder.h"
 
 namespace {
@@ -21,8 +24,10 @@ std::vector<uint8_t> AdvDataFor(int i) {
     switch (i % 4) {
         case 0: {  // iBeacon
             std::vector<uint8_t> adv = {0x02, 0x01, 0x06, 0x1A, 0xFF, 0x4C, 0x00, 0x02, 0x15};
-            for (int k = 0; k < 16; ++k) adv.push_back(static_cast<uint8_t>(i * 7 + k));
-            for (uint8_t b : {0x00, 0x01, 0x00, 0x02, 0xC5}) adv.push_back(b);
+            for (int k = 0; k < 16; ++k)
+                adv.push_back(static_cast<uint8_t>(i * 7 + k));
+            for (uint8_t b : {0x00, 0x01, 0x00, 0x02, 0xC5})
+                adv.push_back(b);
             return adv;
         }
         case 1:  // a name and a 16-bit UUID list
@@ -38,8 +43,11 @@ std::vector<std::vector<uint8_t>> MakeReports(std::mt19937& random) {
     std::vector<std::vector<uint8_t>> reports;
     reports.reserve(kAdvertisers);
     for (int i = 0; i < kAdvertisers; ++i) {
-        std::array<uint8_t, 6> address = {0xC0, 0x11, static_cast<uint8_t>(i >> 16),
-                                          static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i),
+        std::array<uint8_t, 6> address = {0xC0,
+                                          0x11,
+                                          static_cast<uint8_t>(i >> 16),
+                                          static_cast<uint8_t>(i >> 8),
+                                          static_cast<uint8_t>(i),
                                           0x42};
         int rssi = -40 - static_cast<int>(random() % 60);
         reports.push_back(quorrel::BuildScanReport(address, rssi, AdvDataFor(i)));
@@ -51,10 +59,26 @@ void Push(TForm1& form, const std::vector<uint8_t>& report) {
     form.HandleReport(nullptr, 0, report.data(), static_cast<uint16_t>(report.size()));
 }
 
+double ReportsPerSecond(TForm1& form, const std::vector<std::vector<uint8_t>>& reports,
+                        std::mt19937& random) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kTimedReports; ++i) {
+        Push(form, reports[random() % reports.size()]);
+        if (i % kReportsPerEventTurn == 0)
+            QCoreApplication::processEvents();
+    }
+    form.FlushPending();
+    QCoreApplication::processEvents();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return kTimedReports / seconds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QuorrelApplication app(argc, argv);
     quorrel::SystemClock clock;
     quorrel::SightingTable table;
@@ -63,24 +87,25 @@ int main(int argc, char** argv) {
 
     std::mt19937 random(7);
     const auto reports = MakeReports(random);
-    for (const auto& report : reports) Push(form, report);
+    for (const auto& report : reports)
+        Push(form, report);
     QCoreApplication::processEvents();
 
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kTimedReports; ++i) {
-        Push(form, reports[random() % reports.size()]);
-        if (i % kReportsPerEventTurn == 0) QCoreApplication::processEvents();
-    }
-    form.FlushPending();
-    QCoreApplication::processEvents();
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("window_reports_per_s=%.0f\n", kTimedReports / seconds);
+    std::printf("window_reports_per_s=%.0f\n", ReportsPerSecond(form, reports, random));
     std::fflush(stdout);
+
+    form.statsView->SetSortOrder(2, Qt::AscendingOrder);
+    form.edtSearch->setText(QStringLiteral("c0:11"));
+    std::printf("window_sorted_searched_reports_per_s=%.0f\n",
+                ReportsPerSecond(form, reports, random));
+    std::fflush(stdout);
+    form.statsView->SetSortOrder(-1, Qt::AscendingOrder);
+    form.edtSearch->clear();
 
     while (form.session().records().size() < kRecordRows) {
         Push(form, reports[random() % reports.size()]);
-        if (form.session().records().size() % 4096 == 0) QCoreApplication::processEvents();
+        if (form.session().records().size() % 4096 == 0)
+            QCoreApplication::processEvents();
     }
     form.FlushPending();
     const auto& records = form.session().records();
