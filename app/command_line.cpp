@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 namespace quorrel {
 
@@ -38,10 +39,11 @@ QStringList ArgumentsOf(int argc, char** argv) {
 
 namespace {
 
-// Without an application object the parser cannot know the program's name.
+// The program's name, whether or not an application object tells the parser another.
 QString HelpText(const QCommandLineParser& parser) {
     QString text = parser.helpText();
-    text.replace(QStringLiteral("<executable_name>"), QStringLiteral("quorrel"));
+    text.replace(QRegularExpression(QStringLiteral("^Usage: \\S+")),
+                 QStringLiteral("Usage: quorrel"));
     return text;
 }
 
@@ -63,9 +65,9 @@ WindowCommandLine ParseWindowCommandLine(const QStringList& arguments) {
         QStringLiteral("N"));
     const QCommandLineOption language(
         QStringLiteral("lang"),
-        QStringLiteral("Interface language, zh or en (remembered). Without it the language "
-                       "follows the system: Chinese when it is Chinese or unset, English "
-                       "otherwise."),
+        QStringLiteral("Interface language: zh or en, remembered for later runs; system "
+                       "forgets it. Without a remembered language the interface follows the "
+                       "system's: Chinese when it is Chinese or unset, English otherwise."),
         QStringLiteral("LANG"));
     parser.addOptions({help, version, simulate, language});
 
@@ -98,8 +100,11 @@ WindowCommandLine ParseWindowCommandLine(const QStringList& arguments) {
     }
     if (parser.isSet(language)) {
         result.language = parser.value(language);
-        if (result.language != QLatin1String("zh") && result.language != QLatin1String("en"))
-            return Exit(2, QStringLiteral("quorrel: --lang takes zh or en") + usageTail, true);
+        if (!QStringList{QStringLiteral("zh"), QStringLiteral("en"), QStringLiteral("system")}
+                 .contains(result.language)) {
+            return Exit(2, QStringLiteral("quorrel: --lang takes zh, en or system") + usageTail,
+                        true);
+        }
     }
     return result;
 }

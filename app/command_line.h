@@ -11,7 +11,7 @@ namespace quorrel {
 
 struct WindowCommandLine {
     DeviceOptions devices;
-    QString language;  // "zh", "en", or empty to follow the settings and the system
+    QString language;  // "zh", "en", "system", or empty to follow the settings
     // When set, the program prints `output` and ends with `exitCode` without a window.
     bool exitNow = false;
     int exitCode = 0;

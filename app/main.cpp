@@ -2,8 +2,10 @@
 #include <cstdio>
 
 #include "app/command_line.h"
+#include "app/interface_language.h"
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
+#include "app/settings_store.h"
 #include "app/sighting_list.h"
 #include "device/controller_factory.h"
 
@@ -17,11 +19,23 @@ int main(int argc, char** argv) {
         return options.exitCode;
     }
     QuorrelApplication app(argc, argv);
+    // A language given on the command line is remembered; "system" forgets it again.
+    QString language = options.language;
+    if (!language.isEmpty())
+        quorrel::SettingsStore::SetLanguageOverride(language == QLatin1String("system") ? QString()
+                                                                                        : language);
+    else
+        language = quorrel::SettingsStore::LanguageOverride();
+    quorrel::InstallInterfaceLanguage(
+        app, quorrel::ChooseInterfaceLanguage(language, QLocale::system()));
     try {
         quorrel::SystemClock clock;
         TForm1 form(SightingList, clock, quorrel::MakeHidController(options.devices));
+        quorrel::SettingsStore::RestoreWindow(form);
         form.show();
-        return app.exec();
+        const int status = app.exec();
+        quorrel::SettingsStore::SaveWindow(form);
+        return status;
     } catch (...) {
         // A failure during start-up is shown like any other; the program then ends normally.
         quorrel::ShowException(quorrel::CurrentExceptionMessage());

@@ -31,6 +31,7 @@
 #include "app/qt_text.h"
 #include "app/record_table_model.h"
 #include "app/search_field.h"
+#include "app/settings_store.h"
 #include "app/sorted_view_model.h"
 #include "app/stats_table_model.h"
 #include "app/view_row_source.h"
@@ -167,22 +168,22 @@ void TForm1::CreateControls() {
     DevListBox = Named(new QListWidget(this), "DevListBox");
     DevListBox->setGeometry(16, 15, 225, 25);
 
-    btnexport = Named(new QPushButton(QStringLiteral("导出EXCEL"), this), "btnexport");
+    btnexport = Named(new QPushButton(tr("导出EXCEL"), this), "btnexport");
     btnexport->setGeometry(272, 16, 75, 25);
-    btnclear = Named(new QPushButton(QStringLiteral("清空"), this), "btnclear");
+    btnclear = Named(new QPushButton(tr("清空"), this), "btnclear");
     btnclear->setGeometry(360, 16, 57, 25);
 
-    Button1 = Named(new QPushButton(QStringLiteral("采集数量"), this), "Button1");
+    Button1 = Named(new QPushButton(tr("采集数量"), this), "Button1");
     Button1->setGeometry(464, 16, 75, 25);
     Button1->setVisible(false);
     PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
-    N1 = Named(PopupMenu1->addAction(QStringLiteral("读取")), "N1");
-    N01 = Named(PopupMenu1->addAction(QStringLiteral("清0")), "N01");
+    N1 = Named(PopupMenu1->addAction(tr("读取")), "N1");
+    N01 = Named(PopupMenu1->addAction(tr("清0")), "N01");
     Button1->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    chkstoprev = Named(new QCheckBox(QStringLiteral("停止接收"), this), "chkstoprev");
+    chkstoprev = Named(new QCheckBox(tr("停止接收"), this), "chkstoprev");
     chkstoprev->setGeometry(584, 24, 81, 17);
-    chkshowpkg = Named(new QCheckBox(QStringLiteral("显示报文"), this), "chkshowpkg");
+    chkshowpkg = Named(new QCheckBox(tr("显示报文"), this), "chkshowpkg");
     chkshowpkg->setGeometry(680, 24, 81, 17);
 
     PageControl1 = Named(new PageControl(this), "PageControl1");
@@ -199,7 +200,7 @@ void TForm1::CreateControls() {
 
     StatusBar1 = Named(new QStatusBar(this), "StatusBar1");
     StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->showMessage(QStringLiteral("设备未连接"));
+    StatusBar1->showMessage(tr("设备未连接"));
     log_ = new quorrel::LogPanel(Memo1, StatusBar1, this);
 
     Timer1 = Named(new QTimer(this), "Timer1");
@@ -217,7 +218,7 @@ void TForm1::CreateControls() {
 
 void TForm1::CreateViews() {
     TabSheet1 = Named(new QWidget, "TabSheet1");
-    PageControl1->addTab(TabSheet1, QStringLiteral("统计视图"));
+    PageControl1->addTab(TabSheet1, tr("统计视图"));
     ListView1 = MakeListView(TabSheet1, "ListView1");
     statsModel_ = new quorrel::StatsTableModel(*session_, this);
     statsView = new quorrel::SortedView(ListView1, *statsModel_,
@@ -226,7 +227,7 @@ void TForm1::CreateViews() {
     session_->SetStatsListener(statsModel_);
 
     TabSheet2 = Named(new QWidget, "TabSheet2");
-    PageControl1->addTab(TabSheet2, QStringLiteral("记录视图"));
+    PageControl1->addTab(TabSheet2, tr("记录视图"));
     ListView2 = MakeListView(TabSheet2, "ListView2");
     recordModel_ = new quorrel::RecordTableModel(*session_, this);
     recordView = new quorrel::SortedView(
@@ -240,8 +241,8 @@ void TForm1::CreateViews() {
 
 void TForm1::CreateFilterPage() {
     TabSheet3 = Named(new QWidget, "TabSheet3");
-    PageControl1->addTab(TabSheet3, QStringLiteral("接收过滤"));
-    GroupBox1 = Named(new QGroupBox(QStringLiteral("过滤"), TabSheet3), "GroupBox1");
+    PageControl1->addTab(TabSheet3, tr("接收过滤"));
+    GroupBox1 = Named(new QGroupBox(tr("过滤"), TabSheet3), "GroupBox1");
     GroupBox1->setGeometry(10, 16, 723, 145);
 
     struct LabelDesign {
@@ -251,15 +252,14 @@ void TForm1::CreateFilterPage() {
         QRect place;
     };
     const LabelDesign labels[] = {
-        {&Label1, "Label1", "RSSI大于", {22, 17, 57, 13}},
-        {&Label2, "Label2", "MAC包含", {168, 16, 57, 13}},
-        {&Label4, "Label4", "MAC不包含", {312, 16, 65, 13}},
-        {&Label3, "Label3", "名称包含", {464, 16, 57, 13}},
-        {&Label5, "Label5", "接收次数大于", {16, 48, 83, 13}},
+        {&Label1, "Label1", QT_TR_NOOP("RSSI大于"), {22, 17, 57, 13}},
+        {&Label2, "Label2", QT_TR_NOOP("MAC包含"), {168, 16, 57, 13}},
+        {&Label4, "Label4", QT_TR_NOOP("MAC不包含"), {312, 16, 65, 13}},
+        {&Label3, "Label3", QT_TR_NOOP("名称包含"), {464, 16, 57, 13}},
+        {&Label5, "Label5", QT_TR_NOOP("接收次数大于"), {16, 48, 83, 13}},
     };
     for (const LabelDesign& design : labels) {
-        *design.label =
-            Named(new QLabel(QString::fromUtf8(design.caption), GroupBox1), design.name);
+        *design.label = Named(new QLabel(tr(design.caption), GroupBox1), design.name);
         // A label sizes itself to its caption, as the designed ones do.
         (*design.label)->move(design.place.topLeft());
         (*design.label)->adjustSize();
@@ -280,12 +280,12 @@ void TForm1::CreateFilterPage() {
         (*design.edit)->setGeometry(design.place);
     }
     edtRSSI->setText(QStringLiteral("-68"));
-    edtRSSI->setToolTip(QStringLiteral("貿空不过滤"));
+    edtRSSI->setToolTip(tr("貿空不过滤"));
     edtRSSI->setAutoFillBackground(true);
 
-    chkibeacon = Named(new QCheckBox(QStringLiteral("iBeacon"), GroupBox1), "chkibeacon");
+    chkibeacon = Named(new QCheckBox(tr("iBeacon"), GroupBox1), "chkibeacon");
     chkibeacon->setGeometry(168, 48, 73, 17);
-    chkfilter = Named(new QCheckBox(QStringLiteral("过滤总开关"), GroupBox1), "chkfilter");
+    chkfilter = Named(new QCheckBox(tr("过滤总开关"), GroupBox1), "chkfilter");
     chkfilter->setGeometry(264, 48, 113, 17);
     chkfilter->setAutoFillBackground(true);
     QPalette palette = chkfilter->palette();
@@ -488,8 +488,11 @@ namespace {
 class MessageBoxExportUi : public quorrel::ExportUi {
 public:
     void ShowMessage(const std::string& text, const std::string& caption) override {
+        // A message the export knows by heart is an interface text; others name files and
+        // reasons and are shown as they are.
         QMessageBox box(QMessageBox::Critical, quorrel::FromBytes(caption),
-                        quorrel::FromBytes(text), QMessageBox::Ok);
+                        QCoreApplication::translate("ExportMessages", text.c_str()),
+                        QMessageBox::Ok);
         box.exec();
     }
 };
@@ -513,8 +516,10 @@ QString TForm1::ChooseExportFile() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // The file written is an .xlsx workbook, so that is the extension a bare name gets.
     dialog.setDefaultSuffix(QString::fromLatin1(quorrel::DefaultExportExtension()));
+    dialog.setDirectory(quorrel::SettingsStore::LastFolder());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    quorrel::SettingsStore::RememberFolderOf(dialog.selectedFiles().first());
     return dialog.selectedFiles().first();
 }
 
@@ -542,7 +547,7 @@ void TForm1::btnexportClick() {
         }
         case quorrel::ExportPage::None:
             QMessageBox::information(this, QCoreApplication::applicationName(),
-                                     QString::fromUtf8(quorrel::kChooseViewMessage));
+                                     tr(quorrel::kChooseViewMessage));
             break;
     }
 }

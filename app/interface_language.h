@@ -1,0 +1,24 @@
+// The interface language: the designed Chinese texts are the source, English is a
+// translation. Texts that are data (the log, the views' contents, exported cells) are never
+// translated.
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+class QCoreApplication;
+
+namespace quorrel {
+
+// "zh" or "en": `chosen` ("zh", "en") when set; otherwise Chinese when the system's UI
+// language is Chinese or unset (the C/POSIX locale), English for any other language.
+QString ChooseInterfaceLanguage(const QString& chosen, const QLocale& system);
+
+// Installs the translation of `language` into `app`; Chinese needs none. Returns false when
+// the translation could not be loaded (the interface then stays Chinese).
+bool InstallInterfaceLanguage(QCoreApplication& app, const QString& language);
+
+// The translator installed last, removed again (for tests that switch languages).
+void RemoveInterfaceLanguage(QCoreApplication& app);
+
+}  // namespace quorrel

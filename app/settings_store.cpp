@@ -1,0 +1,106 @@
+#include "app/settings_store.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTableView>
+#include <memory>
+
+#include "app/main_form.h"
+#include "app/sorted_view_model.h"
+#include "app/view_sorting.h"
+
+namespace quorrel {
+
+namespace {
+
+std::unique_ptr<QSettings> Store() {
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QStringLiteral("quorrel"), QStringLiteral("quorrel"));
+}
+
+void SaveView(QSettings& settings, const QString& group, const QTableView* view,
+              const SortedView* sorting) {
+    settings.beginGroup(group);
+    QList<QVariant> widths;
+    for (int column = 0; column < view->horizontalHeader()->count(); ++column)
+        widths << view->columnWidth(column);
+    settings.setValue(QStringLiteral("columnWidths"), widths);
+    settings.setValue(QStringLiteral("sortColumn"), sorting->model().sortColumn());
+    settings.setValue(QStringLiteral("sortDescending"),
+                      sorting->model().sortOrder() == Qt::DescendingOrder);
+    settings.endGroup();
+}
+
+// A value that does not fit the view (another version's columns) is left out.
+void RestoreView(QSettings& settings, const QString& group, QTableView* view, SortedView* sorting) {
+    settings.beginGroup(group);
+    const QList<QVariant> widths = settings.value(QStringLiteral("columnWidths")).toList();
+    for (int column = 0; column < widths.size() && column < view->horizontalHeader()->count();
+         ++column) {
+        bool ok = false;
+        const int width = widths[column].toInt(&ok);
+        if (ok && width > 0)
+            view->setColumnWidth(column, width);
+    }
+    bool ok = false;
+    const int sortColumn = settings.value(QStringLiteral("sortColumn"), -1).toInt(&ok);
+    if (ok && sortColumn >= 0 && sortColumn < view->horizontalHeader()->count()) {
+        const bool descending = settings.value(QStringLiteral("sortDescending")).toBool();
+        sorting->SetSortOrder(sortColumn, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
+    settings.endGroup();
+}
+
+}  // namespace
+
+void SettingsStore::RestoreWindow(TForm1& form) {
+    const auto store = Store();
+    QSettings& settings = *store;
+    const QByteArray geometry = settings.value(QStringLiteral("window/geometry")).toByteArray();
+    if (!geometry.isEmpty())
+        form.restoreGeometry(geometry);
+    RestoreView(settings, QStringLiteral("statistics"), form.ListView1, form.statsView);
+    RestoreView(settings, QStringLiteral("records"), form.ListView2, form.recordView);
+    bool ok = false;
+    const int page = settings.value(QStringLiteral("window/page")).toInt(&ok);
+    if (ok && page >= 0 && page < form.PageControl1->count())
+        form.PageControl1->setCurrentIndex(page);
+}
+
+void SettingsStore::SaveWindow(const TForm1& form) {
+    const auto store = Store();
+    QSettings& settings = *store;
+    settings.setValue(QStringLiteral("window/geometry"), form.saveGeometry());
+    settings.setValue(QStringLiteral("window/page"), form.PageControl1->currentIndex());
+    SaveView(settings, QStringLiteral("statistics"), form.ListView1, form.statsView);
+    SaveView(settings, QStringLiteral("records"), form.ListView2, form.recordView);
+}
+
+QString SettingsStore::LanguageOverride() {
+    const QString language = Store()->value(QStringLiteral("language")).toString();
+    return language == QLatin1String("zh") || language == QLatin1String("en") ? language
+                                                                              : QString();
+}
+
+void SettingsStore::SetLanguageOverride(const QString& language) {
+    const auto store = Store();
+    QSettings& settings = *store;
+    if (language.isEmpty())
+        settings.remove(QStringLiteral("language"));
+    else
+        settings.setValue(QStringLiteral("language"), language);
+}
+
+QString SettingsStore::LastFolder() {
+    const QString folder = Store()->value(QStringLiteral("lastFolder")).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
+void SettingsStore::RememberFolderOf(const QString& file) {
+    Store()->setValue(QStringLiteral("lastFolder"), QFileInfo(file).absolutePath());
+}
+
+}  // namespace quorrel

@@ -1,0 +1,32 @@
+// What the window remembers between runs, in the user's config folder
+// (~/.config/quorrel/quorrel.conf): its geometry, the views' column widths and sort orders,
+// the page shown, the interface language chosen with --lang, and the folder of the last
+// export or capture. The receive filter is not remembered: it starts as designed.
+#pragma once
+
+#include <QString>
+
+class QTableView;
+class TForm1;
+
+namespace quorrel {
+
+class SortedView;
+
+class SettingsStore {
+public:
+    // Applied before the window is shown.
+    static void RestoreWindow(TForm1& form);
+    static void SaveWindow(const TForm1& form);
+
+    // Empty, "zh" or "en".
+    static QString LanguageOverride();
+    static void SetLanguageOverride(const QString& language);
+
+    // The folder a file dialog opens in; the user's home folder the first time.
+    static QString LastFolder();
+    // Remembers the folder that holds `file`.
+    static void RememberFolderOf(const QString& file);
+};
+
+}  // namespace quorrel

@@ -1,0 +1,223 @@
+// The window for daily use: the command line, the interface language and the settings
+// remembered between runs.
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "app/command_line.h"
+#include "app/interface_language.h"
+#include "app/main_form.h"
+#include "app/settings_store.h"
+#include "app/sorted_view_model.h"
+#include "app/view_sorting.h"
+
+namespace {
+
+class FakeClock : public quorrel::Clock {
+public:
+    int64_t NowMs() override { return 1'640'995'200'000; }
+};
+
+// Every text the window shows of its own: captions, titles, tabs, menu entries, column
+// headers, tool tips, place holders and the status bar.
+QStringList InterfaceTexts(TForm1& form) {
+    QStringList texts;
+    for (auto* button : form.findChildren<QAbstractButton*>())
+        texts << button->text() << button->toolTip();
+    for (auto* label : form.findChildren<QLabel*>())
+        texts << label->text();
+    for (auto* edit : form.findChildren<QLineEdit*>())
+        texts << edit->placeholderText() << edit->toolTip();
+    for (auto* box : form.findChildren<QGroupBox*>())
+        texts << box->title();
+    for (auto* action : form.findChildren<QAction*>())
+        texts << action->text();
+    for (int tab = 0; tab < form.PageControl1->count(); ++tab)
+        texts << form.PageControl1->tabText(tab);
+    for (QTableView* view : {form.ListView1, form.ListView2}) {
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            texts << view->model()->headerData(c, Qt::Horizontal).toString();
+    }
+    texts << form.StatusBar1->currentMessage() << form.windowTitle();
+    texts.removeAll(QString());
+    return texts;
+}
+
+const QRegularExpression kChinese(QStringLiteral("[\\x{3000}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+
+}  // namespace
+
+class DailyUseTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir config_;
+    FakeClock clock_;
+
+private slots:
+    void initTestCase() {
+        // Settings go to a folder of this test's own, never to the user's.
+        QVERIFY(config_.isValid());
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+    }
+    void cleanup() { quorrel::RemoveInterfaceLanguage(*QCoreApplication::instance()); }
+
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");  // -1: the window opens
+        QTest::addColumn<int>("simulate");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("output");  // contained in what is printed
+        QTest::newRow("nothing") << QStringList{} << -1 << 0 << ""
+                                 << "";
+        QTest::newRow("simulate alone") << QStringList{"--simulate"} << -1 << 1 << ""
+                                        << "";
+        QTest::newRow("simulate three") << QStringList{"--simulate=3"} << -1 << 3 << ""
+                                        << "";
+        QTest::newRow("simulate zero") << QStringList{"--simulate=0"} << 2 << 0 << ""
+                                       << "1 to 64";
+        QTest::newRow("english") << QStringList{"--lang", "en"} << -1 << 0 << "en"
+                                 << "";
+        QTest::newRow("system") << QStringList{"--lang=system"} << -1 << 0 << "system"
+                                << "";
+        QTest::newRow("french") << QStringList{"--lang=fr"} << 2 << 0 << ""
+                                << "zh, en or system";
+        QTest::newRow("help") << QStringList{"--help"} << 0 << 0 << ""
+                              << "Usage: quorrel";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << 0 << ""
+                                 << "quorrel 0.";
+        QTest::newRow("stray") << QStringList{"capture.txt"} << 2 << 0 << ""
+                               << "capture.txt";
+        QTest::newRow("unknown") << QStringList{"--colour"} << 2 << 0 << ""
+                                 << "colour";
+    }
+    void commandLine() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(int, simulate);
+        QFETCH(QString, language);
+        QFETCH(QString, output);
+        const auto parsed =
+            quorrel::ParseWindowCommandLine(QStringList{QStringLiteral("quorrel")} + arguments);
+        QCOMPARE(parsed.exitNow ? parsed.exitCode : -1, exitCode);
+        QCOMPARE(parsed.devices.simulate, simulate);
+        QCOMPARE(parsed.language, language);
+        QVERIFY2(parsed.output.contains(output), qPrintable(parsed.output));
+        QCOMPARE(parsed.outputIsError, exitCode > 0);
+    }
+
+    void languageFollowsTheSystem_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("unset (C)") << ""
+                                   << "C"
+                                   << "zh";
+        QTest::newRow("simplified") << ""
+                                    << "zh_CN"
+                                    << "zh";
+        QTest::newRow("traditional") << ""
+                                     << "zh_TW"
+                                     << "zh";
+        QTest::newRow("english") << ""
+                                 << "en_GB"
+                                 << "en";
+        QTest::newRow("german") << ""
+                                << "de_DE"
+                                << "en";
+        QTest::newRow("chosen english") << "en"
+                                        << "zh_CN"
+                                        << "en";
+        QTest::newRow("chosen chinese") << "zh"
+                                        << "de_DE"
+                                        << "zh";
+        QTest::newRow("system again") << "system"
+                                      << "fr_FR"
+                                      << "en";
+    }
+    void languageFollowsTheSystem() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, system);
+        QFETCH(QString, expected);
+        QCOMPARE(quorrel::ChooseInterfaceLanguage(chosen, QLocale(system)), expected);
+    }
+
+    // Every designed control has an English text, and nothing Chinese is left; the data
+    // (the log line of the build date) stays as it is.
+    void englishInterfaceLeavesNothingInChinese() {
+        quorrel::SightingTable chineseTable;
+        TForm1 chinese(chineseTable, clock_);
+        const QStringList designed = InterfaceTexts(chinese);
+        QVERIFY(!designed.filter(kChinese).isEmpty());
+
+        QVERIFY(quorrel::InstallInterfaceLanguage(*QCoreApplication::instance(), "en"));
+        quorrel::SightingTable table;
+        TForm1 english(table, clock_);
+        english.StatusBar1->showMessage(
+            QCoreApplication::translate("TForm1", "设备未连接"));  // the log took it over
+        const QStringList texts = InterfaceTexts(english);
+        QCOMPARE(texts.size(), designed.size());
+        QVERIFY2(texts.filter(kChinese).isEmpty(), qPrintable(texts.filter(kChinese).join('|')));
+        QCOMPARE(english.btnexport->text(), QStringLiteral("Export Excel"));
+        QCOMPARE(english.ListView1->model()->headerData(3, Qt::Horizontal).toString(),
+                 QStringLiteral("Distance"));
+        // The designed places do not change with the language.
+        QCOMPARE(english.btnexport->geometry(), chinese.btnexport->geometry());
+        QCOMPARE(english.Label5->pos(), chinese.Label5->pos());
+    }
+
+    // Geometry, column widths, sort orders and the page come back after a restart; the
+    // receive filter starts as designed.
+    void settingsComeBackAfterARestart() {
+        {
+            quorrel::SightingTable table;
+            TForm1 form(table, clock_);
+            form.setGeometry(40, 50, 900, 640);
+            form.ListView1->setColumnWidth(7, 180);
+            form.ListView2->setColumnWidth(1, 210);
+            form.statsView->SetSortOrder(4, Qt::DescendingOrder);
+            form.recordView->SetSortOrder(3, Qt::AscendingOrder);
+            form.PageControl1->setCurrentIndex(1);
+            form.edtRSSI->setText(QStringLiteral("-90"));
+            quorrel::SettingsStore::SaveWindow(form);
+        }
+        quorrel::SightingTable table;
+        TForm1 form(table, clock_);
+        quorrel::SettingsStore::RestoreWindow(form);
+        QCOMPARE(form.size(), QSize(900, 640));
+        QCOMPARE(form.ListView1->columnWidth(7), 180);
+        QCOMPARE(form.ListView2->columnWidth(1), 210);
+        QCOMPARE(form.ListView1->columnWidth(1), 106);
+        QCOMPARE(form.statsView->model().sortColumn(), 4);
+        QCOMPARE(form.statsView->model().sortOrder(), Qt::DescendingOrder);
+        QCOMPARE(form.ListView1->horizontalHeader()->sortIndicatorSection(), 4);
+        QCOMPARE(form.recordView->model().sortColumn(), 3);
+        QCOMPARE(form.PageControl1->currentIndex(), 1);
+        QCOMPARE(form.edtRSSI->text(), QStringLiteral("-68"));
+
+        QCOMPARE(quorrel::SettingsStore::LastFolder(), QDir::homePath());
+        quorrel::SettingsStore::RememberFolderOf(config_.filePath(QStringLiteral("stats.xlsx")));
+        QCOMPARE(quorrel::SettingsStore::LastFolder(), config_.path());
+
+        QCOMPARE(quorrel::SettingsStore::LanguageOverride(), QString());
+        quorrel::SettingsStore::SetLanguageOverride(QStringLiteral("en"));
+        QCOMPARE(quorrel::SettingsStore::LanguageOverride(), QStringLiteral("en"));
+        quorrel::SettingsStore::SetLanguageOverride({});
+        QCOMPARE(quorrel::SettingsStore::LanguageOverride(), QString());
+    }
+};
+
+QTEST_MAIN(DailyUseTest)
+#include "daily_use_test.moc"

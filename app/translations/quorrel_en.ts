@@ -1,0 +1,152 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>ExportMessages</name>
+    <message>
+        <source>启动 Excel 出错, 可能是没有安装Excel.</source>
+        <translation>Excel could not be started; it may not be installed.</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>请选择要导出的视图</source>
+        <translation>Choose the view to export</translation>
+    </message>
+    <message>
+        <source>导出EXCEL</source>
+        <translation>Export Excel</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>采集数量</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>清0</source>
+        <translation>Reset to 0</translation>
+    </message>
+    <message>
+        <source>停止接收</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>显示报文</source>
+        <translation>Show raw</translation>
+    </message>
+    <message>
+        <source>设备未连接</source>
+        <translation>No device connected</translation>
+    </message>
+    <message>
+        <source>统计视图</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>记录视图</source>
+        <translation>Records</translation>
+    </message>
+    <message>
+        <source>接收过滤</source>
+        <translation>Receive filter</translation>
+    </message>
+    <message>
+        <source>过滤</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>RSSI大于</source>
+        <translation>RSSI over</translation>
+    </message>
+    <message>
+        <source>MAC包含</source>
+        <translation>MAC has</translation>
+    </message>
+    <message>
+        <source>MAC不包含</source>
+        <translation>MAC lacks</translation>
+    </message>
+    <message>
+        <source>名称包含</source>
+        <translation>Name has</translation>
+    </message>
+    <message>
+        <source>接收次数大于</source>
+        <translation>Count over</translation>
+    </message>
+    <message>
+        <source>貿空不过滤</source>
+        <translation>Empty: no filter</translation>
+    </message>
+    <message>
+        <source>iBeacon</source>
+        <translation>iBeacon</translation>
+    </message>
+    <message>
+        <source>过滤总开关</source>
+        <translation>Filter on</translation>
+    </message>
+</context>
+<context>
+    <name>ViewColumns</name>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>MAC</source>
+        <translation>MAC</translation>
+    </message>
+    <message>
+        <source>RSSI</source>
+        <translation>RSSI</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>次数</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>首次</source>
+        <translation>First</translation>
+    </message>
+    <message>
+        <source>最近一次</source>
+        <translation>Latest</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Remark</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+</context>
+<context>
+    <name>quorrel::SearchField</name>
+    <message>
+        <source>搜索 MAC、名称、备注 (Ctrl+F)</source>
+        <translation>Search MAC, name, remark (Ctrl+F)</translation>
+    </message>
+    <message>
+        <source>只显示 MAC、名称或备注包含此文字的行（不区分大小写）；Esc 清除</source>
+        <translation>Shows only the rows whose MAC, name or remark contains this text, ignoring case; Esc clears it</translation>
+    </message>
+</context>
+</TS>
