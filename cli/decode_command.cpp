@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/report_line.h"
+#include "cli/usage_error.h"
 #include "cli/view_exports.h"
 #include "cli/view_options.h"
 #include "decode/report_handler.h"
@@ -44,9 +45,7 @@ private:
 };
 
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "quorrel-cli decode: %s\n\n%s%s%s", message.c_str(), kUsage,
-                 kViewOptionsUsage, kExportOptionsUsage);
-    return 2;
+    return ReportUsageError(stderr, "quorrel-cli decode", message);
 }
 
 // Reads one line of any length; false at the end of the input.
