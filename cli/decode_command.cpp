@@ -1,15 +1,17 @@
 // quorrel-cli decode: runs a capture of raw reports through the same decoding, table and
 // views as the window, prints the log and the views, and writes the views to spreadsheet
 // files as the window's export button does.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/capture_input.h"
 #include "cli/commands.h"
+#include "cli/input_errors.h"
 #include "cli/report_line.h"
+#include "cli/usage_error.h"
 #include "cli/view_exports.h"
 #include "cli/view_options.h"
 #include "pipeline/pipeline.h"
@@ -30,40 +32,23 @@ const char* const kUsage =
     "A leading @SECONDS or @SECONDS.mmm (Unix time) sets the clock for that report; a\n"
     "report without it is stamped with the current time. Blank lines and lines starting\n"
     "with ';' are skipped. A malformed line is reported on standard error as \"line N: ...\"\n"
-    "and skipped; the exit status is then 1.\n"
+    "and skipped; the exit status is then 1. After 20 such lines, the rest are only counted\n"
+    "(\"... N more bad lines\").\n"
     "\n";
 
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "quorrel-cli decode: %s\n\n%s%s%s", message.c_str(), kUsage,
-                 kViewOptionsUsage, kExportOptionsUsage);
-    return 2;
-}
-
-// Reads one line of any length; false at the end of the input.
-bool ReadLine(std::FILE* in, std::string& line) {
-    line.clear();
-    char chunk[4096];
-    while (std::fgets(chunk, sizeof chunk, in)) {
-        line += chunk;
-        if (!line.empty() && line.back() == '\n') {
-            line.pop_back();
-            return true;
-        }
-    }
-    return !line.empty();
+    return ReportUsageError(stderr, "quorrel-cli decode", message);
 }
 
 // Decodes every line of `in`; returns whether every line was well formed.
-bool DecodeLines(std::FILE* in, Pipeline& pipeline) {
+bool DecodeLines(CaptureInput& in, Pipeline& pipeline) {
     const SourceInfo& source = pipeline.InputSource();
-    bool allGood = true;
+    BadLineReporter badLines(stderr, stdout);
     std::string line;
-    for (long number = 1; ReadLine(in, line); ++number) {
+    for (long number = 1; in.ReadLine(line); ++number) {
         ReportLine parsed = ParseReportLine(line);
         if (parsed.kind == ReportLine::Kind::kError) {
-            std::fflush(stdout);  // keep the order of both streams on a terminal
-            std::fprintf(stderr, "line %ld: %s\n", number, parsed.error.c_str());
-            allGood = false;
+            badLines.Add(number, parsed.error);
             continue;
         }
         if (parsed.kind != ReportLine::Kind::kReport)
@@ -74,7 +59,8 @@ bool DecodeLines(std::FILE* in, Pipeline& pipeline) {
             arrivalUs = *parsed.timeMs * 1000;
         pipeline.Push(source, arrivalUs, 0, parsed.bytes.data(), parsed.bytes.size());
     }
-    return allGood;
+    badLines.Finish();
+    return badLines.Count() == 0;
 }
 
 }  // namespace
@@ -107,14 +93,11 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
     }
     ApplyDefaultSections(options);
 
-    std::FILE* in = stdin;
-    if (file && *file != "-") {
-        in = std::fopen(file->c_str(), "rb");
-        if (!in) {
-            std::fprintf(stderr, "quorrel-cli decode: cannot open %s: %s\n", file->c_str(),
-                         std::strerror(errno));
-            return 1;
-        }
+    std::string openError;
+    std::unique_ptr<CaptureInput> in = CaptureInput::Open(file.value_or("-"), openError);
+    if (!in) {
+        std::fprintf(stderr, "quorrel-cli decode: %s\n", openError.c_str());
+        return 1;
     }
 
     PrintingFrontend frontend(options, stdout);
@@ -125,15 +108,15 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
     session.SetRegional(SystemRegionalSettings());
 
     frontend.BeginOutput();
-    bool allGood = DecodeLines(in, pipeline);
-    bool readFailed = std::ferror(in) != 0;
-    if (in != stdin)
-        std::fclose(in);
+    bool allGood = DecodeLines(*in, pipeline);
+    const std::string readError = in->ReadError();
+    in.reset();
+    bool readFailed = !readError.empty();
     frontend.EndOutput(session);
     bool outputFailed = std::fflush(stdout) != 0;
     if (outputFailed || readFailed) {
         std::fprintf(stderr, "quorrel-cli decode: %s\n",
-                     readFailed ? "error reading the input" : "error writing the output");
+                     readFailed ? readError.c_str() : "error writing the output");
     }
     // The files hold what was decoded even after a read or write error; the exit status
     // still tells of it.

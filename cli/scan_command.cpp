@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/headless_scanners.h"
+#include "cli/usage_error.h"
 #include "pipeline/pipeline.h"
 #include "cli/view_options.h"
 #include "sightings/qt/system_regional_settings.h"
@@ -31,9 +32,7 @@ const char* const kUsage =
 constexpr double kLongestSeconds = 86400;
 
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "quorrel-cli scan: %s\n\n%s%s", message.c_str(), kUsage,
-                 kViewOptionsUsage);
-    return 2;
+    return ReportUsageError(stderr, "quorrel-cli scan", message);
 }
 
 bool ParseSeconds(const std::string& text, double& seconds) {
