@@ -6,7 +6,6 @@
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
 #include "app/settings_store.h"
-#include "app/sighting_list.h"
 #include "device/controller_factory.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +17,9 @@ int main(int argc, char** argv) {
                    options.outputIsError ? stderr : stdout);
         return options.exitCode;
     }
+    // The program's one sighting table: made empty before the application runs, kept until
+    // the process ends, and handed to the window.
+    quorrel::SightingTable SightingList;
     QuorrelApplication app(argc, argv);
     // A language given on the command line is remembered; "system" forgets it again.
     QString language = options.language;
