@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 # Parallel jobs of every build: the machines have two cores.
 JOBS     ?= 2
 
-.PHONY: all deps configure build test run bench clean fuzz test-sanitize soak soak-leak
+.PHONY: all deps configure build test run bench clean fuzz test-sanitize soak soak-leak package
 
 all: build
 
@@ -26,6 +26,10 @@ test: build
 
 run: build
 	$(BUILD)/app/quorrel $(ARGS)
+
+# The Debian package of both programs: $(BUILD)/quorrel_VERSION_ARCH.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	@for b in $(BUILD)/bench/quorrel-bench-*; do [ -x "$$b" ] && echo "== $$(basename $$b)" && $$b || exit 1; done
