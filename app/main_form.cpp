@@ -32,6 +32,7 @@
 #include "app/record_table_model.h"
 #include "app/search_field.h"
 #include "app/settings_store.h"
+#include "app/shown_rows_export_view.h"
 #include "app/sorted_view_model.h"
 #include "app/stats_table_model.h"
 #include "app/view_row_source.h"
@@ -538,13 +539,15 @@ void TForm1::btnexportClick() {
         case quorrel::ExportPage::Statistics: {
             quorrel::StatsExportView view(session(), session().regional(), ViewFont(ListView1),
                                           ColumnWidths(ListView1));
-            quorrel::ListView2Excel(view, fileName, ui);
+            quorrel::ShownRowsExportView shown(view, statsView->model());
+            quorrel::ListView2Excel(shown, fileName, ui);
             break;
         }
         case quorrel::ExportPage::Records: {
             quorrel::RecordExportView view(session().records(), session().regional(),
                                            ViewFont(ListView2), ColumnWidths(ListView2));
-            quorrel::ListView2Excel(view, fileName, ui);
+            quorrel::ShownRowsExportView shown(view, recordView->model());
+            quorrel::ListView2Excel(shown, fileName, ui);
             break;
         }
         case quorrel::ExportPage::None:

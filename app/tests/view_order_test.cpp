@@ -13,9 +13,11 @@
 #include "app/main_form.h"
 #include "app/record_table_model.h"
 #include "app/search_field.h"
+#include "app/shown_rows_export_view.h"
 #include "app/sorted_view_model.h"
 #include "app/view_sorting.h"
 #include "decode/scan_report_builder.h"
+#include "export/stats_export_view.h"
 
 namespace {
 
@@ -235,6 +237,24 @@ private slots:
         QVERIFY(form_->edtSearch->text().isEmpty());
         QCOMPARE(Stats()->model()->rowCount(), filterOn ? 4 : 5);
         QCOMPARE(form_->ListView2->model()->rowCount(), form_->recordModel().rowCount());
+    }
+
+    // The export writes the rows as shown: sorted, searched, in Chinese captions as designed.
+    void exportWritesTheRowsAsShown() {
+        HearFour();
+        quorrel::StatsExportView designed(form_->session(), form_->session().regional(), {}, {});
+        quorrel::ShownRowsExportView shown(designed, form_->statsView->model());
+        QCOMPARE(shown.RowCount(), 4u);
+        QCOMPARE(shown.SubItemText(0, 0), std::string("AA:00:00:00:00:03"));  // designed order
+
+        form_->statsView->SetSortOrder(2, Qt::DescendingOrder);  // strongest first
+        form_->edtSearch->setText(QStringLiteral("a"));          // alpha, beta, Delta, Gamma
+        form_->edtSearch->setText(QStringLiteral("ta"));         // beta, Delta
+        QCOMPARE(shown.RowCount(), 2u);
+        QCOMPARE(shown.SubItemText(0, 0), std::string("AA:00:00:00:00:01"));
+        QCOMPARE(shown.RowCaption(0), std::string("2"));  // its designed row number
+        QCOMPARE(shown.SubItemText(1, 0), std::string("AA:00:00:00:00:03"));
+        QCOMPARE(shown.ColumnCaption(3), std::string("距离"));
     }
 
     void recordViewSortsAndKeepsGrowing() {
