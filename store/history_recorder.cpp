@@ -25,6 +25,10 @@ std::string HistoryErrorMessage(const std::string& path, const StoreError& error
         case SQLITE_FULL:
             what = "cannot grow: the disk is full";
             break;
+        case SQLITE_IOERR:
+            // A file size limit or a disk quota shows as a failed write, not as a full disk.
+            what = "could not be written or read: the disk is full or failing";
+            break;
         case SQLITE_CANTOPEN:
         case SQLITE_PERM:
         case SQLITE_READONLY:

@@ -1,8 +1,15 @@
 // Submits reports to a history store until it is killed. After each batch it prints how many
 // reports it has handed over so far, so that the test that kills it knows what was
-// submitted by when.
+// submitted by when. The store's message goes to standard error.
+//
+// A second argument limits the size of every file the program writes, in bytes: writes
+// beyond it fail as they would on a full disk.
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "sightings/sighting_table.h"
@@ -10,14 +17,23 @@
 
 int main(int argc, char** argv) {
     using namespace quorrel;
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s DATABASE\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s DATABASE [FILE_SIZE_LIMIT]\n", argv[0]);
         return 2;
+    }
+    if (argc == 3) {
+        // Without this the first write beyond the limit would end the program.
+        signal(SIGXFSZ, SIG_IGN);
+        rlim_t limit = std::strtoull(argv[2], nullptr, 10);
+        rlimit fileSize{limit, limit};
+        if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
+            return 2;
     }
     HistoryOptions options;
     options.path = argv[1];
     options.onError = [](const std::string& message) {
         std::fprintf(stderr, "%s\n", message.c_str());
+        std::fflush(stderr);
     };
     HistoryStore store(options);
     SightingTable table;

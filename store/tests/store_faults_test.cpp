@@ -136,16 +136,22 @@ TEST(StoreFaults, UnusableFilesGiveOneMessageAndAreLeftAsTheyAre) {
     }
 }
 
-// Starts the child that submits reports without end; its standard output is returned.
-pid_t SpawnCrashChild(const std::string& database, int& out) {
+// Starts the child that submits reports without end; its standard output (or error) is
+// returned in `out`. A file size limit other than 0 stands for a full disk.
+pid_t SpawnCrashChild(const std::string& database, int& out, int stream = STDOUT_FILENO,
+                      long fileSizeLimit = 0) {
     int pipeEnds[2];
     EXPECT_EQ(pipe(pipeEnds), 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], stream);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    if (stream != STDOUT_FILENO)
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     std::string program = QUORREL_STORE_CRASH_CHILD;
-    char* argv[] = {program.data(), const_cast<char*>(database.c_str()), nullptr};
+    std::string limit = std::to_string(fileSizeLimit);
+    char* argv[] = {program.data(), const_cast<char*>(database.c_str()),
+                    fileSizeLimit ? limit.data() : nullptr, nullptr};
     pid_t pid = -1;
     EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
@@ -204,6 +210,40 @@ TEST(StoreFaults, AKilledProgramLeavesASoundFileWithAllButTheLastSecond) {
     Statement minutes = db.Prepare("SELECT sum(count) FROM rssi_minutes");
     minutes.Step();
     EXPECT_EQ(minutes.Int(0), StoredCount(path));
+}
+
+TEST(StoreFaults, AFullDiskGivesOneMessageAndKeepsWhatWasStored) {
+    TempDir dir;
+    std::string path = dir.File("h.sqlite");
+    StoreReports(path, 5);
+    int err = -1;
+    long limit = static_cast<long>(std::filesystem::file_size(path)) + 64 * 1024;
+    pid_t child = SpawnCrashChild(path, err, STDERR_FILENO, limit);
+    ASSERT_GT(child, 0);
+
+    std::string said;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (said.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
+        pollfd p{err, POLLIN, 0};
+        char buffer[4096];
+        ssize_t got = poll(&p, 1, 100) > 0 ? read(err, buffer, sizeof buffer) : 0;
+        if (got > 0)
+            said.append(buffer, got);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(err);
+    EXPECT_NE(said.find("the disk is full"), std::string::npos) << said;
+    EXPECT_EQ(said.find("dropped"), std::string::npos) << said;
+
+    Database db(path, Database::Mode::kReadWrite);
+    Statement check = db.Prepare("PRAGMA integrity_check");
+    ASSERT_TRUE(check.Step());
+    EXPECT_EQ(check.Text(0), "ok");
+    Statement first =
+        db.Prepare("SELECT count FROM advertisers WHERE address = 'AA:BB:CC:DD:EE:FF'");
+    ASSERT_TRUE(first.Step());
+    EXPECT_EQ(first.Int(0), 5);
 }
 
 }  // namespace
