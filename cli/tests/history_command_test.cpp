@@ -28,8 +28,14 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
+// A file of the running test's own, so that tests may run side by side.
+std::string TestFile(const std::string& suffix) {
+    return ::testing::TempDir() + "quorrel_history_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
+}
+
 CliRun History(const std::string& args) {
-    const std::string err = ::testing::TempDir() + "quorrel_history_err.txt";
+    const std::string err = TestFile("_err.txt");
     std::string command = "env LC_ALL=C TZ=UTC '" + std::string(QUORREL_CLI) + "' history " + args +
                           " 2> '" + err + "'";
     CliRun run;
@@ -66,7 +72,7 @@ std::string WriteHistory() {
         {kT0 + 185'000'000, kB, -50, "tag-2"},
         {kT0 + 189'000'000, kA, -58},
     };
-    const std::string path = ::testing::TempDir() + "quorrel_history.sqlite";
+    const std::string path = TestFile(".sqlite");
     for (const char* suffix : {"", "-wal", "-shm"})
         std::remove((path + suffix).c_str());
     HistoryOptions options;
@@ -131,7 +137,7 @@ TEST(HistoryCommand, MinutesOfOneAdvertiser) {
 
 TEST(HistoryCommand, ExportWritesTheStatisticsView) {
     const std::string db = WriteHistory();
-    const std::string file = ::testing::TempDir() + "quorrel_history.xlsx";
+    const std::string file = TestFile(".xlsx");
     std::remove(file.c_str());
     CliRun run = History("--store '" + db + "' --export-stats '" + file + "'");
     EXPECT_EQ(run.status, 0) << run.err;
@@ -148,7 +154,7 @@ TEST(HistoryCommand, ExportWritesTheStatisticsView) {
 
 TEST(HistoryCommand, WrongUsageAndUnreadableFiles) {
     const std::string db = WriteHistory();
-    const std::string text = ::testing::TempDir() + "quorrel_history_text.sqlite";
+    const std::string text = TestFile("_text.sqlite");
     std::ofstream(text) << std::string(5000, 'x');
     struct Case {
         std::string args;
