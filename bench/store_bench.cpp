@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "feed/report_feed.h"
 #include "sightings/sighting_table.h"
 #include "store/history_store.h"
 

@@ -7,8 +7,10 @@
 
 #include "cli/commands.h"
 #include "cli/history_period.h"
+#include "cli/usage_error.h"
 #include "cli/view_exports.h"
 #include "cli/view_options.h"
+#include "feed/report_feed.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/sighting_table.h"
 #include "sightings/sightings_session.h"
@@ -53,8 +55,7 @@ struct HistoryArgs {
 };
 
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "%s%s\n\n%s", kPrefix, message.c_str(), kUsage);
-    return 2;
+    return ReportUsageError(stderr, "quorrel-cli history", message);
 }
 
 // Takes "--name VALUE" or "--name=VALUE".

@@ -4,12 +4,9 @@
 #include <system_error>
 #include <variant>
 
-namespace quorrel {
+#include "feed/report_feed.h"
 
-int64_t NowUs() {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-}
+namespace quorrel {
 
 std::string HistoryErrorMessage(const std::string& path, const StoreError& error) {
     std::string what;

@@ -65,6 +65,4 @@ private:
     uint64_t committed_ = 0;
 };
 
-int64_t NowUs();
-
 }  // namespace quorrel

@@ -6,87 +6,49 @@ namespace quorrel {
 
 HistoryStore::HistoryStore(HistoryOptions options)
     : recorder_(options),
-      capacity_(options.queueCapacity),
-      // The thread wakes at least this often, so that summed reports are committed on time
-      // also when no more come.
-      tick_(options.commitInterval) {
-    thread_ = std::thread([this] { Run(); });
-}
+      // The worker's tick is the commit interval, so that summed reports are committed on
+      // time also when no more come.
+      worker_(
+          options.queueCapacity, [this](std::vector<StoreItem>& items) { Consume(items); },
+          options.commitInterval) {}
 
 HistoryStore::~HistoryStore() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_one();
-    thread_.join();
+    worker_.Stop();  // consumes what is queued; the worker's thread has ended after this
+    recorder_.Finish();
 }
 
-bool HistoryStore::Submit(const StoreItem& item) {
+void HistoryStore::Consume(std::vector<StoreItem>& items) {
+    recorder_.Consume(items);
+    bool commit;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (stopping_ || queue_.size() >= capacity_) {
-            ++refused_;
-            return false;
-        }
-        queue_.push_back(item);
+        std::lock_guard<std::mutex> lock(flushMutex_);
+        commit = commitWanted_;
     }
-    wake_.notify_one();
-    return true;
+    if (commit)
+        recorder_.Commit();
+    CopyCounts();
+    if (commit) {
+        std::lock_guard<std::mutex> lock(flushMutex_);
+        commitWanted_ = false;
+        ++commitsDone_;
+        flushDone_.notify_all();
+    }
+}
+
+void HistoryStore::CopyCounts() {
+    lost_ = recorder_.lost();
+    committed_ = recorder_.committed();
+    failed_ = recorder_.failed();
 }
 
 void HistoryStore::Flush() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    uint64_t request = ++flushesWanted_;
-    wake_.notify_one();
-    done_.wait(lock, [&] { return flushesDone_ >= request || finished_; });
-}
-
-uint64_t HistoryStore::dropped() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return refused_ + lost_;
-}
-
-uint64_t HistoryStore::committed() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return committed_;
-}
-
-bool HistoryStore::failed() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return failed_;
-}
-
-void HistoryStore::Run() {
-    std::vector<StoreItem> batch;
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-        wake_.wait_for(lock, tick_, [this] {
-            return !queue_.empty() || stopping_ || flushesWanted_ > flushesDone_;
-        });
-        batch.swap(queue_);
-        bool last = stopping_;
-        uint64_t flushes = flushesWanted_;
-        lock.unlock();
-
-        recorder_.Consume(batch);
-        batch.clear();
-        if (flushes > flushesDone_)
-            recorder_.Commit();
-        if (last)
-            recorder_.Finish();
-
-        lock.lock();
-        flushesDone_ = flushes;
-        lost_ = recorder_.lost();
-        committed_ = recorder_.committed();
-        failed_ = recorder_.failed();
-        done_.notify_all();
-        if (last)
-            break;
-    }
-    finished_ = true;
-    done_.notify_all();
+    // Everything submitted so far is first handed to the recorder; the commit asked for
+    // after that then holds it.
+    worker_.Flush();
+    std::unique_lock<std::mutex> lock(flushMutex_);
+    commitWanted_ = true;
+    uint64_t target = commitsDone_ + 1;
+    flushDone_.wait(lock, [&] { return commitsDone_ >= target; });
 }
 
 }  // namespace quorrel

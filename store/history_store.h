@@ -1,13 +1,13 @@
 // The history store: producers hand over copies of what they saw and never wait; the
-// store's own thread is the only one that touches the database.
+// store's own thread (a bounded queue's worker) is the only one that touches the database.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <thread>
-#include <vector>
 
+#include "feed/bounded_queue_worker.h"
 #include "store/history_recorder.h"
 #include "store/store_items.h"
 
@@ -25,36 +25,35 @@ public:
 
     // Never waits for the disk. False when the queue is full: the item is dropped and
     // counted.
-    bool Submit(const StoreItem& item);
+    bool Submit(const StoreItem& item) { return worker_.Push(item); }
 
     // Waits until everything submitted before the call is committed (or lost to a failed
     // database). For tests, benchmarks and an orderly end.
     void Flush();
 
-    uint64_t dropped() const;  // refused by a full queue, or lost to a failed database
-    uint64_t committed() const;
-    bool failed() const;
+    // Refused by a full queue, or lost to a failed database.
+    uint64_t dropped() const { return worker_.dropped() + lost_.load(); }
+    uint64_t committed() const { return committed_.load(); }
+    bool failed() const { return failed_.load(); }
 
 private:
-    void Run();
+    void Consume(std::vector<StoreItem>& items);
+    void CopyCounts();
 
     HistoryRecorder recorder_;  // touched by the store's thread only, and after it ends
-    const size_t capacity_;
-    const std::chrono::milliseconds tick_;
+    // Copies of the recorder's counts, for other threads.
+    std::atomic<uint64_t> lost_{0};
+    std::atomic<uint64_t> committed_{0};
+    std::atomic<bool> failed_{false};
 
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
-    std::vector<StoreItem> queue_;
-    uint64_t refused_ = 0;
-    uint64_t flushesWanted_ = 0;  // each Flush asks for one commit of all it saw queued
-    uint64_t flushesDone_ = 0;
-    uint64_t lost_ = 0;  // copies of the recorder's counts, for other threads
-    uint64_t committed_ = 0;
-    bool failed_ = false;
-    bool stopping_ = false;
-    bool finished_ = false;
-    std::thread thread_;
+    // Flush asks for a commit, which the next call of the worker makes.
+    std::mutex flushMutex_;
+    std::condition_variable flushDone_;
+    bool commitWanted_ = false;
+    uint64_t commitsDone_ = 0;
+
+    // Last, so that its thread starts when everything it uses is ready and ends first.
+    BoundedQueueWorker<StoreItem> worker_;
 };
 
 }  // namespace quorrel

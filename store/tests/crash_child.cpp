@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "feed/report_feed.h"
 #include "sightings/sighting_table.h"
 #include "store/history_store.h"
 

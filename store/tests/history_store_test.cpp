@@ -1,4 +1,5 @@
 #include "store/history_store.h"
+#include "feed/report_feed.h"
 
 #include <gtest/gtest.h>
 
