@@ -56,12 +56,14 @@ SightingRecord RecordFromRow(const Statement& s) {
     return record;
 }
 
+// Advertisers get their ids in the order the store first took them, which is the order the
+// sighting table shows them in, also when two scanners' clocks disagree a little.
 const char* const kWholeHistory = R"sql(
 SELECT address, name, remark, count, lowest_rssi, highest_rssi, first_seen_us, last_seen_us,
        latest_rssi
 FROM advertisers
 WHERE ?3 IS NULL OR address = ?3
-ORDER BY first_seen_us, id)sql";
+ORDER BY id)sql";
 
 const char* const kPeriod = R"sql(
 SELECT a.address, a.name, a.remark, p.count, p.lowest, p.highest, p.first_us, p.last_us,

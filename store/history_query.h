@@ -34,7 +34,8 @@ struct MinuteRow {
 Database OpenHistoryForReading(const std::string& path);
 
 // The advertisers heard in the period (only `address`, when given) as the sighting table
-// would hold them, in the order of their first report: times in the records are seconds.
+// would hold them, in the order of their first report (for the whole history, the order
+// they were first stored in): times in the records are seconds.
 std::vector<SightingRecord> ReadPeriodRecords(Database& db, const HistoryPeriod& period,
                                               const std::optional<std::string>& address);
 

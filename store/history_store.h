@@ -31,8 +31,11 @@ public:
     // database). For tests, benchmarks and an orderly end.
     void Flush();
 
+    // Taken into the queue, including what a failed database lost later.
+    uint64_t accepted() const { return worker_.accepted(); }
     // Refused by a full queue, or lost to a failed database.
     uint64_t dropped() const { return worker_.dropped() + lost_.load(); }
+    uint64_t lost() const { return lost_.load(); }
     uint64_t committed() const { return committed_.load(); }
     bool failed() const { return failed_.load(); }
 

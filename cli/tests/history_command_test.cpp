@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -34,10 +35,11 @@ std::string TestFile(const std::string& suffix) {
            ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
 }
 
-CliRun History(const std::string& args) {
+// Runs `quorrel-cli ARGS`.
+CliRun Cli(const std::string& args) {
     const std::string err = TestFile("_err.txt");
-    std::string command = "env LC_ALL=C TZ=UTC '" + std::string(QUORREL_CLI) + "' history " + args +
-                          " 2> '" + err + "'";
+    std::string command =
+        "env LC_ALL=C TZ=UTC '" + std::string(QUORREL_CLI) + "' " + args + " 2> '" + err + "'";
     CliRun run;
     std::FILE* pipe = popen(command.c_str(), "r");
     char buffer[4096];
@@ -47,6 +49,17 @@ CliRun History(const std::string& args) {
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.err = ReadFile(err);
     return run;
+}
+
+CliRun History(const std::string& args) {
+    return Cli("history " + args);
+}
+
+std::string NewDatabase() {
+    const std::string path = TestFile(".sqlite");
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::remove((path + suffix).c_str());
+    return path;
 }
 
 constexpr int64_t kT0 = 1'800'000'000'000'000;  // 2027-01-15 08:00:00 UTC
@@ -72,9 +85,7 @@ std::string WriteHistory() {
         {kT0 + 185'000'000, kB, -50, "tag-2"},
         {kT0 + 189'000'000, kA, -58},
     };
-    const std::string path = TestFile(".sqlite");
-    for (const char* suffix : {"", "-wal", "-shm"})
-        std::remove((path + suffix).c_str());
+    const std::string path = NewDatabase();
     HistoryOptions options;
     options.path = path;
     options.retention = std::chrono::hours(24 * 365 * 100);  // keeps the future minutes
@@ -122,6 +133,45 @@ TEST(HistoryCommand, StatisticsViewOfTheWholeHistoryAndOfAPeriod) {
     EXPECT_EQ(run.out, kCaptions +
                            "1\t11:22:33:44:55:66\t-45 [-45~-45]\t0.63\t1\t2027-1-15 8:0:2\t"
                            "2027-1-15 8:0:2\ttag-2\t\n");
+}
+
+// What the live table showed at the end is what the history shows: the same rows, counts,
+// RSSI ranges, times, names and beacon remarks, in the same order.
+TEST(HistoryCommand, ADecodedCaptureReadsBackAsItsStatisticsView) {
+    const std::string db = NewDatabase();
+    CliRun live = Cli("decode --stats --store '" + db + "' '" + QUORREL_EXAMPLE_CAPTURE + "'");
+    EXPECT_EQ(live.status, 0) << live.err;
+    ASSERT_NE(live.out.find("[IBEACON]"), std::string::npos) << live.out;
+    CliRun stored = History("--store '" + db + "'");
+    EXPECT_EQ(stored.status, 0) << stored.err;
+    EXPECT_EQ(stored.out, live.out);
+}
+
+TEST(HistoryCommand, AScanOfTwoScannersReadsBackAsItsStatisticsView) {
+    const std::string db = NewDatabase();
+    CliRun live = Cli("scan --simulate=2 --duration 1.5 --stats --store '" + db + "'");
+    EXPECT_EQ(live.status, 0) << live.err;
+    EXPECT_EQ(live.err, "");
+    ASSERT_GT(std::count(live.out.begin(), live.out.end(), '\n'), 3) << live.out;
+    CliRun stored = History("--store '" + db + "'");
+    EXPECT_EQ(stored.status, 0) << stored.err;
+    EXPECT_EQ(stored.out, live.out);
+}
+
+TEST(HistoryCommand, AScanWithADamagedDatabaseSaysSoOnceAndGoesOn) {
+    const std::string db = NewDatabase();
+    std::ofstream(db) << std::string(5000, 'x');
+    CliRun live = Cli("scan --simulate --duration 0.5 --stats --store '" + db + "'");
+    EXPECT_EQ(live.status, 0);
+    EXPECT_EQ(live.out.rfind("序号\tMAC", 0), 0u) << live.out;
+    EXPECT_NE(live.err.find("quorrel-cli scan: History is off: the database " + db +
+                            " is damaged or is not a history database"),
+              std::string::npos)
+        << live.err;
+    EXPECT_EQ(live.err.find("History is off", live.err.find("History is off") + 1),
+              std::string::npos);
+    EXPECT_NE(live.err.find("quorrel-cli scan: history dropped "), std::string::npos) << live.err;
+    EXPECT_EQ(ReadFile(db), std::string(5000, 'x'));
 }
 
 TEST(HistoryCommand, MinutesOfOneAdvertiser) {
