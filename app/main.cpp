@@ -1,8 +1,10 @@
 // Quorrel: watches BLE advertising through USB HID scanners.
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
+#include "app/window_history.h"
 #include "device/controller_factory.h"
 
+#include <QSettings>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -11,16 +13,21 @@ int main(int argc, char** argv) {
     quorrel::SightingTable SightingList;
     QuorrelApplication app(argc, argv);
     quorrel::DeviceOptions devices;
+    QSettings settings(QStringLiteral("Quorrel"), QStringLiteral("quorrel"));
+    quorrel::WindowHistory history = quorrel::ReadHistorySetting(settings);
     for (int i = 1; i < argc; ++i) {
         bool bad = false;
-        if (!quorrel::ParseSimulateOption(argv[i], devices, bad) || bad) {
-            std::fprintf(stderr, "usage: quorrel [--simulate[=N]]\n");
+        if ((!quorrel::ParseSimulateOption(argv[i], devices, bad) &&
+             !quorrel::TakeHistoryArgument(argc, argv, i, history, bad)) ||
+            bad) {
+            std::fprintf(stderr, "usage: quorrel [--simulate[=N]] [--store PATH | --no-store]\n");
             return 2;
         }
     }
     try {
         quorrel::SystemClock clock;
         TForm1 form(SightingList, clock, quorrel::MakeHidController(devices));
+        quorrel::AttachHistory(form, history);
         form.show();
         return app.exec();
     } catch (...) {
