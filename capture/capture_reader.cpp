@@ -29,7 +29,23 @@ std::string HexOf(const uint8_t* data, size_t size) {
     return text;
 }
 
-CaptureReadResult Read(InputBytes& in, const std::string& name, CaptureSink& sink) {
+const CaptureFormat* FormatOf(InputBytes& in) {
+    size_t head = in.Ensure(kHeadSize);
+    for (const CaptureFormat* candidate : kFormats) {
+        if (head > 0 && candidate->recognise(in.Data(), head))
+            return candidate;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string CaptureFormatOf(InputBytes& in) {
+    const CaptureFormat* format = FormatOf(in);
+    return format ? format->name : "";
+}
+
+CaptureReadResult ReadCapture(InputBytes& in, const std::string& name, CaptureSink& sink) {
     CaptureReadResult result;
     size_t head = in.Ensure(kHeadSize);
     if (head == 0) {
@@ -38,13 +54,7 @@ CaptureReadResult Read(InputBytes& in, const std::string& name, CaptureSink& sin
                                                : "cannot read: " + in.ReadError());
         return result;
     }
-    const CaptureFormat* format = nullptr;
-    for (const CaptureFormat* candidate : kFormats) {
-        if (candidate->recognise(in.Data(), head)) {
-            format = candidate;
-            break;
-        }
-    }
+    const CaptureFormat* format = FormatOf(in);
     if (!format) {
         result.error = name +
                        ": not a capture Quorrel reads (pcapng, pcap, btsnoop or hex "
@@ -66,8 +76,6 @@ CaptureReadResult Read(InputBytes& in, const std::string& name, CaptureSink& sin
     }
     return result;
 }
-
-}  // namespace
 
 uint32_t FormatContext::Source(const CaptureSource& source) {
     auto key = std::make_pair(source.name, source.path);
@@ -100,13 +108,13 @@ CaptureReadResult ReadCaptureFile(const std::string& path, CaptureSink& sink) {
         result.error = name + ": cannot open: " + error;
         return result;
     }
-    return Read(*in, name, sink);
+    return ReadCapture(*in, name, sink);
 }
 
 CaptureReadResult ReadCaptureBytes(const std::string& name, const uint8_t* data, size_t size,
                                    CaptureSink& sink) {
     InputBytes in(data, size);
-    return Read(in, name, sink);
+    return ReadCapture(in, name, sink);
 }
 
 }  // namespace quorrel

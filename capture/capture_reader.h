@@ -22,6 +22,15 @@ struct CaptureReadResult {
 // order. On damage, every report before it has been delivered when the error comes back.
 CaptureReadResult ReadCaptureFile(const std::string& path, CaptureSink& sink);
 
+class InputBytes;
+
+// The format of an input by its first bytes: "pcapng", "pcap", "btsnoop", "hex text", or
+// empty when it is none of them (or empty).
+std::string CaptureFormatOf(InputBytes& in);
+
+// Reads an input opened by the caller; `name` stands for it in messages and source names.
+CaptureReadResult ReadCapture(InputBytes& in, const std::string& name, CaptureSink& sink);
+
 // The same over bytes in memory; `name` stands for the file in messages and source names.
 CaptureReadResult ReadCaptureBytes(const std::string& name, const uint8_t* data, size_t size,
                                    CaptureSink& sink);

@@ -5,13 +5,12 @@
 #include <string_view>
 
 #include "capture/capture_format.h"
+#include "capture/text_lines.h"
 #include "cli/report_line.h"
 
 namespace quorrel {
 
 namespace {
-
-constexpr size_t kLineChunk = 4096;
 
 // Text has no control characters but tabs and line ends; anything else is some binary file.
 bool RecogniseHexText(const uint8_t* head, size_t size) {
@@ -44,31 +43,14 @@ void HandleLine(std::string_view line, uint64_t number, uint32_t source, FormatC
 }
 
 bool ReadHexText(FormatContext& context) {
-    InputBytes& in = context.in;
     uint32_t source = context.FileSource();
-    size_t want = kLineChunk;
-    for (uint64_t number = 1;;) {
+    std::string line;
+    for (uint64_t number = 1; ReadTextLine(context.in, line); ++number) {
         if (context.emitter.sink().StopRequested())
             return true;
-        size_t available = in.Ensure(want);
-        if (available == 0)
-            return true;
-        const char* text = reinterpret_cast<const char*>(in.Data());
-        const void* end = std::memchr(text, '\n', available);
-        if (!end && available == want) {
-            if (want >= kMaxRecordSize) {
-                return context.Fail(in.Offset(), "line " + std::to_string(number) +
-                                                     " is longer than any report line can be");
-            }
-            want *= 2;
-            continue;
-        }
-        size_t length = end ? static_cast<size_t>(static_cast<const char*>(end) - text) : available;
-        HandleLine(std::string_view(text, length), number, source, context);
-        in.Skip(end ? length + 1 : length);
-        want = kLineChunk;
-        ++number;
+        HandleLine(line, number, source, context);
     }
+    return true;
 }
 
 }  // namespace

@@ -4,11 +4,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "capture/capture_reader.h"
+#include "capture/input_bytes.h"
+#include "capture/text_lines.h"
 #include "cli/commands.h"
+#include "cli/progress_line.h"
 #include "cli/report_line.h"
 #include "cli/view_exports.h"
 #include "cli/view_options.h"
@@ -31,6 +36,12 @@ const char* const kUsage =
     "report without it is stamped with the current time. Blank lines and lines starting\n"
     "with ';' are skipped. A malformed line is reported on standard error as \"line N: ...\"\n"
     "and skipped; the exit status is then 1.\n"
+    "\n"
+    "Captures are read too, recognised by their contents: Quorrel's own pcapng, radio\n"
+    "sniffers' pcap and pcapng (link types 256, 251, 272), and HCI logs (btsnoop, pcap\n"
+    "link types 201 and 187). Each advert becomes the report a scanner would have sent,\n"
+    "stamped with the capture's time. A damaged capture is read up to the damage, which is\n"
+    "reported with its byte offset; the exit status is then 1.\n"
     "\n";
 
 // The clock of the capture: the '@' time of the current line, or the system's.
@@ -49,25 +60,11 @@ int UsageError(const std::string& message) {
     return 2;
 }
 
-// Reads one line of any length; false at the end of the input.
-bool ReadLine(std::FILE* in, std::string& line) {
-    line.clear();
-    char chunk[4096];
-    while (std::fgets(chunk, sizeof chunk, in)) {
-        line += chunk;
-        if (!line.empty() && line.back() == '\n') {
-            line.pop_back();
-            return true;
-        }
-    }
-    return !line.empty();
-}
-
 // Decodes every line of `in`; returns whether every line was well formed.
-bool DecodeLines(std::FILE* in, SightingsSession& session, CaptureClock& clock) {
+bool DecodeLines(InputBytes& in, SightingsSession& session, CaptureClock& clock) {
     bool allGood = true;
     std::string line;
-    for (long number = 1; ReadLine(in, line); ++number) {
+    for (long number = 1; ReadTextLine(in, line); ++number) {
         ReportLine parsed = ParseReportLine(line);
         if (parsed.kind == ReportLine::Kind::kError) {
             std::fflush(stdout);  // keep the order of both streams on a terminal
@@ -81,6 +78,40 @@ bool DecodeLines(std::FILE* in, SightingsSession& session, CaptureClock& clock) 
         HandleReport(session, parsed.bytes.data(), parsed.bytes.size());
     }
     return allGood;
+}
+
+// Hands every report of a capture to the session at the capture's time.
+class SessionSink : public CaptureSink {
+public:
+    SessionSink(SightingsSession& session, CaptureClock& clock, ProgressLine& progress)
+        : session_(session), clock_(clock), progress_(progress) {}
+
+    void OnSource(uint32_t, const CaptureSource&) override {}
+    void OnReport(const CaptureReport& report) override {
+        clock_.lineTimeMs =
+            report.timeUs == kNoTime ? std::nullopt : std::optional<int64_t>(report.timeUs / 1000);
+        HandleReport(session_, report.data, report.size);
+        progress_.Tick();
+    }
+
+private:
+    SightingsSession& session_;
+    CaptureClock& clock_;
+    ProgressLine& progress_;
+};
+
+// Decodes a capture file; returns whether it was read to its end without damage.
+bool DecodeCapture(InputBytes& in, const std::string& name, SightingsSession& session,
+                   CaptureClock& clock) {
+    ProgressLine progress(in, stderr);
+    SessionSink sink(session, clock, progress);
+    CaptureReadResult result = ReadCapture(in, name, sink);
+    progress.Clear();
+    if (!result.ok) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "quorrel-cli decode: %s\n", result.error.c_str());
+    }
+    return result.ok;
 }
 
 }  // namespace
@@ -113,14 +144,12 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
     }
     ApplyDefaultSections(options);
 
-    std::FILE* in = stdin;
-    if (file && *file != "-") {
-        in = std::fopen(file->c_str(), "rb");
-        if (!in) {
-            std::fprintf(stderr, "quorrel-cli decode: cannot open %s: %s\n", file->c_str(),
-                         std::strerror(errno));
-            return 1;
-        }
+    std::string openError;
+    std::unique_ptr<InputBytes> in = InputBytes::OpenFile(file ? *file : "-", openError);
+    if (!in) {
+        std::fprintf(stderr, "quorrel-cli decode: cannot open %s: %s\n", file->c_str(),
+                     openError.c_str());
+        return 1;
     }
 
     PrintingFrontend frontend(options, stdout);
@@ -129,10 +158,14 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
     session.SetRegional(SystemRegionalSettings());
 
     frontend.BeginOutput();
-    bool allGood = DecodeLines(in, session, clock);
-    bool readFailed = std::ferror(in) != 0;
-    if (in != stdin)
-        std::fclose(in);
+    // Binary captures by their first bytes; anything else is read as lines of hex text.
+    std::string format = CaptureFormatOf(*in);
+    bool binary = !format.empty() && format != "hex text";
+    bool allGood =
+        binary ? DecodeCapture(*in, file && *file != "-" ? *file : "standard input", session, clock)
+               : DecodeLines(*in, session, clock);
+    bool readFailed = !binary && !in->ReadError().empty();
+    in.reset();
     frontend.EndOutput(session);
     bool outputFailed = std::fflush(stdout) != 0;
     if (outputFailed || readFailed) {
