@@ -15,8 +15,10 @@ struct Advert {
     size_t size = 0;
 };
 
-// Fills `report` with the 64 bytes a scanner sends. Returns false when the advertising data
-// did not all fit and was cut, as the scanner cuts it.
+// Fills `report` with the 64 bytes a scanner sends, the bytes BuildScanReport makes of the
+// same advert, without its allocations: the readers build one per packet. Returns false
+// when the advertising data did not all fit and was cut, as the scanner cuts it.
+bool BuildAdvertReport(const Advert& advert, uint8_t (&report)[64]);
 bool BuildAdvertReport(const Advert& advert, std::vector<uint8_t>& report);
 
 }  // namespace quorrel

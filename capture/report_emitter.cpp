@@ -5,7 +5,7 @@ namespace quorrel {
 void ReportEmitter::EmitAdvert(uint32_t source, int64_t timeUs, const Advert& advert) {
     if (!BuildAdvertReport(advert, report_))
         ++counts_.cutAdvData;
-    EmitRaw(source, timeUs, 0, report_.data(), report_.size());
+    EmitRaw(source, timeUs, 0, report_, sizeof report_);
 }
 
 void ReportEmitter::EmitRaw(uint32_t source, int64_t timeUs, uint8_t reportId, const uint8_t* data,

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "capture/advert_report.h"
 #include "capture/capture_types.h"
@@ -25,7 +24,7 @@ public:
 private:
     CaptureSink& sink_;
     ReadCounts& counts_;
-    std::vector<uint8_t> report_;
+    uint8_t report_[64];
 };
 
 }  // namespace quorrel
