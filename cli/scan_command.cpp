@@ -102,6 +102,13 @@ int RunScanCommand(const std::vector<std::string>& args) {
         pipeline.StopScanners();
     }
     frontend.EndOutput(session);
+    // A consumer that fell behind (a slow disk, a broker away) says what it had to drop.
+    for (const TapCounts& tap : pipeline.feed().Counts()) {
+        if (tap.dropped > 0)
+            std::fprintf(stderr, "quorrel-cli scan: %s dropped %llu of %llu reports\n",
+                         tap.name.c_str(), static_cast<unsigned long long>(tap.dropped),
+                         static_cast<unsigned long long>(tap.seen + tap.dropped));
+    }
     if (std::fflush(stdout) != 0) {
         std::fprintf(stderr, "quorrel-cli scan: error writing the output\n");
         return 1;
