@@ -49,6 +49,25 @@ size_t InputBytes::Ensure(size_t count) {
     return available_ < count ? available_ : count;
 }
 
+size_t InputBytes::Available() {
+    if (available_ > 0 || atEnd_)
+        return available_;
+    start_ = buffer_.data();
+    for (;;) {
+        ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            readError_ = std::strerror(errno);
+        if (got <= 0) {
+            atEnd_ = true;
+            return 0;
+        }
+        available_ = static_cast<size_t>(got);
+        return available_;
+    }
+}
+
 void InputBytes::Skip(size_t count) {
     while (count > 0) {
         size_t step = Ensure(count < kChunk ? count : kChunk);

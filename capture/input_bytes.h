@@ -25,6 +25,9 @@ public:
     // end of the input or after a read error).
     size_t Ensure(size_t count);
     const uint8_t* Data() const { return start_; }
+    // What is available now, reading once (and waiting only for that read) when nothing is:
+    // a line typed on a terminal is taken as soon as it is there. 0 at the end.
+    size_t Available();
     void Skip(size_t count);
 
     // Offset in the input of the byte at Data().

@@ -4,29 +4,28 @@
 
 namespace quorrel {
 
-namespace {
-
-constexpr size_t kPiece = 4095;
-
-}  // namespace
-
 bool ReadTextLine(InputBytes& in, std::string& line) {
     line.clear();
     for (;;) {
-        size_t available = in.Ensure(kPiece);
+        size_t available = in.Available();
         if (available == 0)
-            return !line.empty();
+            break;
         const char* text = reinterpret_cast<const char*>(in.Data());
         const void* newline = std::memchr(text, '\n', available);
-        size_t piece =
-            newline ? static_cast<size_t>(static_cast<const char*>(newline) - text) + 1 : available;
-        line.append(text, strnlen(text, piece));
-        in.Skip(piece);
-        if (!line.empty() && line.back() == '\n') {
-            line.pop_back();
+        if (newline) {
+            size_t length = static_cast<size_t>(static_cast<const char*>(newline) - text);
+            line.append(text, length);
+            in.Skip(length + 1);
             return true;
         }
+        line.append(text, available);
+        in.Skip(available);
     }
+    if (!in.ReadError().empty()) {
+        line.clear();
+        return false;
+    }
+    return !line.empty();
 }
 
 }  // namespace quorrel

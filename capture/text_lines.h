@@ -1,4 +1,4 @@
-// Lines of a text input, split exactly as `quorrel-cli decode` has always split them.
+// Lines of a text input, split as `quorrel-cli decode` splits them.
 #pragma once
 
 #include <string>
@@ -7,9 +7,9 @@
 
 namespace quorrel {
 
-// Reads the next line without its '\n'; false at the end of the input. The text is taken
-// in pieces of up to 4095 bytes, as fgets reads it into a 4096-byte buffer, and a zero byte
-// ends what its piece adds to the line: so a line with a zero byte reads as it always has.
+// Reads the next line, without its line feed, of any length and with any bytes (a zero
+// byte does not end it). False at the end of the input, or when a read failed: what was
+// read of a line cut short by the error is then not a line, and `line` is left empty.
 bool ReadTextLine(InputBytes& in, std::string& line);
 
 }  // namespace quorrel

@@ -1,23 +1,23 @@
 // quorrel-cli decode: runs a capture of raw reports through the same decoding, table and
 // views as the window, prints the log and the views, and writes the views to spreadsheet
 // files as the window's export button does.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "capture/capture_reader.h"
-#include "capture/input_bytes.h"
-#include "capture/text_lines.h"
+#include "capture/feed_replay.h"
+#include "cli/capture_input.h"
 #include "cli/commands.h"
+#include "cli/input_errors.h"
 #include "cli/progress_line.h"
 #include "cli/report_line.h"
+#include "cli/usage_error.h"
 #include "cli/view_exports.h"
 #include "cli/view_options.h"
-#include "decode/report_handler.h"
+#include "pipeline/pipeline.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/sightings_session.h"
 
@@ -35,7 +35,8 @@ const char* const kUsage =
     "A leading @SECONDS or @SECONDS.mmm (Unix time) sets the clock for that report; a\n"
     "report without it is stamped with the current time. Blank lines and lines starting\n"
     "with ';' are skipped. A malformed line is reported on standard error as \"line N: ...\"\n"
-    "and skipped; the exit status is then 1.\n"
+    "and skipped; the exit status is then 1. After 20 such lines, the rest are only counted\n"
+    "(\"... N more bad lines\").\n"
     "\n"
     "Captures are read too, recognised by their contents: Quorrel's own pcapng, radio\n"
     "sniffers' pcap and pcapng (link types 256, 251, 272), and HCI logs (btsnoop, pcap\n"
@@ -44,74 +45,64 @@ const char* const kUsage =
     "reported with its byte offset; the exit status is then 1.\n"
     "\n";
 
-// The clock of the capture: the '@' time of the current line, or the system's.
-class CaptureClock : public Clock {
-public:
-    std::optional<int64_t> lineTimeMs;
-    int64_t NowMs() override { return lineTimeMs ? *lineTimeMs : system_.NowMs(); }
-
-private:
-    SystemClock system_;
-};
-
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "quorrel-cli decode: %s\n\n%s%s%s", message.c_str(), kUsage,
-                 kViewOptionsUsage, kExportOptionsUsage);
-    return 2;
+    return ReportUsageError(stderr, "quorrel-cli decode", message);
 }
 
 // Decodes every line of `in`; returns whether every line was well formed.
-bool DecodeLines(InputBytes& in, SightingsSession& session, CaptureClock& clock) {
-    bool allGood = true;
+bool DecodeLines(CaptureInput& in, Pipeline& pipeline) {
+    const SourceInfo& source = pipeline.InputSource();
+    BadLineReporter badLines(stderr, stdout);
     std::string line;
-    for (long number = 1; ReadTextLine(in, line); ++number) {
+    for (long number = 1; in.ReadLine(line); ++number) {
         ReportLine parsed = ParseReportLine(line);
         if (parsed.kind == ReportLine::Kind::kError) {
-            std::fflush(stdout);  // keep the order of both streams on a terminal
-            std::fprintf(stderr, "line %ld: %s\n", number, parsed.error.c_str());
-            allGood = false;
+            badLines.Add(number, parsed.error);
             continue;
         }
         if (parsed.kind != ReportLine::Kind::kReport)
             continue;
-        clock.lineTimeMs = parsed.timeMs;
-        HandleReport(session, parsed.bytes.data(), parsed.bytes.size());
+        // A line's '@' time is when its report arrived; without one it arrives now.
+        std::optional<int64_t> arrivalUs;
+        if (parsed.timeMs)
+            arrivalUs = *parsed.timeMs * 1000;
+        pipeline.Push(source, arrivalUs, 0, parsed.bytes.data(), parsed.bytes.size());
     }
-    return allGood;
+    badLines.Finish();
+    return badLines.Count() == 0;
 }
 
-// Hands every report of a capture to the session at the capture's time.
-class SessionSink : public CaptureSink {
+// Replays a capture file into the pipeline and keeps the progress line going.
+class DecodeSink : public FeedReplaySink {
 public:
-    SessionSink(SightingsSession& session, CaptureClock& clock, ProgressLine& progress)
-        : session_(session), clock_(clock), progress_(progress) {}
-
-    void OnSource(uint32_t, const CaptureSource&) override {}
+    DecodeSink(ReportFeed& feed, ProgressLine& progress)
+        : FeedReplaySink(feed), progress_(progress) {}
     void OnReport(const CaptureReport& report) override {
-        clock_.lineTimeMs =
-            report.timeUs == kNoTime ? std::nullopt : std::optional<int64_t>(report.timeUs / 1000);
-        HandleReport(session_, report.data, report.size);
+        FeedReplaySink::OnReport(report);
         progress_.Tick();
     }
 
 private:
-    SightingsSession& session_;
-    CaptureClock& clock_;
     ProgressLine& progress_;
 };
 
 // Decodes a capture file; returns whether it was read to its end without damage.
-bool DecodeCapture(InputBytes& in, const std::string& name, SightingsSession& session,
-                   CaptureClock& clock) {
-    ProgressLine progress(in, stderr);
-    SessionSink sink(session, clock, progress);
-    CaptureReadResult result = ReadCapture(in, name, sink);
+bool DecodeCapture(CaptureInput& in, Pipeline& pipeline) {
+    ProgressLine progress(in.bytes(), stderr);
+    DecodeSink sink(pipeline.feed(), progress);
+    CaptureReadResult result = ReadCapture(in.bytes(), in.name(), sink);
     progress.Clear();
     if (!result.ok) {
-        std::fflush(stdout);
+        std::fflush(stdout);  // keep the order of both streams on a terminal
         std::fprintf(stderr, "quorrel-cli decode: %s\n", result.error.c_str());
     }
     return result.ok;
+}
+
+// Captures by their first bytes; anything else is read as lines of hex text, as it always was.
+bool IsBinaryCapture(CaptureInput& in) {
+    std::string format = CaptureFormatOf(in.bytes());
+    return !format.empty() && format != "hex text";
 }
 
 }  // namespace
@@ -145,32 +136,29 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
     ApplyDefaultSections(options);
 
     std::string openError;
-    std::unique_ptr<InputBytes> in = InputBytes::OpenFile(file ? *file : "-", openError);
+    std::unique_ptr<CaptureInput> in = CaptureInput::Open(file.value_or("-"), openError);
     if (!in) {
-        std::fprintf(stderr, "quorrel-cli decode: cannot open %s: %s\n", file->c_str(),
-                     openError.c_str());
+        std::fprintf(stderr, "quorrel-cli decode: %s\n", openError.c_str());
         return 1;
     }
 
     PrintingFrontend frontend(options, stdout);
-    CaptureClock clock;
-    SightingsSession session(frontend, clock);
+    SystemClock clock;
+    SightingTable table;
+    Pipeline pipeline(frontend, clock, table);
+    SightingsSession& session = pipeline.session();
     session.SetRegional(SystemRegionalSettings());
 
     frontend.BeginOutput();
-    // Binary captures by their first bytes; anything else is read as lines of hex text.
-    std::string format = CaptureFormatOf(*in);
-    bool binary = !format.empty() && format != "hex text";
-    bool allGood =
-        binary ? DecodeCapture(*in, file && *file != "-" ? *file : "standard input", session, clock)
-               : DecodeLines(*in, session, clock);
-    bool readFailed = !binary && !in->ReadError().empty();
+    bool allGood = IsBinaryCapture(*in) ? DecodeCapture(*in, pipeline) : DecodeLines(*in, pipeline);
+    const std::string readError = in->ReadError();
     in.reset();
+    bool readFailed = !readError.empty();
     frontend.EndOutput(session);
     bool outputFailed = std::fflush(stdout) != 0;
     if (outputFailed || readFailed) {
         std::fprintf(stderr, "quorrel-cli decode: %s\n",
-                     readFailed ? "error reading the input" : "error writing the output");
+                     readFailed ? readError.c_str() : "error writing the output");
     }
     // The files hold what was decoded even after a read or write error; the exit status
     // still tells of it.
