@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "capture/capture_reader.h"
+#include "capture/feed_replay.h"
 #include "cli/capture_input.h"
 #include "cli/commands.h"
 #include "cli/input_errors.h"
+#include "cli/progress_line.h"
 #include "cli/report_line.h"
 #include "cli/store_options.h"
 #include "cli/usage_error.h"
@@ -35,6 +38,12 @@ const char* const kUsage =
     "with ';' are skipped. A malformed line is reported on standard error as \"line N: ...\"\n"
     "and skipped; the exit status is then 1. After 20 such lines, the rest are only counted\n"
     "(\"... N more bad lines\").\n"
+    "\n"
+    "Captures are read too, recognised by their contents: Quorrel's own pcapng, radio\n"
+    "sniffers' pcap and pcapng (link types 256, 251, 272), and HCI logs (btsnoop, pcap\n"
+    "link types 201 and 187). Each advert becomes the report a scanner would have sent,\n"
+    "stamped with the capture's time. A damaged capture is read up to the damage, which is\n"
+    "reported with its byte offset; the exit status is then 1.\n"
     "\n";
 
 int UsageError(const std::string& message) {
@@ -62,6 +71,39 @@ bool DecodeLines(CaptureInput& in, Pipeline& pipeline) {
     }
     badLines.Finish();
     return badLines.Count() == 0;
+}
+
+// Replays a capture file into the pipeline and keeps the progress line going.
+class DecodeSink : public FeedReplaySink {
+public:
+    DecodeSink(ReportFeed& feed, ProgressLine& progress)
+        : FeedReplaySink(feed), progress_(progress) {}
+    void OnReport(const CaptureReport& report) override {
+        FeedReplaySink::OnReport(report);
+        progress_.Tick();
+    }
+
+private:
+    ProgressLine& progress_;
+};
+
+// Decodes a capture file; returns whether it was read to its end without damage.
+bool DecodeCapture(CaptureInput& in, Pipeline& pipeline) {
+    ProgressLine progress(in.bytes(), stderr);
+    DecodeSink sink(pipeline.feed(), progress);
+    CaptureReadResult result = ReadCapture(in.bytes(), in.name(), sink);
+    progress.Clear();
+    if (!result.ok) {
+        std::fflush(stdout);  // keep the order of both streams on a terminal
+        std::fprintf(stderr, "quorrel-cli decode: %s\n", result.error.c_str());
+    }
+    return result.ok;
+}
+
+// Captures by their first bytes; anything else is read as lines of hex text, as it always was.
+bool IsBinaryCapture(CaptureInput& in) {
+    std::string format = CaptureFormatOf(in.bytes());
+    return !format.empty() && format != "hex text";
 }
 
 }  // namespace
@@ -114,7 +156,7 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
     AddChosenHistory(store, pipeline, "quorrel-cli decode");
 
     frontend.BeginOutput();
-    bool allGood = DecodeLines(*in, pipeline);
+    bool allGood = IsBinaryCapture(*in) ? DecodeCapture(*in, pipeline) : DecodeLines(*in, pipeline);
     const std::string readError = in->ReadError();
     in.reset();
     bool readFailed = !readError.empty();
