@@ -69,7 +69,14 @@ WindowCommandLine ParseWindowCommandLine(const QStringList& arguments) {
                        "forgets it. Without a remembered language the interface follows the "
                        "system's: Chinese when it is Chinese or unset, English otherwise."),
         QStringLiteral("LANG"));
-    parser.addOptions({help, version, simulate, language});
+    const QCommandLineOption store(
+        QStringLiteral("store"),
+        QStringLiteral("Keep the history (every advertiser and report) in the SQLite file "
+                       "PATH instead of the usual one."),
+        QStringLiteral("PATH"));
+    const QCommandLineOption noStore(QStringLiteral("no-store"),
+                                     QStringLiteral("Keep no history this time."));
+    parser.addOptions({help, version, simulate, language, store, noStore});
 
     const QString usageTail = QStringLiteral("\n\n") + HelpText(parser);
     if (!parser.parse(SpellOutSimulate(arguments)))
@@ -106,6 +113,12 @@ WindowCommandLine ParseWindowCommandLine(const QStringList& arguments) {
                         true);
         }
     }
+    if (parser.isSet(store)) {
+        result.storePath = parser.value(store);
+        if (result.storePath.isEmpty())
+            return Exit(2, QStringLiteral("quorrel: --store needs a file name") + usageTail, true);
+    }
+    result.noStore = parser.isSet(noStore);
     return result;
 }
 

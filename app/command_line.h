@@ -12,6 +12,10 @@ namespace quorrel {
 struct WindowCommandLine {
     DeviceOptions devices;
     QString language;  // "zh", "en", "system", or empty to follow the settings
+    // The history database: --no-store turns it off, --store PATH names its file; without
+    // either the settings decide.
+    bool noStore = false;
+    QString storePath;
     // When set, the program prints `output` and ends with `exitCode` without a window.
     bool exitNow = false;
     int exitCode = 0;

@@ -1,4 +1,5 @@
 // Quorrel: watches BLE advertising through USB HID scanners.
+#include <QSettings>
 #include <cstdio>
 
 #include "app/command_line.h"
@@ -6,6 +7,7 @@
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
 #include "app/settings_store.h"
+#include "app/window_history.h"
 #include "device/controller_factory.h"
 
 int main(int argc, char** argv) {
@@ -30,9 +32,19 @@ int main(int argc, char** argv) {
         language = quorrel::SettingsStore::LanguageOverride();
     quorrel::InstallInterfaceLanguage(
         app, quorrel::ChooseInterfaceLanguage(language, QLocale::system()));
+    // The history follows the settings unless the command line chose.
+    QSettings settings(QStringLiteral("Quorrel"), QStringLiteral("quorrel"));
+    quorrel::WindowHistory history = quorrel::ReadHistorySetting(settings);
+    if (options.noStore) {
+        history.on = false;
+    } else if (!options.storePath.isEmpty()) {
+        history.on = true;
+        history.path = options.storePath;
+    }
     try {
         quorrel::SystemClock clock;
         TForm1 form(SightingList, clock, quorrel::MakeHidController(options.devices));
+        quorrel::AttachHistory(form, history);
         quorrel::SettingsStore::RestoreWindow(form);
         form.show();
         const int status = app.exec();

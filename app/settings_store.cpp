@@ -17,8 +17,7 @@ namespace quorrel {
 namespace {
 
 std::unique_ptr<QSettings> Store() {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                       QStringLiteral("quorrel"), QStringLiteral("quorrel"));
+    return std::make_unique<QSettings>(QStringLiteral("Quorrel"), QStringLiteral("quorrel"));
 }
 
 void SaveView(QSettings& settings, const QString& group, const QTableView* view,

@@ -1,7 +1,8 @@
 // What the window remembers between runs, in the user's config folder
-// (~/.config/quorrel/quorrel.conf): its geometry, the views' column widths and sort orders,
-// the page shown, the interface language chosen with --lang, and the folder of the last
-// export or capture. The receive filter is not remembered: it starts as designed.
+// (~/.config/Quorrel/quorrel.conf, shared with the history's choice): its geometry, the views'
+// column widths and sort orders, the page shown, the interface language chosen with --lang, and the
+// folder of the last export or capture. The receive filter is not remembered: it starts as
+// designed.
 #pragma once
 
 #include <QString>

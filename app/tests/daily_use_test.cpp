@@ -118,6 +118,17 @@ private slots:
         QCOMPARE(parsed.outputIsError, exitCode > 0);
     }
 
+    void historyOptions() {
+        auto parse = [](const QStringList& arguments) {
+            return quorrel::ParseWindowCommandLine(QStringList{QStringLiteral("quorrel")} +
+                                                   arguments);
+        };
+        QCOMPARE(parse({"--store", "/tmp/h.sqlite"}).storePath, QStringLiteral("/tmp/h.sqlite"));
+        QCOMPARE(parse({"--store=h.sqlite"}).storePath, QStringLiteral("h.sqlite"));
+        QVERIFY(parse({"--no-store"}).noStore);
+        QVERIFY(!parse({}).noStore && parse({}).storePath.isEmpty());
+    }
+
     void languageFollowsTheSystem_data() {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("system");
