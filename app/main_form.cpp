@@ -530,8 +530,10 @@ void TForm1::btnexportClick() {
     const QString file = ChooseExportFile();
     if (file.isEmpty())
         return;
-    // Rows that arrived while the dialog was open join the view first; the export then runs
-    // to its end without handing control to the event loop, so it reads one set of rows.
+    // Rows that arrived while the dialog was open join the view first, and a search text
+    // still being typed applies; the export then runs to its end without handing control
+    // to the event loop, so it reads one set of rows.
+    edtSearch->ApplyNow();
     FlushPending();
     const std::string fileName = quorrel::ToBytes(file);
     MessageBoxExportUi ui;

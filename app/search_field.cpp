@@ -15,7 +15,10 @@ SearchField::SearchField(QTabWidget* pages, std::vector<SortedViewModel*> views,
     setPlaceholderText(tr("搜索 MAC、名称、备注 (Ctrl+F)"));
     setToolTip(tr("只显示 MAC、名称或备注包含此文字的行（不区分大小写）；Esc 清除"));
     setClearButtonEnabled(true);
-    connect(this, &QLineEdit::textChanged, this, &SearchField::Search);
+    typingPause_.setSingleShot(true);
+    typingPause_.setInterval(kTypingPauseMs);
+    connect(&typingPause_, &QTimer::timeout, this, &SearchField::ApplyNow);
+    connect(this, &QLineEdit::textChanged, this, &SearchField::TextChanged);
 
     auto* focus = new QShortcut(QKeySequence::Find, window);
     connect(focus, &QShortcut::activated, this, [this] {
@@ -44,9 +47,17 @@ void SearchField::Place() {
     setGeometry(pages.right() + 1 - kWidth, pages.top(), kWidth, height);
 }
 
-void SearchField::Search(const QString& text) {
+void SearchField::TextChanged(const QString& text) {
+    if (text.trimmed().isEmpty())
+        ApplyNow();
+    else
+        typingPause_.start();
+}
+
+void SearchField::ApplyNow() {
+    typingPause_.stop();
     for (SortedViewModel* view : views_)
-        view->SetSearchText(text.trimmed());
+        view->SetSearchText(text().trimmed());
 }
 
 }  // namespace quorrel

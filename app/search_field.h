@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QTimer>
 #include <vector>
 
 class QTabWidget;
@@ -17,18 +18,25 @@ class SearchField : public QLineEdit {
     Q_OBJECT
 public:
     static constexpr int kWidth = 200;
+    // Each search rebuilds the views' order (a second or more for a million record rows), so
+    // a text being typed is applied once the typing pauses; an emptied field applies at once.
+    static constexpr int kTypingPauseMs = 250;
 
     SearchField(QTabWidget* pages, std::vector<SortedViewModel*> views, QWidget* window);
+
+    // Applies the text now rather than after the pause.
+    void ApplyNow();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Place();
-    void Search(const QString& text);
+    void TextChanged(const QString& text);
 
     QTabWidget* pages_;
     std::vector<SortedViewModel*> views_;
+    QTimer typingPause_;
 };
 
 }  // namespace quorrel

@@ -1,6 +1,7 @@
 // The window's path, offscreen: reports through HandleReport with both views and the log live.
 // Prints window_reports_per_s, window_sorted_searched_reports_per_s (the statistics view
-// sorted by RSSI and a search text that every advertiser matches) and record_row_bytes.
+// sorted by RSSI and a search text that every advertiser matches), record_row_bytes, and the
+// time a sort and a search of a million record rows take.
 #include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
 
     form.statsView->SetSortOrder(2, Qt::AscendingOrder);
     form.edtSearch->setText(QStringLiteral("c0:11"));
+    form.edtSearch->ApplyNow();
     std::printf("window_sorted_searched_reports_per_s=%.0f\n",
                 ReportsPerSecond(form, reports, random));
     std::fflush(stdout);
@@ -111,5 +113,21 @@ int main(int argc, char** argv) {
     const auto& records = form.session().records();
     std::printf("record_row_bytes=%.1f\n",
                 static_cast<double>(records.MemoryBytes()) / static_cast<double>(records.size()));
+    std::fflush(stdout);
+
+    // What the user waits for with a million record rows: a header click, then one search
+    // text (two fifths of the advertisers match), each rebuilding the record view's order.
+    auto millisecondsOf = [](auto&& step) {
+        const auto begin = std::chrono::steady_clock::now();
+        step();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+            .count();
+    };
+    std::printf("record_view_sort_1m_ms=%.0f\n",
+                millisecondsOf([&] { form.recordView->SetSortOrder(3, Qt::AscendingOrder); }));
+    std::printf("record_view_search_1m_ms=%.0f\n", millisecondsOf([&] {
+                    form.edtSearch->setText(QStringLiteral("c0:11:00:0"));
+                    form.edtSearch->ApplyNow();
+                }));
     return 0;
 }

@@ -219,7 +219,7 @@ private slots:
         QTest::keyClick(form_.get(), Qt::Key_F, Qt::ControlModifier);
         QVERIFY(form_->edtSearch->hasFocus());
         QTest::keyClicks(form_->edtSearch, text);
-        form_->FlushPending();
+        QTRY_COMPARE(form_->statsView->model().searchText(), text);  // once typing pauses
         QStringList shown;
         for (const QString& mac : Column(Stats(), 1))
             shown << mac.right(2);
@@ -248,8 +248,8 @@ private slots:
         QCOMPARE(shown.SubItemText(0, 0), std::string("AA:00:00:00:00:03"));  // designed order
 
         form_->statsView->SetSortOrder(2, Qt::DescendingOrder);  // strongest first
-        form_->edtSearch->setText(QStringLiteral("a"));          // alpha, beta, Delta, Gamma
         form_->edtSearch->setText(QStringLiteral("ta"));         // beta, Delta
+        form_->edtSearch->ApplyNow();
         QCOMPARE(shown.RowCount(), 2u);
         QCOMPARE(shown.SubItemText(0, 0), std::string("AA:00:00:00:00:01"));
         QCOMPARE(shown.RowCaption(0), std::string("2"));  // its designed row number
