@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "capture/capture_tap.h"
 #include "cli/commands.h"
 #include "cli/headless_scanners.h"
 #include "cli/usage_error.h"
-#include "pipeline/pipeline.h"
 #include "cli/view_options.h"
+#include "pipeline/pipeline.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/sightings_session.h"
 
@@ -26,6 +27,7 @@ const char* const kUsage =
     "is interrupted (Ctrl-C), then prints the chosen views.\n"
     "  --simulate[=N]     scan N simulated scanners (default 1) instead of the real ones\n"
     "  --duration SECONDS end after SECONDS (a decimal number above 0); default: until Ctrl-C\n"
+    "  --write FILE       record every report to the pcapng capture FILE as it arrives\n"
     "\n";
 
 // A day at most, so that the milliseconds fit the timer.
@@ -49,6 +51,7 @@ int RunScanCommand(const std::vector<std::string>& args) {
     ViewOptions options;
     DeviceOptions devices;
     double seconds = 0;
+    std::string capturePath;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -60,6 +63,12 @@ int RunScanCommand(const std::vector<std::string>& args) {
             if (i + 1 >= args.size() || !ParseSeconds(args[i + 1], seconds))
                 return UsageError("--duration needs a number of seconds above 0");
             ++i;
+            continue;
+        }
+        if (arg == "--write") {
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                return UsageError("--write needs a FILE");
+            capturePath = args[++i];
             continue;
         }
         bool bad = false;
@@ -90,6 +99,17 @@ int RunScanCommand(const std::vector<std::string>& args) {
     Pipeline pipeline(frontend, clock, table);
     SightingsSession& session = pipeline.session();
     session.SetRegional(SystemRegionalSettings());
+    CaptureTap* capture = nullptr;
+    if (!capturePath.empty()) {
+        std::string error;
+        std::unique_ptr<CaptureTap> tap = CaptureTap::Create(capturePath, error);
+        if (!tap) {
+            std::fprintf(stderr, "quorrel-cli scan: cannot record: %s\n", error.c_str());
+            return 1;
+        }
+        capture = tap.get();
+        pipeline.AddTap(std::move(tap));
+    }
     frontend.BeginOutput();
     {
         ListBoxModel listBox;
@@ -102,6 +122,15 @@ int RunScanCommand(const std::vector<std::string>& args) {
         pipeline.StopScanners();
     }
     frontend.EndOutput(session);
+    bool recorded = true;
+    if (capture) {
+        capture->Flush();
+        if (!capture->Error().empty()) {
+            std::fprintf(stderr, "quorrel-cli scan: recording stopped: %s\n",
+                         capture->Error().c_str());
+            recorded = false;
+        }
+    }
     // A consumer that fell behind (a slow disk, a broker away) says what it had to drop.
     for (const TapCounts& tap : pipeline.feed().Counts()) {
         if (tap.dropped > 0)
@@ -113,7 +142,7 @@ int RunScanCommand(const std::vector<std::string>& args) {
         std::fprintf(stderr, "quorrel-cli scan: error writing the output\n");
         return 1;
     }
-    return 0;
+    return recorded ? 0 : 1;
 }
 
 }  // namespace quorrel
