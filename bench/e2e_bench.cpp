@@ -2,16 +2,22 @@
 // the hand-over to the GUI thread and the window. Prints e2e_reports_per_s (reports handled
 // per second while the scanners sent) and e2e_lost (reports sent minus reports handled). A tap
 // that spends 200 µs on every report on its own thread, as a writer to a slow disk or network
-// would, rides along: e2e_tap_lost counts the reports it never got to.
+// would, rides along: e2e_tap_lost counts the reports it never got to. The session is recorded
+// as the window records it, to a capture folder in a temporary directory: e2e_capture_lost
+// counts the reports sent that the capture file does not hold.
 #include <QCoreApplication>
 #include <QTimer>
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
+#include <QTemporaryDir>
+
+#include "app/capture_controls.h"
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
+#include "capture/capture_reader.h"
 #include "device/hid_controller.h"
 #include "device/sim_backend.h"
 #include "feed/bounded_queue_worker.h"
@@ -53,6 +59,14 @@ private:
     quorrel::BoundedQueueWorker<char> worker_;
 };
 
+// Counts the reports a capture file holds.
+class CountingSink : public quorrel::CaptureSink {
+public:
+    void OnSource(uint32_t, const quorrel::CaptureSource&) override {}
+    void OnReport(const quorrel::CaptureReport&) override { ++reports; }
+    uint64_t reports = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,6 +83,10 @@ int main(int argc, char** argv) {
                      [&] { start = std::chrono::steady_clock::now(); });
     TForm1 form(table, clock, std::move(controller));
     auto& slowTap = static_cast<SlowTap&>(form.pipeline().AddTap(std::make_unique<SlowTap>()));
+    QTemporaryDir captureFolder;
+    quorrel::CaptureOptions captureOptions;
+    captureOptions.folder = captureFolder.path();
+    quorrel::CaptureControls captures(form, captureOptions);
     form.show();
 
     // The window's first layout and paint (fonts, styles) take a while once; the scanners
@@ -97,6 +115,15 @@ int main(int argc, char** argv) {
     std::printf("e2e_reports_per_s=%.0f\n", static_cast<double>(handled) / seconds);
     std::printf("e2e_lost=%lld\n", static_cast<long long>(sent) - static_cast<long long>(handled));
     uint64_t tapped = slowTap.Finish();
-    std::printf("e2e_tap_lost=%lld\n", static_cast<long long>(sent) - static_cast<long long>(tapped));
+    std::printf("e2e_tap_lost=%lld\n",
+                static_cast<long long>(sent) - static_cast<long long>(tapped));
+    captures.FlushSessionCapture();
+    CountingSink recorded;
+    quorrel::CaptureReadResult read =
+        quorrel::ReadCaptureFile(captures.sessionCapturePath().toStdString(), recorded);
+    if (!read.ok)
+        std::fprintf(stderr, "%s\n", read.error.c_str());
+    std::printf("e2e_capture_lost=%lld\n",
+                static_cast<long long>(sent) - static_cast<long long>(recorded.reports));
     return 0;
 }
