@@ -35,24 +35,28 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 class PcapngOut : public CaptureSink {
 public:
-    explicit PcapngOut(PcapngWriter& writer) : writer_(writer) {}
+    PcapngOut(PcapngWriter& writer, ProgressLine& progress)
+        : writer_(writer), progress_(progress) {}
     void OnSource(uint32_t, const CaptureSource& source) override { writer_.AddSource(source); }
     void OnReport(const CaptureReport& report) override {
         writer_.WriteReport(report.source, report.timeUs, report.reportId, report.data,
                             report.size);
+        progress_.Tick();
     }
 
 private:
     PcapngWriter& writer_;
+    ProgressLine& progress_;
 };
 
 class HexTextOut : public CaptureSink {
 public:
-    explicit HexTextOut(std::FILE* out) : out_(out) {}
+    HexTextOut(std::FILE* out, ProgressLine& progress) : out_(out), progress_(progress) {}
     void OnSource(uint32_t, const CaptureSource&) override {}
     void OnReport(const CaptureReport& report) override {
         std::string line = HexTextLine(report.timeUs, report.data, report.size);
         std::fwrite(line.data(), 1, line.size(), out_);
+        progress_.Tick();
     }
     void OnBadLine(uint64_t lineNumber, const std::string& error) override {
         std::fprintf(stderr, "quorrel-cli convert: line %llu: %s\n",
@@ -61,6 +65,7 @@ public:
 
 private:
     std::FILE* out_;
+    ProgressLine& progress_;
 };
 
 }  // namespace
@@ -89,13 +94,14 @@ int RunConvertCommand(const std::vector<std::string>& args) {
     }
     CaptureReadResult result;
     std::string writeError;
+    ProgressLine progress(in->bytes(), stderr);
     if (EndsWith(outPath, ".pcapng")) {
         std::unique_ptr<PcapngWriter> writer = PcapngWriter::Create(outPath, "Quorrel", error);
         if (!writer) {
             std::fprintf(stderr, "quorrel-cli convert: cannot write %s\n", error.c_str());
             return 1;
         }
-        PcapngOut sink(*writer);
+        PcapngOut sink(*writer, progress);
         result = ReadCapture(in->bytes(), in->name(), sink);
         if (!writer->Flush())
             writeError = writer->error();
@@ -105,7 +111,7 @@ int RunConvertCommand(const std::vector<std::string>& args) {
             std::perror(("quorrel-cli convert: cannot write " + outPath).c_str());
             return 1;
         }
-        HexTextOut sink(out);
+        HexTextOut sink(out, progress);
         result = ReadCapture(in->bytes(), in->name(), sink);
         bool failed = std::ferror(out) != 0 || std::fflush(out) != 0;
         if (out != stdout)
@@ -113,6 +119,7 @@ int RunConvertCommand(const std::vector<std::string>& args) {
         if (failed)
             writeError = outPath + ": error writing";
     }
+    progress.Clear();
     if (!result.ok)
         std::fprintf(stderr, "quorrel-cli convert: %s\n", result.error.c_str());
     if (!writeError.empty())
