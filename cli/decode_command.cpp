@@ -14,6 +14,7 @@
 #include "cli/input_errors.h"
 #include "cli/progress_line.h"
 #include "cli/report_line.h"
+#include "cli/store_options.h"
 #include "cli/usage_error.h"
 #include "cli/view_exports.h"
 #include "cli/view_options.h"
@@ -110,6 +111,7 @@ bool IsBinaryCapture(CaptureInput& in) {
 int RunDecodeCommand(const std::vector<std::string>& args) {
     ViewOptions options;
     ExportTargets exports;
+    StoreChoice store{false, std::nullopt};
     std::optional<std::string> file;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -117,12 +119,15 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
             std::fputs(kUsage, stdout);
             std::fputs(kViewOptionsUsage, stdout);
             std::fputs(kExportOptionsUsage, stdout);
+            std::fputs(StoreOptionsUsage(false).c_str(), stdout);
             return 0;
         }
         std::string error;
         OptionResult taken = TakeViewOption(args, i, options, error);
         if (taken == OptionResult::kNotMine)
             taken = TakeExportOption(args, i, exports, error);
+        if (taken == OptionResult::kNotMine)
+            taken = TakeStoreOption(args, i, store, error);
         if (taken == OptionResult::kError)
             return UsageError(error);
         if (taken == OptionResult::kTaken)
@@ -148,6 +153,7 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
     Pipeline pipeline(frontend, clock, table);
     SightingsSession& session = pipeline.session();
     session.SetRegional(SystemRegionalSettings());
+    AddChosenHistory(store, pipeline, "quorrel-cli decode");
 
     frontend.BeginOutput();
     bool allGood = IsBinaryCapture(*in) ? DecodeCapture(*in, pipeline) : DecodeLines(*in, pipeline);

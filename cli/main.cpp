@@ -19,6 +19,7 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"convert", "write a capture as pcapng or as hex text", quorrel::RunConvertCommand},
     {"decode", "decode a capture of raw scanner reports", quorrel::RunDecodeCommand},
+    {"history", "print the stored history of what was heard", quorrel::RunHistoryCommand},
     {"list", "list the scanners plugged in", quorrel::RunListCommand},
     {"scan", "decode the scanners' reports live", quorrel::RunScanCommand},
 };

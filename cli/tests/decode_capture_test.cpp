@@ -2,6 +2,7 @@
 // exactly what the hex text of the same reports prints, and a damaged capture prints the
 // reports before the damage and names the file and the byte offset.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -25,9 +26,19 @@ struct CliRun {
     std::string err;
 };
 
+// A folder of this test process's own, so that runs of other builds on the same machine
+// never share a file with it.
+std::string TestDir() {
+    static const std::string dir = [] {
+        std::string pattern = ::testing::TempDir() + "quorrel_cli_capture_XXXXXX";
+        return std::string(::mkdtemp(pattern.data())) + "/";
+    }();
+    return dir;
+}
+
 // Runs `quorrel-cli ARGS` in the C locale and UTC.
 CliRun RunCli(const std::string& args) {
-    const std::string err = ::testing::TempDir() + "quorrel_cli_capture_err.txt";
+    const std::string err = TestDir() + "err.txt";
     std::string command =
         "env LC_ALL=C TZ=UTC '" + std::string(QUORREL_CLI) + "' " + args + " 2> '" + err + "'";
     CliRun run;
@@ -85,7 +96,7 @@ void WriteHexText(const std::string& path, const std::vector<Timed>& reports, si
 }
 
 TEST(DecodeCapture, PcapngPrintsWhatTheSameHexTextPrints) {
-    const std::string dir = ::testing::TempDir();
+    const std::string dir = TestDir();
     const std::string pcapng = dir + "quorrel_cli_session.pcapng";
     const std::string text = dir + "quorrel_cli_session.txt";
     std::vector<Timed> reports = SessionReports();
@@ -130,7 +141,7 @@ TEST(DecodeCapture, PcapngPrintsWhatTheSameHexTextPrints) {
 // A live session recorded with scan --write, converted to hex text and back to pcapng:
 // every form decodes to the views the live session printed.
 TEST(DecodeCapture, ScanWriteAndConvertKeepTheSession) {
-    const std::string dir = ::testing::TempDir();
+    const std::string dir = TestDir();
     const std::string live = dir + "quorrel_cli_live.pcapng";
     const std::string text = dir + "quorrel_cli_live.txt";
     const std::string again = dir + "quorrel_cli_again.pcapng";
