@@ -145,8 +145,8 @@ TEST(DecodeCapture, ScanWriteAndConvertKeepTheSession) {
     const std::string live = dir + "quorrel_cli_live.pcapng";
     const std::string text = dir + "quorrel_cli_live.txt";
     const std::string again = dir + "quorrel_cli_again.pcapng";
-    CliRun scan =
-        RunCli("scan --simulate=2 --duration 1.5 --stats --records --write '" + live + "'");
+    CliRun scan = RunCli("scan --no-store --simulate=2 --duration 1.5 --stats --records --write '" +
+                         live + "'");
     ASSERT_EQ(scan.status, 0) << scan.err;
     size_t views = scan.out.find("== stats ==");
     ASSERT_NE(views, std::string::npos);
@@ -166,7 +166,8 @@ TEST(DecodeCapture, ScanWriteAndConvertKeepTheSession) {
     CliRun wrong = RunCli("convert '" + live + "'");
     EXPECT_EQ(wrong.status, 2);
     EXPECT_EQ(wrong.err.rfind("quorrel-cli convert: needs IN and OUT\n", 0), 0u) << wrong.err;
-    CliRun unwritable = RunCli("scan --simulate --duration 0.1 --write /nonexistent/x.pcapng");
+    CliRun unwritable =
+        RunCli("scan --no-store --simulate --duration 0.1 --write /nonexistent/x.pcapng");
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_EQ(
         unwritable.err,
