@@ -16,6 +16,7 @@
 #include "app/main_form.h"
 #include "capture/capture_folder.h"
 #include "capture/capture_tap.h"
+#include "capture/read_counts_text.h"
 
 namespace quorrel {
 
@@ -147,6 +148,10 @@ void CaptureControls::StopReplay() {
 void CaptureControls::OnReplayFinished(const QString& error) {
     progress_->hide();
     stop_->setEnabled(false);
+    QString skipped = QString::fromStdString(SkippedText(replay_->counts()));
+    form_.LogText(QStringLiteral("Capture: replayed %1 reports%2")
+                      .arg(replay_->reportsReplayed())
+                      .arg(skipped.isEmpty() ? QString() : QStringLiteral(" (") + skipped + ")"));
     if (!error.isEmpty())
         form_.LogText(QStringLiteral("Capture: %1").arg(error));
     emit replayFinished(error);

@@ -89,6 +89,7 @@ void CaptureReplay::ReadFile() {
         totalSize_ = in->TotalSize();
         QueueSink sink(*this, *in);
         CaptureReadResult result = ReadCapture(*in, path, sink);
+        end.counts = result.counts;
         if (!result.ok)
             end.error = QString::fromStdString(result.error);
     }
@@ -131,6 +132,7 @@ void CaptureReplay::PushSlice() {
         }
         roomFreed_.notify_one();
         if (entry.kind == Entry::Kind::kEnd) {
+            counts_ = entry.counts;
             Finish(entry.error);
             return;
         }

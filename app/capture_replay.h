@@ -33,6 +33,8 @@ public:
     void Stop();
     bool running() const { return running_; }
     uint64_t reportsReplayed() const { return replayed_; }
+    // What the reader skipped or cut, once finished() has come.
+    const ReadCounts& counts() const { return counts_; }
 
 signals:
     void progress(int permille);
@@ -50,6 +52,7 @@ private:
         CaptureSource sourceInfo;
         uint64_t offset = 0;
         QString error;
+        ReadCounts counts;
     };
     class QueueSink;
 
@@ -74,6 +77,7 @@ private:
     int64_t firstTimeUs_ = kNoTime;
     int64_t wallStartUs_ = 0;
     uint64_t replayed_ = 0;
+    ReadCounts counts_;
 };
 
 }  // namespace quorrel
