@@ -18,6 +18,7 @@ public:
     DeviceListSplit(const DeviceListSplit&) = delete;
     DeviceListSplit& operator=(const DeviceListSplit&) = delete;
 
+    DeviceListBox& box() { return box_; }
     DeviceListBox& ScannerPart() { return scanners_; }
     DeviceListBox& AdapterPart() { return adapters_; }
     // Whether any entry, of either part, is selected.

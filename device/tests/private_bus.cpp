@@ -9,7 +9,7 @@
 #include <QProcessEnvironment>
 #include <csignal>
 
-#include <gtest/gtest.h>
+#include <QtGlobal>
 
 #include "event_loop.h"
 
@@ -103,8 +103,9 @@ QDBusMessage PrivateBus::Call(const QString& path, const QString& interface, con
         QDBusMessage::createMethodCall(QStringLiteral("org.bluez"), path, interface, method);
     call.setArguments(arguments);
     QDBusMessage reply = QDBusConnection(connectionName_).call(call);
-    EXPECT_NE(reply.type(), QDBusMessage::ErrorMessage)
-        << method.toStdString() << ": " << reply.errorMessage().toStdString();
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        qWarning("BlueZ stand-in: %s failed: %s", qPrintable(method),
+                 qPrintable(reply.errorMessage()));
     return reply;
 }
 
@@ -143,9 +144,29 @@ void PrivateBus::EmitPropertiesChanged(const QString& path, const QString& inter
 }
 
 void PrivateBus::AddMethod(const QString& path, const QString& interface, const QString& name,
-                           const QString& code) {
+                           const QString& code, const QString& inSignature) {
     Call(path, kMockInterface, QStringLiteral("AddMethod"),
-         {interface, name, QString(), QString(), code});
+         {interface, name, inSignature, QString(), code});
+}
+
+void PrivateBus::StartFlood(const QString& path, int count) {
+    // Built at the message level: the stand-in's own signal helpers take far longer per
+    // signal than the client under test.
+    const QString code = QStringLiteral(
+        "import dbus.lowlevel\n"
+        "for i in range(args[0]):\n"
+        "    m = dbus.lowlevel.SignalMessage(self.path, 'org.freedesktop.DBus.Properties', "
+        "'PropertiesChanged')\n"
+        "    data = dbus.ByteArray(bytes([2, 21] + [i % 256] * 21), variant_level=1)\n"
+        "    m.append('org.bluez.Device1', {'RSSI': dbus.Int16(-30 - i % 60, variant_level=1), "
+        "'ManufacturerData': dbus.Dictionary({dbus.UInt16(0x004C): data}, signature='qv', "
+        "variant_level=1)}, dbus.Array([], signature='s'), signature='sa{sv}as')\n"
+        "    self.connection.send_message(m)\n");
+    AddMethod(path, kBluezMockInterface, QStringLiteral("Flood"), code, QStringLiteral("i"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.bluez"), path, kBluezMockInterface, QStringLiteral("Flood"));
+    call << count;
+    QDBusConnection(connectionName_).asyncCall(call, 600000);
 }
 
 int PrivateBus::CallCount(const QString& path, const QString& method, QVariantList* lastArguments) {

@@ -38,7 +38,10 @@ public:
                                const QVariantMap& properties);
     // Replaces a method of the object at `path` by `code` (Python, see dbusmock's AddMethod).
     void AddMethod(const QString& path, const QString& interface, const QString& name,
-                   const QString& code);
+                   const QString& code, const QString& inSignature = QString());
+    // Makes the device at `path` send `count` PropertiesChanged signals as fast as the
+    // stand-in can, each with another RSSI and manufacturer data; returns at once.
+    void StartFlood(const QString& path, int count);
     // How often the object at `path` was called with `method`, and the last call's arguments.
     int CallCount(const QString& path, const QString& method,
                   QVariantList* lastArguments = nullptr);
