@@ -13,14 +13,18 @@ int main(int argc, char** argv) {
     quorrel::DeviceOptions devices;
     for (int i = 1; i < argc; ++i) {
         bool bad = false;
+        if (quorrel::ParseAdapterOption(argv[i], devices))
+            continue;
         if (!quorrel::ParseSimulateOption(argv[i], devices, bad) || bad) {
-            std::fprintf(stderr, "usage: quorrel [--simulate[=N]]\n");
+            std::fprintf(stderr, "usage: quorrel [--simulate[=N]] [--adapter]\n");
             return 2;
         }
     }
     try {
         quorrel::SystemClock clock;
         TForm1 form(SightingList, clock, quorrel::MakeHidController(devices));
+        if (devices.adapters)
+            form.ListAdapters(devices.adapterBus);
         form.show();
         return app.exec();
     } catch (...) {
