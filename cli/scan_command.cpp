@@ -21,10 +21,11 @@ namespace quorrel {
 namespace {
 
 const char* const kUsage =
-    "Usage: quorrel-cli scan [--simulate[=N]] [--duration SECONDS] [options]\n"
+    "Usage: quorrel-cli scan [--simulate[=N]] [--adapter] [--duration SECONDS] [options]\n"
     "Decodes the reports of every scanner plugged in until SECONDS have passed or the scan\n"
     "is interrupted (Ctrl-C), then prints the chosen views.\n"
     "  --simulate[=N]     scan N simulated scanners (default 1) instead of the real ones\n"
+    "  --adapter          also scan with the computer's Bluetooth adapters (through BlueZ)\n"
     "  --duration SECONDS end after SECONDS (a decimal number above 0); default: until Ctrl-C\n"
     "\n";
 
@@ -62,6 +63,8 @@ int RunScanCommand(const std::vector<std::string>& args) {
             ++i;
             continue;
         }
+        if (ParseAdapterOption(arg, devices))
+            continue;
         bool bad = false;
         if (ParseSimulateOption(arg, devices, bad)) {
             if (bad)
@@ -93,6 +96,8 @@ int RunScanCommand(const std::vector<std::string>& args) {
     frontend.BeginOutput();
     {
         ListBoxModel listBox;
+        if (devices.adapters)
+            pipeline.AttachAdapters(devices.adapterBus, listBox);
         pipeline.AttachScanners(MakeHidController(devices), listBox);
         QuitOnInterrupt quitOnInterrupt;
         if (seconds > 0)
