@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/headless_scanners.h"
+#include "cli/store_options.h"
 #include "cli/usage_error.h"
 #include "pipeline/pipeline.h"
 #include "cli/view_options.h"
@@ -21,7 +22,8 @@ namespace quorrel {
 namespace {
 
 const char* const kUsage =
-    "Usage: quorrel-cli scan [--simulate[=N]] [--adapter] [--duration SECONDS] [options]\n"
+    "Usage: quorrel-cli scan [--simulate[=N]] [--adapter] [--duration SECONDS]\n"
+    "                        [--store PATH | --no-store] [options]\n"
     "Decodes the reports of every scanner plugged in until SECONDS have passed or the scan\n"
     "is interrupted (Ctrl-C), then prints the chosen views.\n"
     "  --simulate[=N]     scan N simulated scanners (default 1) instead of the real ones\n"
@@ -49,11 +51,13 @@ bool ParseSeconds(const std::string& text, double& seconds) {
 int RunScanCommand(const std::vector<std::string>& args) {
     ViewOptions options;
     DeviceOptions devices;
+    StoreChoice store{true, std::nullopt};
     double seconds = 0;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
+            std::fputs(StoreOptionsUsage(true).c_str(), stdout);
             std::fputs(kViewOptionsUsage, stdout);
             return 0;
         }
@@ -72,7 +76,9 @@ int RunScanCommand(const std::vector<std::string>& args) {
             continue;
         }
         std::string error;
-        OptionResult taken = TakeViewOption(args, i, options, error);
+        OptionResult taken = TakeStoreOption(args, i, store, error);
+        if (taken == OptionResult::kNotMine)
+            taken = TakeViewOption(args, i, options, error);
         if (taken == OptionResult::kError)
             return UsageError(error);
         if (taken == OptionResult::kNotMine)
@@ -93,6 +99,7 @@ int RunScanCommand(const std::vector<std::string>& args) {
     Pipeline pipeline(frontend, clock, table);
     SightingsSession& session = pipeline.session();
     session.SetRegional(SystemRegionalSettings());
+    AddChosenHistory(store, pipeline, "quorrel-cli scan");
     frontend.BeginOutput();
     {
         ListBoxModel listBox;
