@@ -32,8 +32,8 @@ TEST(AdapterScan, AdvertsAreLoggedAndTabled) {
     bus.AddAdapter(QStringLiteral("hci0"), QStringLiteral("Desk PC"));
     QProcess cli;
     StartCli(cli, bus,
-             {QStringLiteral("scan"), QStringLiteral("--adapter"), QStringLiteral("--duration"),
-              QStringLiteral("3")});
+             {QStringLiteral("scan"), QStringLiteral("--adapter"), QStringLiteral("--no-store"),
+              QStringLiteral("--duration"), QStringLiteral("3")});
     QByteArray out;
     ASSERT_TRUE(RunUntil(
         [&] {
@@ -72,8 +72,8 @@ TEST(AdapterScan, WithoutBluezTheScanSaysSoAndRunsOn) {
     PrivateBus bus;
     QProcess cli;
     StartCli(cli, bus,
-             {QStringLiteral("scan"), QStringLiteral("--adapter"), QStringLiteral("--duration"),
-              QStringLiteral("0.5")});
+             {QStringLiteral("scan"), QStringLiteral("--adapter"), QStringLiteral("--no-store"),
+              QStringLiteral("--duration"), QStringLiteral("0.5")});
     ASSERT_TRUE(RunUntil([&] { return cli.state() == QProcess::NotRunning; }, 15000));
     EXPECT_EQ(cli.exitCode(), 0);
     EXPECT_EQ(cli.readAllStandardOutput().toStdString(),
