@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include "event_loop.h"
 #include "private_bus.h"
@@ -26,14 +27,17 @@ void StartCli(QProcess& cli, const PrivateBus& bus, const QStringList& arguments
     cli.start(QStringLiteral(QUORREL_CLI), arguments);
 }
 
-TEST(AdapterScan, AdvertsAreLoggedAndTabled) {
+TEST(AdapterScan, AdvertsAreLoggedTabledAndKeptInTheHistory) {
     PrivateBus bus;
     ASSERT_TRUE(bus.StartBluez());
     bus.AddAdapter(QStringLiteral("hci0"), QStringLiteral("Desk PC"));
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString history = directory.filePath(QStringLiteral("history.sqlite"));
     QProcess cli;
     StartCli(cli, bus,
-             {QStringLiteral("scan"), QStringLiteral("--adapter"), QStringLiteral("--no-store"),
-              QStringLiteral("--duration"), QStringLiteral("3")});
+             {QStringLiteral("scan"), QStringLiteral("--adapter"), QStringLiteral("--store"),
+              history, QStringLiteral("--duration"), QStringLiteral("3")});
     QByteArray out;
     ASSERT_TRUE(RunUntil(
         [&] {
@@ -66,6 +70,14 @@ TEST(AdapterScan, AdvertsAreLoggedAndTabled) {
     std::string line = text.substr(row, text.find('\n', row) - row);
     EXPECT_NE(line.find("\t2\t"), std::string::npos) << line;
     EXPECT_NE(line.find("\tKettle\t"), std::string::npos) << line;
+
+    // The history names the adapter as the source of its reports.
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"),
+                 {history, QStringLiteral("SELECT kind, name, path FROM scanners")});
+    ASSERT_TRUE(sqlite.waitForFinished(10000));
+    EXPECT_EQ(sqlite.readAllStandardOutput().toStdString(),
+              "adapter|Adapter hci0 00:01:02:03:04:05|/org/bluez/hci0\n");
 }
 
 TEST(AdapterScan, WithoutBluezTheScanSaysSoAndRunsOn) {
