@@ -15,7 +15,7 @@ namespace {
 // Messages handed to libmosquitto and not yet acknowledged. Enough to keep a local broker
 // busy at tens of thousands of messages a second; a small window costs a round trip per few
 // messages.
-constexpr int kInFlightWindow = 1000;
+constexpr int kInFlightWindow = 100;
 constexpr int kTickMs = 1000;
 // An attempt without an answer (a host that drops packets) is given up after this long.
 constexpr qint64 kConnectTimeoutMs = 10'000;
