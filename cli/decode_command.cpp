@@ -1,18 +1,20 @@
 // quorrel-cli decode: runs a capture of raw reports through the same decoding, table and
 // views as the window, prints the log and the views, and writes the views to spreadsheet
 // files as the window's export button does.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/capture_input.h"
 #include "cli/commands.h"
+#include "cli/input_errors.h"
 #include "cli/report_line.h"
+#include "cli/usage_error.h"
 #include "cli/view_exports.h"
 #include "cli/view_options.h"
-#include "decode/report_handler.h"
+#include "pipeline/pipeline.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/sightings_session.h"
 
@@ -30,57 +32,35 @@ const char* const kUsage =
     "A leading @SECONDS or @SECONDS.mmm (Unix time) sets the clock for that report; a\n"
     "report without it is stamped with the current time. Blank lines and lines starting\n"
     "with ';' are skipped. A malformed line is reported on standard error as \"line N: ...\"\n"
-    "and skipped; the exit status is then 1.\n"
+    "and skipped; the exit status is then 1. After 20 such lines, the rest are only counted\n"
+    "(\"... N more bad lines\").\n"
     "\n";
 
-// The clock of the capture: the '@' time of the current line, or the system's.
-class CaptureClock : public Clock {
-public:
-    std::optional<int64_t> lineTimeMs;
-    int64_t NowMs() override { return lineTimeMs ? *lineTimeMs : system_.NowMs(); }
-
-private:
-    SystemClock system_;
-};
-
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "quorrel-cli decode: %s\n\n%s%s%s", message.c_str(), kUsage,
-                 kViewOptionsUsage, kExportOptionsUsage);
-    return 2;
-}
-
-// Reads one line of any length; false at the end of the input.
-bool ReadLine(std::FILE* in, std::string& line) {
-    line.clear();
-    char chunk[4096];
-    while (std::fgets(chunk, sizeof chunk, in)) {
-        line += chunk;
-        if (!line.empty() && line.back() == '\n') {
-            line.pop_back();
-            return true;
-        }
-    }
-    return !line.empty();
+    return ReportUsageError(stderr, "quorrel-cli decode", message);
 }
 
 // Decodes every line of `in`; returns whether every line was well formed.
-bool DecodeLines(std::FILE* in, SightingsSession& session, CaptureClock& clock) {
-    bool allGood = true;
+bool DecodeLines(CaptureInput& in, Pipeline& pipeline) {
+    const SourceInfo& source = pipeline.InputSource();
+    BadLineReporter badLines(stderr, stdout);
     std::string line;
-    for (long number = 1; ReadLine(in, line); ++number) {
+    for (long number = 1; in.ReadLine(line); ++number) {
         ReportLine parsed = ParseReportLine(line);
         if (parsed.kind == ReportLine::Kind::kError) {
-            std::fflush(stdout);  // keep the order of both streams on a terminal
-            std::fprintf(stderr, "line %ld: %s\n", number, parsed.error.c_str());
-            allGood = false;
+            badLines.Add(number, parsed.error);
             continue;
         }
         if (parsed.kind != ReportLine::Kind::kReport)
             continue;
-        clock.lineTimeMs = parsed.timeMs;
-        HandleReport(session, parsed.bytes.data(), parsed.bytes.size());
+        // A line's '@' time is when its report arrived; without one it arrives now.
+        std::optional<int64_t> arrivalUs;
+        if (parsed.timeMs)
+            arrivalUs = *parsed.timeMs * 1000;
+        pipeline.Push(source, arrivalUs, 0, parsed.bytes.data(), parsed.bytes.size());
     }
-    return allGood;
+    badLines.Finish();
+    return badLines.Count() == 0;
 }
 
 }  // namespace
@@ -113,31 +93,30 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
     }
     ApplyDefaultSections(options);
 
-    std::FILE* in = stdin;
-    if (file && *file != "-") {
-        in = std::fopen(file->c_str(), "rb");
-        if (!in) {
-            std::fprintf(stderr, "quorrel-cli decode: cannot open %s: %s\n", file->c_str(),
-                         std::strerror(errno));
-            return 1;
-        }
+    std::string openError;
+    std::unique_ptr<CaptureInput> in = CaptureInput::Open(file.value_or("-"), openError);
+    if (!in) {
+        std::fprintf(stderr, "quorrel-cli decode: %s\n", openError.c_str());
+        return 1;
     }
 
     PrintingFrontend frontend(options, stdout);
-    CaptureClock clock;
-    SightingsSession session(frontend, clock);
+    SystemClock clock;
+    SightingTable table;
+    Pipeline pipeline(frontend, clock, table);
+    SightingsSession& session = pipeline.session();
     session.SetRegional(SystemRegionalSettings());
 
     frontend.BeginOutput();
-    bool allGood = DecodeLines(in, session, clock);
-    bool readFailed = std::ferror(in) != 0;
-    if (in != stdin)
-        std::fclose(in);
+    bool allGood = DecodeLines(*in, pipeline);
+    const std::string readError = in->ReadError();
+    in.reset();
+    bool readFailed = !readError.empty();
     frontend.EndOutput(session);
     bool outputFailed = std::fflush(stdout) != 0;
     if (outputFailed || readFailed) {
         std::fprintf(stderr, "quorrel-cli decode: %s\n",
-                     readFailed ? "error reading the input" : "error writing the output");
+                     readFailed ? readError.c_str() : "error writing the output");
     }
     // The files hold what was decoded even after a read or write error; the exit status
     // still tells of it.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/usage_error.h"
 
 namespace {
 
@@ -45,7 +46,6 @@ int main(int argc, char** argv) {
             return command.run(std::vector<std::string>(argv + 2, argv + argc));
         }
     }
-    std::fprintf(stderr, "quorrel-cli: unknown command '%s'\n\n", argv[1]);
-    PrintUsage(stderr);
-    return 2;
+    const std::string what = argv[1][0] == '-' ? "unknown option " : "unknown command ";
+    return quorrel::ReportUsageError(stderr, "quorrel-cli", what + "'" + argv[1] + "'");
 }

@@ -10,6 +10,8 @@
 
 #include "cli/commands.h"
 #include "cli/headless_scanners.h"
+#include "cli/usage_error.h"
+#include "pipeline/pipeline.h"
 #include "cli/view_options.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/sightings_session.h"
@@ -30,9 +32,7 @@ const char* const kUsage =
 constexpr double kLongestSeconds = 86400;
 
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "quorrel-cli scan: %s\n\n%s%s", message.c_str(), kUsage,
-                 kViewOptionsUsage);
-    return 2;
+    return ReportUsageError(stderr, "quorrel-cli scan", message);
 }
 
 bool ParseSeconds(const std::string& text, double& seconds) {
@@ -86,19 +86,29 @@ int RunScanCommand(const std::vector<std::string>& args) {
 
     PrintingFrontend frontend(options, stdout);
     SystemClock clock;
-    SightingsSession session(frontend, clock);
+    SightingTable table;
+    Pipeline pipeline(frontend, clock, table);
+    SightingsSession& session = pipeline.session();
     session.SetRegional(SystemRegionalSettings());
     frontend.BeginOutput();
     {
-        HeadlessScanners scanners(devices, &session,
-                                  [&](const std::string& line) { frontend.LogText(line); });
+        ListBoxModel listBox;
+        pipeline.AttachScanners(MakeHidController(devices), listBox);
         QuitOnInterrupt quitOnInterrupt;
         if (seconds > 0)
             QTimer::singleShot(static_cast<int>(std::lround(seconds * 1000)), &app,
                                &QCoreApplication::quit);
         app.exec();
+        pipeline.StopScanners();
     }
     frontend.EndOutput(session);
+    // A consumer that fell behind (a slow disk, a broker away) says what it had to drop.
+    for (const TapCounts& tap : pipeline.feed().Counts()) {
+        if (tap.dropped > 0)
+            std::fprintf(stderr, "quorrel-cli scan: %s dropped %llu of %llu reports\n",
+                         tap.name.c_str(), static_cast<unsigned long long>(tap.dropped),
+                         static_cast<unsigned long long>(tap.seen + tap.dropped));
+    }
     if (std::fflush(stdout) != 0) {
         std::fprintf(stderr, "quorrel-cli scan: error writing the output\n");
         return 1;
