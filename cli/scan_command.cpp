@@ -10,8 +10,10 @@
 
 #include "cli/commands.h"
 #include "cli/headless_scanners.h"
+#include "cli/scan_publishing.h"
 #include "cli/usage_error.h"
 #include "pipeline/pipeline.h"
+#include "publish/publish_arguments.h"
 #include "cli/view_options.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/sightings_session.h"
@@ -26,6 +28,7 @@ const char* const kUsage =
     "is interrupted (Ctrl-C), then prints the chosen views.\n"
     "  --simulate[=N]     scan N simulated scanners (default 1) instead of the real ones\n"
     "  --duration SECONDS end after SECONDS (a decimal number above 0); default: until Ctrl-C\n"
+    "  --mqtt URL         also publish what is heard to an MQTT broker (options below)\n"
     "\n";
 
 // A day at most, so that the milliseconds fit the timer.
@@ -48,12 +51,14 @@ bool ParseSeconds(const std::string& text, double& seconds) {
 int RunScanCommand(const std::vector<std::string>& args) {
     ViewOptions options;
     DeviceOptions devices;
+    PublishArguments publishing;
     double seconds = 0;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             std::fputs(kViewOptionsUsage, stdout);
+            std::fputs(kPublishOptionsUsage, stdout);
             return 0;
         }
         if (arg == "--duration") {
@@ -62,13 +67,18 @@ int RunScanCommand(const std::vector<std::string>& args) {
             ++i;
             continue;
         }
+        std::string error;
+        PublishArgumentResult publishArgument = TakePublishArgument(args, i, publishing, error);
+        if (publishArgument == PublishArgumentResult::kError)
+            return UsageError(error);
+        if (publishArgument == PublishArgumentResult::kTaken)
+            continue;
         bool bad = false;
         if (ParseSimulateOption(arg, devices, bad)) {
             if (bad)
                 return UsageError("bad count in " + arg);
             continue;
         }
-        std::string error;
         OptionResult taken = TakeViewOption(args, i, options, error);
         if (taken == OptionResult::kError)
             return UsageError(error);
@@ -76,6 +86,10 @@ int RunScanCommand(const std::vector<std::string>& args) {
             return UsageError("unknown argument " + arg);
     }
     ApplyDefaultSections(options);
+    if (std::string problem = FinishPublishArguments(publishing); !problem.empty()) {
+        std::fprintf(stderr, "quorrel-cli scan: %s\n", problem.c_str());
+        return 2;
+    }
 
     int argc = 1;
     char name[] = "quorrel-cli";
@@ -90,6 +104,7 @@ int RunScanCommand(const std::vector<std::string>& args) {
     Pipeline pipeline(frontend, clock, table);
     SightingsSession& session = pipeline.session();
     session.SetRegional(SystemRegionalSettings());
+    ScanPublishing publisher(publishing, pipeline, stderr);
     frontend.BeginOutput();
     {
         ListBoxModel listBox;
@@ -101,6 +116,7 @@ int RunScanCommand(const std::vector<std::string>& args) {
         app.exec();
         pipeline.StopScanners();
     }
+    publisher.Finish();
     frontend.EndOutput(session);
     // A consumer that fell behind (a slow disk, a broker away) says what it had to drop.
     for (const TapCounts& tap : pipeline.feed().Counts()) {
