@@ -1,9 +1,13 @@
 // Quorrel: watches BLE advertising through USB HID scanners.
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
+#include "app/window_publishing.h"
 #include "device/controller_factory.h"
+#include "publish/publish_arguments.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     // The program's one sighting table: made empty before the application runs, kept until
@@ -11,16 +15,32 @@ int main(int argc, char** argv) {
     quorrel::SightingTable SightingList;
     QuorrelApplication app(argc, argv);
     quorrel::DeviceOptions devices;
-    for (int i = 1; i < argc; ++i) {
+    quorrel::PublishArguments publishing;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string error;
+        auto taken = quorrel::TakePublishArgument(args, i, publishing, error);
+        if (taken == quorrel::PublishArgumentResult::kTaken)
+            continue;
         bool bad = false;
-        if (!quorrel::ParseSimulateOption(argv[i], devices, bad) || bad) {
-            std::fprintf(stderr, "usage: quorrel [--simulate[=N]]\n");
+        if (taken == quorrel::PublishArgumentResult::kError ||
+            !quorrel::ParseSimulateOption(args[i], devices, bad) || bad) {
+            if (!error.empty())
+                std::fprintf(stderr, "quorrel: %s\n", error.c_str());
+            std::fprintf(stderr, "usage: quorrel [--simulate[=N]] [--mqtt URL [options]]\n%s",
+                         quorrel::kPublishOptionsUsage);
             return 2;
         }
+    }
+    if (std::string problem = quorrel::FinishPublishArguments(publishing); !problem.empty()) {
+        std::fprintf(stderr, "quorrel: %s\n", problem.c_str());
+        return 2;
     }
     try {
         quorrel::SystemClock clock;
         TForm1 form(SightingList, clock, quorrel::MakeHidController(devices));
+        if (publishing.enabled)
+            new quorrel::WindowPublishing(form, publishing.options);
         form.show();
         return app.exec();
     } catch (...) {
