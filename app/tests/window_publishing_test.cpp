@@ -63,6 +63,9 @@ TEST(WindowPublishing, WithoutMqttTheStatusBarIsAsDesigned) {
 }  // namespace quorrel
 
 int main(int argc, char** argv) {
+    // Listing the tests at build time runs this too, without the test's environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QuorrelApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
