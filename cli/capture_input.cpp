@@ -1,16 +1,25 @@
 #include "cli/capture_input.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "capture/text_lines.h"
 
 namespace quorrel {
 
 namespace {
 
-std::string CannotRead(const std::string& name, int error) {
-    return "cannot read " + name + ": " + std::strerror(error);
+std::string CannotRead(const std::string& name, const std::string& reason) {
+    return "cannot read " + name + ": " + reason;
+}
+
+bool IsFolder(const std::string& path, bool standardInput) {
+    struct stat status {};
+    int result = standardInput ? fstat(STDIN_FILENO, &status) : stat(path.c_str(), &status);
+    return result == 0 && S_ISDIR(status.st_mode);
 }
 
 }  // namespace
@@ -18,45 +27,31 @@ std::string CannotRead(const std::string& name, int error) {
 std::unique_ptr<CaptureInput> CaptureInput::Open(const std::string& path, std::string& error) {
     const bool standardInput = path == "-";
     const std::string name = standardInput ? "standard input" : path;
-    std::FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = "cannot open " + name + ": " + std::strerror(errno);
+    std::string reason;
+    std::unique_ptr<InputBytes> bytes = InputBytes::OpenFile(path, reason);
+    if (!bytes) {
+        error = "cannot open " + name + ": " + reason;
         return nullptr;
     }
-    std::unique_ptr<CaptureInput> input(new CaptureInput(file, name));
-    struct stat status {};
-    if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
-        error = CannotRead(name, EISDIR);
+    if (IsFolder(path, standardInput)) {
+        error = CannotRead(name, std::strerror(EISDIR));
         return nullptr;
     }
-    return input;
+    return std::unique_ptr<CaptureInput>(new CaptureInput(std::move(bytes), name));
 }
 
-CaptureInput::CaptureInput(std::FILE* file, std::string name)
-    : file_(file), name_(std::move(name)) {}
-
-CaptureInput::~CaptureInput() {
-    if (file_ != stdin)
-        std::fclose(file_);
-}
+CaptureInput::CaptureInput(std::unique_ptr<InputBytes> bytes, std::string name)
+    : bytes_(std::move(bytes)), name_(std::move(name)) {}
 
 bool CaptureInput::ReadLine(std::string& line) {
     line.clear();
     if (!readError_.empty())
         return false;
-    int c;
-    while ((c = getc_unlocked(file_)) != EOF) {
-        if (c == '\n')
-            return true;
-        line.push_back(static_cast<char>(c));
-    }
-    if (std::ferror(file_)) {
-        readError_ = CannotRead(name_, errno);
-        // What was read of a line cut short by the error is not a line of the capture.
-        line.clear();
-        return false;
-    }
-    return !line.empty();
+    if (ReadTextLine(*bytes_, line))
+        return true;
+    if (!bytes_->ReadError().empty())
+        readError_ = CannotRead(name_, bytes_->ReadError());
+    return false;
 }
 
 }  // namespace quorrel

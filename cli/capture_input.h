@@ -1,11 +1,13 @@
 // The capture that quorrel-cli decode reads: a file named on the command line or standard
-// input, read line by line whatever the lines hold. When it cannot be read, its messages
+// input, read line by line whatever the lines hold, or handed whole to the capture readers
+// when its first bytes are those of a capture file. When it cannot be read, its messages
 // name it and give the system's reason.
 #pragma once
 
-#include <cstdio>
 #include <memory>
 #include <string>
+
+#include "capture/input_bytes.h"
 
 namespace quorrel {
 
@@ -16,7 +18,6 @@ public:
     // folder opens on Linux but cannot be read, so it is refused here, before any output.
     static std::unique_ptr<CaptureInput> Open(const std::string& path, std::string& error);
 
-    ~CaptureInput();
     CaptureInput(const CaptureInput&) = delete;
     CaptureInput& operator=(const CaptureInput&) = delete;
 
@@ -28,10 +29,14 @@ public:
     // "cannot read NAME: REASON" once reading failed; empty while it has not.
     const std::string& ReadError() const { return readError_; }
 
-private:
-    CaptureInput(std::FILE* file, std::string name);
+    // The bytes themselves, for the capture readers, and the input's name for their messages.
+    InputBytes& bytes() { return *bytes_; }
+    const std::string& name() const { return name_; }
 
-    std::FILE* file_;
+private:
+    CaptureInput(std::unique_ptr<InputBytes> bytes, std::string name);
+
+    std::unique_ptr<InputBytes> bytes_;
     std::string name_;  // the path, or "standard input"
     std::string readError_;
 };

@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "capture/capture_reader.h"
+#include "capture/feed_replay.h"
 #include "cli/capture_input.h"
 #include "cli/commands.h"
 #include "cli/input_errors.h"
+#include "cli/progress_line.h"
 #include "cli/report_line.h"
+#include "cli/store_options.h"
 #include "cli/usage_error.h"
 #include "cli/view_exports.h"
 #include "cli/view_options.h"
@@ -34,6 +38,12 @@ const char* const kUsage =
     "with ';' are skipped. A malformed line is reported on standard error as \"line N: ...\"\n"
     "and skipped; the exit status is then 1. After 20 such lines, the rest are only counted\n"
     "(\"... N more bad lines\").\n"
+    "\n"
+    "Captures are read too, recognised by their contents: Quorrel's own pcapng, radio\n"
+    "sniffers' pcap and pcapng (link types 256, 251, 272), and HCI logs (btsnoop, pcap\n"
+    "link types 201 and 187). Each advert becomes the report a scanner would have sent,\n"
+    "stamped with the capture's time. A damaged capture is read up to the damage, which is\n"
+    "reported with its byte offset; the exit status is then 1.\n"
     "\n";
 
 int UsageError(const std::string& message) {
@@ -63,11 +73,45 @@ bool DecodeLines(CaptureInput& in, Pipeline& pipeline) {
     return badLines.Count() == 0;
 }
 
+// Replays a capture file into the pipeline and keeps the progress line going.
+class DecodeSink : public FeedReplaySink {
+public:
+    DecodeSink(ReportFeed& feed, ProgressLine& progress)
+        : FeedReplaySink(feed), progress_(progress) {}
+    void OnReport(const CaptureReport& report) override {
+        FeedReplaySink::OnReport(report);
+        progress_.Tick();
+    }
+
+private:
+    ProgressLine& progress_;
+};
+
+// Decodes a capture file; returns whether it was read to its end without damage.
+bool DecodeCapture(CaptureInput& in, Pipeline& pipeline) {
+    ProgressLine progress(in.bytes(), stderr);
+    DecodeSink sink(pipeline.feed(), progress);
+    CaptureReadResult result = ReadCapture(in.bytes(), in.name(), sink);
+    progress.Clear();
+    if (!result.ok) {
+        std::fflush(stdout);  // keep the order of both streams on a terminal
+        std::fprintf(stderr, "quorrel-cli decode: %s\n", result.error.c_str());
+    }
+    return result.ok;
+}
+
+// Captures by their first bytes; anything else is read as lines of hex text, as it always was.
+bool IsBinaryCapture(CaptureInput& in) {
+    std::string format = CaptureFormatOf(in.bytes());
+    return !format.empty() && format != "hex text";
+}
+
 }  // namespace
 
 int RunDecodeCommand(const std::vector<std::string>& args) {
     ViewOptions options;
     ExportTargets exports;
+    StoreChoice store{false, std::nullopt};
     std::optional<std::string> file;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -75,12 +119,15 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
             std::fputs(kUsage, stdout);
             std::fputs(kViewOptionsUsage, stdout);
             std::fputs(kExportOptionsUsage, stdout);
+            std::fputs(StoreOptionsUsage(false).c_str(), stdout);
             return 0;
         }
         std::string error;
         OptionResult taken = TakeViewOption(args, i, options, error);
         if (taken == OptionResult::kNotMine)
             taken = TakeExportOption(args, i, exports, error);
+        if (taken == OptionResult::kNotMine)
+            taken = TakeStoreOption(args, i, store, error);
         if (taken == OptionResult::kError)
             return UsageError(error);
         if (taken == OptionResult::kTaken)
@@ -106,9 +153,10 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
     Pipeline pipeline(frontend, clock, table);
     SightingsSession& session = pipeline.session();
     session.SetRegional(SystemRegionalSettings());
+    AddChosenHistory(store, pipeline, "quorrel-cli decode");
 
     frontend.BeginOutput();
-    bool allGood = DecodeLines(*in, pipeline);
+    bool allGood = IsBinaryCapture(*in) ? DecodeCapture(*in, pipeline) : DecodeLines(*in, pipeline);
     const std::string readError = in->ReadError();
     in.reset();
     bool readFailed = !readError.empty();

@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/headless_scanners.h"
 #include "cli/scan_publishing.h"
+#include "cli/store_options.h"
 #include "cli/usage_error.h"
 #include "pipeline/pipeline.h"
 #include "publish/publish_arguments.h"
@@ -23,7 +24,8 @@ namespace quorrel {
 namespace {
 
 const char* const kUsage =
-    "Usage: quorrel-cli scan [--simulate[=N]] [--duration SECONDS] [options]\n"
+    "Usage: quorrel-cli scan [--simulate[=N]] [--duration SECONDS] [--store PATH | --no-store]\n"
+    "                        [options]\n"
     "Decodes the reports of every scanner plugged in until SECONDS have passed or the scan\n"
     "is interrupted (Ctrl-C), then prints the chosen views.\n"
     "  --simulate[=N]     scan N simulated scanners (default 1) instead of the real ones\n"
@@ -52,11 +54,13 @@ int RunScanCommand(const std::vector<std::string>& args) {
     ViewOptions options;
     DeviceOptions devices;
     PublishArguments publishing;
+    StoreChoice store{true, std::nullopt};
     double seconds = 0;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
+            std::fputs(StoreOptionsUsage(true).c_str(), stdout);
             std::fputs(kViewOptionsUsage, stdout);
             std::fputs(kPublishOptionsUsage, stdout);
             return 0;
@@ -79,7 +83,9 @@ int RunScanCommand(const std::vector<std::string>& args) {
                 return UsageError("bad count in " + arg);
             continue;
         }
-        OptionResult taken = TakeViewOption(args, i, options, error);
+        OptionResult taken = TakeStoreOption(args, i, store, error);
+        if (taken == OptionResult::kNotMine)
+            taken = TakeViewOption(args, i, options, error);
         if (taken == OptionResult::kError)
             return UsageError(error);
         if (taken == OptionResult::kNotMine)
@@ -104,6 +110,7 @@ int RunScanCommand(const std::vector<std::string>& args) {
     Pipeline pipeline(frontend, clock, table);
     SightingsSession& session = pipeline.session();
     session.SetRegional(SystemRegionalSettings());
+    AddChosenHistory(store, pipeline, "quorrel-cli scan");
     ScanPublishing publisher(publishing, pipeline, stderr);
     frontend.BeginOutput();
     {
