@@ -12,9 +12,9 @@ namespace quorrel {
 
 namespace {
 
-// Messages handed to libmosquitto and not yet acknowledged. Enough to keep a local broker
-// busy at tens of thousands of messages a second; a small window costs a round trip per few
-// messages.
+// Messages handed to libmosquitto and not yet acknowledged. A hundred keep a broker busy even
+// at a round trip of some milliseconds; far more would cost time, because libmosquitto finds
+// each acknowledged message by walking its list of messages in flight.
 constexpr int kInFlightWindow = 100;
 constexpr int kTickMs = 1000;
 // An attempt without an answer (a host that drops packets) is given up after this long.

@@ -47,8 +47,8 @@ TEST(ScanPublish, SimulatedScannersReachTheBroker) {
     TestSubscriber subscriber({broker.port(), "home/clitest/#"});
     ASSERT_TRUE(subscriber.Connect());
 
-    ScanRun run =
-        RunScan("--simulate=2 --duration 2 --mqtt " + Url(broker) + " --mqtt-gateway clitest");
+    ScanRun run = RunScan("--no-store --simulate=2 --duration 2 --mqtt " + Url(broker) +
+                          " --mqtt-gateway clitest");
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_NE(run.errors.find("connected, 0 queued, 0 dropped"), std::string::npos) << run.errors;
     ASSERT_TRUE(subscriber.WaitForCount("home/clitest/LWT", 2));
@@ -79,7 +79,8 @@ TEST(ScanPublish, PasswordFromAFileOrTheEnvironmentNeverTheCommandLine) {
     ASSERT_TRUE(broker.Start()) << broker.error();
     std::string passwordFile = broker.directory() + "/gateway-password";
     std::ofstream(passwordFile) << setup.password << "\n";
-    const std::string common = "--simulate --duration 1 --mqtt " + Url(broker) + " --mqtt-user gw";
+    const std::string common =
+        "--no-store --simulate --duration 1 --mqtt " + Url(broker) + " --mqtt-user gw";
 
     ScanRun fromFile = RunScan(common + " --mqtt-password-file " + passwordFile);
     EXPECT_NE(fromFile.errors.find("connected to"), std::string::npos) << fromFile.errors;
@@ -97,8 +98,8 @@ TEST(ScanPublish, PasswordFromAFileOrTheEnvironmentNeverTheCommandLine) {
 
 TEST(ScanPublish, NoBrokerIsOneMessageAndTheScanStillEnds) {
     int port = FreeLocalPort();
-    ScanRun run =
-        RunScan("--simulate --duration 2 --mqtt mqtt://127.0.0.1:" + std::to_string(port));
+    ScanRun run = RunScan("--no-store --simulate --duration 2 --mqtt mqtt://127.0.0.1:" +
+                          std::to_string(port));
     EXPECT_EQ(run.status, 0);
     size_t first = run.errors.find("cannot connect");
     ASSERT_NE(first, std::string::npos) << run.errors;
