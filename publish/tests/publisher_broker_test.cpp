@@ -119,6 +119,19 @@ TEST_F(PublisherBrokerTest, TopicsJsonAndGatewayState) {
     EXPECT_EQ(lateSubscriber.On("home/kitchen/LWT")[0].payload, "offline");
 }
 
+TEST_F(PublisherBrokerTest, MqttFiveAndQosZero) {
+    StartBroker();
+    Subscribe("home/v5gw/#");
+    PublishOptions options = LocalOptions(broker->port(), "v5gw");
+    options.protocol = MqttProtocol::kV5;
+    options.qos = 0;
+    RunningPublisher running(options);
+    ASSERT_TRUE(running.WaitConnected());
+    running.publisher.Submit(PlainReport("DD:00:00:00:00:01", -50, NowUs()));
+    EXPECT_TRUE(subscriber->WaitForCount("home/v5gw/BTtoMQTT/DD0000000001", 1));
+    EXPECT_TRUE(SpinUntil([&] { return running.publisher.Status().sent == 1; }));
+}
+
 TEST_F(PublisherBrokerTest, ThrottlesAScriptedSequenceAndReportsTheAway) {
     StartBroker();
     Subscribe("home/testgw/BTtoMQTT/#");
