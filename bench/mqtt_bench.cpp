@@ -1,9 +1,14 @@
 // Publishing figures against a mosquitto broker of the benchmark's own on 127.0.0.1:
 //   mqtt_msgs_per_s  messages a second at QoS 1, from the first report handed over until the
 //                    broker has acknowledged the last (no subscriber: the publishing side's rate)
+//   mqtt_publisher_cpu_us_per_msg  CPU time of the publishing process (all its threads, not
+//                    the broker's) per message in that run: what the rate would be bounded by
+//                    on an idle core
 //   mqtt_lost        messages that never reached a subscriber with a kept session when the
 //                    broker is stopped and started again in the middle of the stream, with
 //                    the queue's bound above the stream's length
+#include <sys/resource.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <chrono>
@@ -89,7 +94,14 @@ void Feed(Publisher& publisher, int count, int advertisers,
     }
 }
 
-double MessagesPerSecond() {
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double MessagesPerSecond(double& cpuMicrosPerMessage) {
     TestBroker broker(BrokerSetup{});
     if (!broker.Start())
         return 0;
@@ -97,10 +109,12 @@ double MessagesPerSecond() {
     publisher.Start();
     SpinUntil([&] { return publisher.Status().state == LinkState::kConnected; }, 10000);
     auto start = std::chrono::steady_clock::now();
+    double cpuStart = CpuSeconds();
     Feed(publisher, kRateMessages, kAdvertisers);
     SpinUntil([&] { return publisher.Status().sent >= uint64_t(kRateMessages); }, 120000);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpuMicrosPerMessage = (CpuSeconds() - cpuStart) * 1e6 / kRateMessages;
     return publisher.Status().sent / seconds;
 }
 
@@ -141,7 +155,9 @@ int LostAcrossRestart() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    std::printf("mqtt_msgs_per_s=%.0f\n", quorrel::MessagesPerSecond());
+    double cpuMicrosPerMessage = 0;
+    std::printf("mqtt_msgs_per_s=%.0f\n", quorrel::MessagesPerSecond(cpuMicrosPerMessage));
+    std::printf("mqtt_publisher_cpu_us_per_msg=%.1f\n", cpuMicrosPerMessage);
     std::printf("mqtt_lost=%d\n", quorrel::LostAcrossRestart());
     return 0;
 }
