@@ -1,10 +1,12 @@
 // Quorrel: watches BLE advertising through USB HID scanners.
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
+#include "app/window_history.h"
 #include "app/window_publishing.h"
 #include "device/controller_factory.h"
 #include "publish/publish_arguments.h"
 
+#include <QSettings>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,19 +17,28 @@ int main(int argc, char** argv) {
     quorrel::SightingTable SightingList;
     QuorrelApplication app(argc, argv);
     quorrel::DeviceOptions devices;
+    QSettings settings(QStringLiteral("Quorrel"), QStringLiteral("quorrel"));
+    quorrel::WindowHistory history = quorrel::ReadHistorySetting(settings);
     quorrel::PublishArguments publishing;
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string error;
-        auto taken = quorrel::TakePublishArgument(args, i, publishing, error);
-        if (taken == quorrel::PublishArgumentResult::kTaken)
-            continue;
+    const std::vector<std::string> args(argv, argv + argc);
+    for (int i = 1; i < argc; ++i) {
         bool bad = false;
-        if (taken == quorrel::PublishArgumentResult::kError ||
-            !quorrel::ParseSimulateOption(args[i], devices, bad) || bad) {
+        std::string error;
+        size_t at = size_t(i);
+        auto published = quorrel::TakePublishArgument(args, at, publishing, error);
+        if (published == quorrel::PublishArgumentResult::kTaken) {
+            i = int(at);
+            continue;
+        }
+        if (published == quorrel::PublishArgumentResult::kError ||
+            (!quorrel::ParseSimulateOption(argv[i], devices, bad) &&
+             !quorrel::TakeHistoryArgument(argc, argv, i, history, bad)) ||
+            bad) {
             if (!error.empty())
                 std::fprintf(stderr, "quorrel: %s\n", error.c_str());
-            std::fprintf(stderr, "usage: quorrel [--simulate[=N]] [--mqtt URL [options]]\n%s",
+            std::fprintf(stderr,
+                         "usage: quorrel [--simulate[=N]] [--store PATH | --no-store] "
+                         "[--mqtt URL [options]]\n%s",
                          quorrel::kPublishOptionsUsage);
             return 2;
         }
@@ -39,6 +50,7 @@ int main(int argc, char** argv) {
     try {
         quorrel::SystemClock clock;
         TForm1 form(SightingList, clock, quorrel::MakeHidController(devices));
+        quorrel::AttachHistory(form, history);
         if (publishing.enabled)
             new quorrel::WindowPublishing(form, publishing.options);
         form.show();

@@ -2,8 +2,10 @@
 // the hand-over to the GUI thread and the window. Prints e2e_reports_per_s (reports handled
 // per second while the scanners sent) and e2e_lost (reports sent minus reports handled). A tap
 // that spends 200 µs on every report on its own thread, as a writer to a slow disk or network
-// would, rides along: e2e_tap_lost counts the reports it never got to.
+// would, rides along: e2e_tap_lost counts the reports it never got to. The history store
+// rides along too, on a file of its own: e2e_store_lost counts the reports it did not commit.
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
 #include <atomic>
@@ -15,6 +17,7 @@
 #include "device/hid_controller.h"
 #include "device/sim_backend.h"
 #include "feed/bounded_queue_worker.h"
+#include "pipeline/history.h"
 
 namespace {
 
@@ -69,6 +72,13 @@ int main(int argc, char** argv) {
                      [&] { start = std::chrono::steady_clock::now(); });
     TForm1 form(table, clock, std::move(controller));
     auto& slowTap = static_cast<SlowTap&>(form.pipeline().AddTap(std::make_unique<SlowTap>()));
+    QTemporaryDir historyDir;
+    quorrel::HistoryOptions history;
+    history.path = historyDir.filePath(QStringLiteral("history.sqlite")).toStdString();
+    history.onError = [](const std::string& message) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+    };
+    quorrel::HistoryTap& historyTap = quorrel::AddHistoryTap(form.pipeline(), history);
     form.show();
 
     // The window's first layout and paint (fonts, styles) take a while once; the scanners
@@ -98,5 +108,9 @@ int main(int argc, char** argv) {
     std::printf("e2e_lost=%lld\n", static_cast<long long>(sent) - static_cast<long long>(handled));
     uint64_t tapped = slowTap.Finish();
     std::printf("e2e_tap_lost=%lld\n", static_cast<long long>(sent) - static_cast<long long>(tapped));
+    historyTap.store().Flush();
+    std::printf("e2e_store_lost=%lld\n",
+                static_cast<long long>(sent) -
+                    static_cast<long long>(historyTap.store().committed()));
     return 0;
 }
