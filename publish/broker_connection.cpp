@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
@@ -292,7 +293,10 @@ void BrokerConnection::Fail(const std::string& problem) {
         return;
     }
     problem_ = problem;
-    int pause = std::min(kLongestPauseS, 1 << std::min(failures_, 6));
+    int pauseMs = 1000 * std::min(kLongestPauseS, 1 << std::min(failures_, 6));
+    // A fleet whose broker restarts should not come back in one burst: each gateway waits
+    // up to a quarter longer, at random.
+    pauseMs += int(QRandomGenerator::global()->bounded(pauseMs / 4 + 1));
     ++failures_;
     // One message per kind of failure: a broker that stays away does not fill the log.
     if (problem != loggedProblem_) {
@@ -300,7 +304,7 @@ void BrokerConnection::Fail(const std::string& problem) {
         loggedProblem_ = problem;
     }
     SetState(LinkState::kRetrying);
-    retry_->start(pause * 1000);
+    retry_->start(pauseMs);
 }
 
 void BrokerConnection::TearDown() {
