@@ -10,9 +10,11 @@
 
 #include "cli/commands.h"
 #include "cli/headless_scanners.h"
+#include "cli/scan_publishing.h"
 #include "cli/store_options.h"
 #include "cli/usage_error.h"
 #include "pipeline/pipeline.h"
+#include "publish/publish_arguments.h"
 #include "cli/view_options.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/sightings_session.h"
@@ -29,6 +31,7 @@ const char* const kUsage =
     "  --simulate[=N]     scan N simulated scanners (default 1) instead of the real ones\n"
     "  --adapter          also scan with the computer's Bluetooth adapters (through BlueZ)\n"
     "  --duration SECONDS end after SECONDS (a decimal number above 0); default: until Ctrl-C\n"
+    "  --mqtt URL         also publish what is heard to an MQTT broker (options below)\n"
     "\n";
 
 // A day at most, so that the milliseconds fit the timer.
@@ -51,6 +54,7 @@ bool ParseSeconds(const std::string& text, double& seconds) {
 int RunScanCommand(const std::vector<std::string>& args) {
     ViewOptions options;
     DeviceOptions devices;
+    PublishArguments publishing;
     StoreChoice store{true, std::nullopt};
     double seconds = 0;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -59,6 +63,7 @@ int RunScanCommand(const std::vector<std::string>& args) {
             std::fputs(kUsage, stdout);
             std::fputs(StoreOptionsUsage(true).c_str(), stdout);
             std::fputs(kViewOptionsUsage, stdout);
+            std::fputs(kPublishOptionsUsage, stdout);
             return 0;
         }
         if (arg == "--duration") {
@@ -69,13 +74,18 @@ int RunScanCommand(const std::vector<std::string>& args) {
         }
         if (ParseAdapterOption(arg, devices))
             continue;
+        std::string error;
+        PublishArgumentResult publishArgument = TakePublishArgument(args, i, publishing, error);
+        if (publishArgument == PublishArgumentResult::kError)
+            return UsageError(error);
+        if (publishArgument == PublishArgumentResult::kTaken)
+            continue;
         bool bad = false;
         if (ParseSimulateOption(arg, devices, bad)) {
             if (bad)
                 return UsageError("bad count in " + arg);
             continue;
         }
-        std::string error;
         OptionResult taken = TakeStoreOption(args, i, store, error);
         if (taken == OptionResult::kNotMine)
             taken = TakeViewOption(args, i, options, error);
@@ -85,6 +95,10 @@ int RunScanCommand(const std::vector<std::string>& args) {
             return UsageError("unknown argument " + arg);
     }
     ApplyDefaultSections(options);
+    if (std::string problem = FinishPublishArguments(publishing); !problem.empty()) {
+        std::fprintf(stderr, "quorrel-cli scan: %s\n", problem.c_str());
+        return 2;
+    }
 
     int argc = 1;
     char name[] = "quorrel-cli";
@@ -100,6 +114,7 @@ int RunScanCommand(const std::vector<std::string>& args) {
     SightingsSession& session = pipeline.session();
     session.SetRegional(SystemRegionalSettings());
     AddChosenHistory(store, pipeline, "quorrel-cli scan");
+    ScanPublishing publisher(publishing, pipeline, stderr);
     frontend.BeginOutput();
     {
         ListBoxModel listBox;
@@ -113,6 +128,7 @@ int RunScanCommand(const std::vector<std::string>& args) {
         app.exec();
         pipeline.StopScanners();
     }
+    publisher.Finish();
     frontend.EndOutput(session);
     // A consumer that fell behind (a slow disk, a broker away) says what it had to drop.
     for (const TapCounts& tap : pipeline.feed().Counts()) {
