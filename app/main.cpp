@@ -1,28 +1,27 @@
 // Quorrel: watches BLE advertising through USB HID scanners.
+#include "app/capture_controls.h"
+#include "app/main_form.h"
+#include "app/quorrel_application.h"
+#include "app/window_history.h"
+#include "app/window_publishing.h"
+#include "device/controller_factory.h"
+#include "publish/publish_arguments.h"
+
 #include <QSettings>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include "app/capture_controls.h"
-#include "app/main_form.h"
-#include "app/quorrel_application.h"
-#include "device/controller_factory.h"
+#include <vector>
 
 namespace {
 
-const char kUsage[] =
-    "usage: quorrel [--simulate[=N]] [--replay FILE [--speed X|max]] [--no-capture]\n"
-    "  --replay FILE   replay a capture into the window (at the recorded pace, or X times\n"
-    "                  it, or as fast as possible with --speed max)\n"
-    "  --no-capture    do not record this session to the capture folder\n";
-
-struct CommandLine {
-    quorrel::DeviceOptions devices;
+// The capture options: a capture to replay at start-up, and whether to record the session.
+struct CaptureArguments {
     std::string replay;
-    double speed = 1;
+    double speed = 1;  // 0: as fast as possible
+    bool speedGiven = false;
     bool noCapture = false;
 };
 
@@ -36,23 +35,28 @@ bool ParseSpeed(const char* text, double& speed) {
     return *text && *end == '\0' && std::isfinite(speed) && speed > 0;
 }
 
-bool ParseCommandLine(int argc, char** argv, CommandLine& line) {
-    bool speedGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        bool bad = false;
-        if (std::strcmp(argv[i], "--replay") == 0 && i + 1 < argc) {
-            line.replay = argv[++i];
-        } else if (std::strcmp(argv[i], "--speed") == 0 && i + 1 < argc) {
-            if (!ParseSpeed(argv[++i], line.speed))
-                return false;
-            speedGiven = true;
-        } else if (std::strcmp(argv[i], "--no-capture") == 0) {
-            line.noCapture = true;
-        } else if (!quorrel::ParseSimulateOption(argv[i], line.devices, bad) || bad) {
-            return false;
-        }
+// Takes argv[i] (and its value) when it is a capture option; `bad` when its value is wrong.
+bool TakeCaptureArgument(int argc, char** argv, int& i, CaptureArguments& captures, bool& bad) {
+    if (std::strcmp(argv[i], "--no-capture") == 0) {
+        captures.noCapture = true;
+        return true;
     }
-    return !speedGiven || !line.replay.empty();
+    bool replay = std::strcmp(argv[i], "--replay") == 0;
+    bool speed = std::strcmp(argv[i], "--speed") == 0;
+    if (!replay && !speed)
+        return false;
+    if (i + 1 >= argc) {
+        bad = true;
+        return true;
+    }
+    ++i;
+    if (replay) {
+        captures.replay = argv[i];
+    } else {
+        captures.speedGiven = true;
+        bad = !ParseSpeed(argv[i], captures.speed);
+    }
+    return true;
 }
 
 }  // namespace
@@ -62,24 +66,65 @@ int main(int argc, char** argv) {
     // the process ends, and handed to the window.
     quorrel::SightingTable SightingList;
     QuorrelApplication app(argc, argv);
-    CommandLine line;
-    if (!ParseCommandLine(argc, argv, line)) {
-        std::fputs(kUsage, stderr);
+    quorrel::DeviceOptions devices;
+    QSettings settings(QStringLiteral("Quorrel"), QStringLiteral("quorrel"));
+    quorrel::WindowHistory history = quorrel::ReadHistorySetting(settings);
+    quorrel::PublishArguments publishing;
+    const std::vector<std::string> args(argv, argv + argc);
+    CaptureArguments captureArguments;
+    for (int i = 1; i < argc; ++i) {
+        bool bad = false;
+        if (quorrel::ParseAdapterOption(argv[i], devices))
+            continue;
+        std::string error;
+        size_t at = size_t(i);
+        auto published = quorrel::TakePublishArgument(args, at, publishing, error);
+        if (published == quorrel::PublishArgumentResult::kTaken) {
+            i = int(at);
+            continue;
+        }
+        if (published == quorrel::PublishArgumentResult::kError ||
+            (!quorrel::ParseSimulateOption(argv[i], devices, bad) &&
+             !quorrel::TakeHistoryArgument(argc, argv, i, history, bad) &&
+             !TakeCaptureArgument(argc, argv, i, captureArguments, bad)) ||
+            bad) {
+            if (!error.empty())
+                std::fprintf(stderr, "quorrel: %s\n", error.c_str());
+            std::fprintf(
+                stderr,
+                "usage: quorrel [--simulate[=N]] [--adapter] [--store PATH | --no-store] "
+                "[--mqtt URL [options]] [--replay FILE [--speed X|max]] [--no-capture]\n%s",
+                quorrel::kPublishOptionsUsage);
+            return 2;
+        }
+    }
+    if (captureArguments.speedGiven && captureArguments.replay.empty()) {
+        std::fprintf(stderr, "quorrel: --speed needs --replay FILE\n");
+        return 2;
+    }
+    if (std::string problem = quorrel::FinishPublishArguments(publishing); !problem.empty()) {
+        std::fprintf(stderr, "quorrel: %s\n", problem.c_str());
         return 2;
     }
     try {
         quorrel::SystemClock clock;
-        TForm1 form(SightingList, clock, quorrel::MakeHidController(line.devices));
+        TForm1 form(SightingList, clock, quorrel::MakeHidController(devices));
+        if (devices.adapters)
+            form.ListAdapters(devices.adapterBus);
+        quorrel::AttachHistory(form, history);
+        if (publishing.enabled)
+            new quorrel::WindowPublishing(form, publishing.options);
         // The session is recorded unless the setting or the command line says not to.
         quorrel::CaptureOptions captures;
-        QSettings settings(QStringLiteral("Quorrel"), QStringLiteral("Quorrel"));
         captures.recordSession =
-            !line.noCapture &&
+            !captureArguments.noCapture &&
             settings.value(QStringLiteral("captures/recordSessions"), true).toBool();
-        auto* controls = new quorrel::CaptureControls(form, captures);
+        auto* captureControls = new quorrel::CaptureControls(form, captures);
         form.show();
-        if (!line.replay.empty())
-            controls->StartReplay(QString::fromStdString(line.replay), line.speed);
+        if (!captureArguments.replay.empty()) {
+            captureControls->StartReplay(QString::fromStdString(captureArguments.replay),
+                                         captureArguments.speed);
+        }
         return app.exec();
     } catch (...) {
         // A failure during start-up is shown like any other; the program then ends normally.

@@ -11,10 +11,12 @@
 #include "capture/capture_tap.h"
 #include "cli/commands.h"
 #include "cli/headless_scanners.h"
+#include "cli/scan_publishing.h"
 #include "cli/store_options.h"
 #include "cli/usage_error.h"
 #include "cli/view_options.h"
 #include "pipeline/pipeline.h"
+#include "publish/publish_arguments.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/sightings_session.h"
 
@@ -23,12 +25,14 @@ namespace quorrel {
 namespace {
 
 const char* const kUsage =
-    "Usage: quorrel-cli scan [--simulate[=N]] [--duration SECONDS] [--store PATH | --no-store]\n"
-    "                        [options]\n"
+    "Usage: quorrel-cli scan [--simulate[=N]] [--adapter] [--duration SECONDS]\n"
+    "                        [--store PATH | --no-store] [options]\n"
     "Decodes the reports of every scanner plugged in until SECONDS have passed or the scan\n"
     "is interrupted (Ctrl-C), then prints the chosen views.\n"
     "  --simulate[=N]     scan N simulated scanners (default 1) instead of the real ones\n"
+    "  --adapter          also scan with the computer's Bluetooth adapters (through BlueZ)\n"
     "  --duration SECONDS end after SECONDS (a decimal number above 0); default: until Ctrl-C\n"
+    "  --mqtt URL         also publish what is heard to an MQTT broker (options below)\n"
     "  --write FILE       record every report to the pcapng capture FILE as it arrives\n"
     "\n";
 
@@ -52,6 +56,7 @@ bool ParseSeconds(const std::string& text, double& seconds) {
 int RunScanCommand(const std::vector<std::string>& args) {
     ViewOptions options;
     DeviceOptions devices;
+    PublishArguments publishing;
     StoreChoice store{true, std::nullopt};
     double seconds = 0;
     std::string capturePath;
@@ -61,6 +66,7 @@ int RunScanCommand(const std::vector<std::string>& args) {
             std::fputs(kUsage, stdout);
             std::fputs(StoreOptionsUsage(true).c_str(), stdout);
             std::fputs(kViewOptionsUsage, stdout);
+            std::fputs(kPublishOptionsUsage, stdout);
             return 0;
         }
         if (arg == "--duration") {
@@ -69,6 +75,14 @@ int RunScanCommand(const std::vector<std::string>& args) {
             ++i;
             continue;
         }
+        if (ParseAdapterOption(arg, devices))
+            continue;
+        std::string error;
+        PublishArgumentResult publishArgument = TakePublishArgument(args, i, publishing, error);
+        if (publishArgument == PublishArgumentResult::kError)
+            return UsageError(error);
+        if (publishArgument == PublishArgumentResult::kTaken)
+            continue;
         if (arg == "--write") {
             if (i + 1 >= args.size() || args[i + 1].empty())
                 return UsageError("--write needs a FILE");
@@ -81,7 +95,6 @@ int RunScanCommand(const std::vector<std::string>& args) {
                 return UsageError("bad count in " + arg);
             continue;
         }
-        std::string error;
         OptionResult taken = TakeStoreOption(args, i, store, error);
         if (taken == OptionResult::kNotMine)
             taken = TakeViewOption(args, i, options, error);
@@ -91,6 +104,10 @@ int RunScanCommand(const std::vector<std::string>& args) {
             return UsageError("unknown argument " + arg);
     }
     ApplyDefaultSections(options);
+    if (std::string problem = FinishPublishArguments(publishing); !problem.empty()) {
+        std::fprintf(stderr, "quorrel-cli scan: %s\n", problem.c_str());
+        return 2;
+    }
 
     int argc = 1;
     char name[] = "quorrel-cli";
@@ -106,6 +123,7 @@ int RunScanCommand(const std::vector<std::string>& args) {
     SightingsSession& session = pipeline.session();
     session.SetRegional(SystemRegionalSettings());
     AddChosenHistory(store, pipeline, "quorrel-cli scan");
+    ScanPublishing publisher(publishing, pipeline, stderr);
     CaptureTap* capture = nullptr;
     if (!capturePath.empty()) {
         std::string error;
@@ -120,6 +138,8 @@ int RunScanCommand(const std::vector<std::string>& args) {
     frontend.BeginOutput();
     {
         ListBoxModel listBox;
+        if (devices.adapters)
+            pipeline.AttachAdapters(devices.adapterBus, listBox);
         pipeline.AttachScanners(MakeHidController(devices), listBox);
         QuitOnInterrupt quitOnInterrupt;
         if (seconds > 0)
@@ -128,6 +148,7 @@ int RunScanCommand(const std::vector<std::string>& args) {
         app.exec();
         pipeline.StopScanners();
     }
+    publisher.Finish();
     frontend.EndOutput(session);
     bool recorded = true;
     if (capture) {
