@@ -49,7 +49,50 @@ QString HelpText(const QCommandLineParser& parser) {
 
 }  // namespace
 
-WindowCommandLine ParseWindowCommandLine(const QStringList& arguments) {
+namespace {
+
+// The options read here; every other argument is handed on as it is, in its order.
+struct OwnOption {
+    const char* name;
+    bool takesValue;
+};
+constexpr OwnOption kOwnOptions[] = {{"h", false},       {"help", false},    {"v", false},
+                                     {"version", false}, {"lang", true},     {"simulate", false},
+                                     {"store", true},    {"no-store", false}};
+
+const OwnOption* OwnOptionOf(const QString& argument) {
+    if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-") ||
+        argument == QLatin1String("--"))
+        return nullptr;
+    QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+    name = name.section(QLatin1Char('='), 0, 0);
+    for (const OwnOption& option : kOwnOptions) {
+        if (name == QLatin1String(option.name))
+            return &option;
+    }
+    return nullptr;
+}
+
+// Splits the arguments into those for this parser (program name first) and the others.
+void SplitArguments(const QStringList& arguments, QStringList& own, QStringList& others) {
+    own << arguments.value(0);
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const OwnOption* option = OwnOptionOf(arguments[i]);
+        if (!option) {
+            others << arguments[i];
+            continue;
+        }
+        own << arguments[i];
+        if (option->takesValue && !arguments[i].contains(QLatin1Char('=')) &&
+            i + 1 < arguments.size())
+            own << arguments[++i];
+    }
+}
+
+}  // namespace
+
+WindowCommandLine ParseWindowCommandLine(const QStringList& arguments,
+                                         const QString& moreOptionsHelp) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Quorrel watches Bluetooth Low Energy advertising through USB HID "
@@ -78,22 +121,19 @@ WindowCommandLine ParseWindowCommandLine(const QStringList& arguments) {
                                      QStringLiteral("Keep no history this time."));
     parser.addOptions({help, version, simulate, language, store, noStore});
 
-    const QString usageTail = QStringLiteral("\n\n") + HelpText(parser);
-    if (!parser.parse(SpellOutSimulate(arguments)))
+    const QString helpText = HelpText(parser) + moreOptionsHelp;
+    const QString usageTail = QStringLiteral("\n\n") + helpText;
+    QStringList own, others;
+    SplitArguments(arguments, own, others);
+    if (!parser.parse(SpellOutSimulate(own)))
         return Exit(2, QStringLiteral("quorrel: ") + parser.errorText() + usageTail, true);
-    if (!parser.positionalArguments().isEmpty()) {
-        return Exit(2,
-                    QStringLiteral("quorrel: unexpected argument '%1'")
-                            .arg(parser.positionalArguments().first()) +
-                        usageTail,
-                    true);
-    }
     if (parser.isSet(help))
-        return Exit(0, HelpText(parser), false);
+        return Exit(0, helpText, false);
     if (parser.isSet(version))
         return Exit(0, QStringLiteral("quorrel " QUORREL_VERSION "\n"), false);
 
     WindowCommandLine result;
+    result.otherArguments = others;
     if (parser.isSet(simulate)) {
         bool bad = false;
         const std::string text =

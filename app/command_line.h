@@ -16,6 +16,9 @@ struct WindowCommandLine {
     // either the settings decide.
     bool noStore = false;
     QString storePath;
+    // The arguments not read here (the scanners' adapters, publishing, captures), in their
+    // order, for the program to read.
+    QStringList otherArguments;
     // When set, the program prints `output` and ends with `exitCode` without a window.
     bool exitNow = false;
     int exitCode = 0;
@@ -24,7 +27,9 @@ struct WindowCommandLine {
 };
 
 // `arguments` includes the program name first, as QCoreApplication::arguments() does.
-WindowCommandLine ParseWindowCommandLine(const QStringList& arguments);
+// `moreOptionsHelp` describes the options read elsewhere, for --help.
+WindowCommandLine ParseWindowCommandLine(const QStringList& arguments,
+                                         const QString& moreOptionsHelp = {});
 
 // The arguments of main() as Qt strings, before a QCoreApplication exists.
 QStringList ArgumentsOf(int argc, char** argv);

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "capture/capture_tap.h"
 #include "cli/commands.h"
 #include "cli/headless_scanners.h"
+#include "cli/scan_publishing.h"
 #include "cli/store_options.h"
 #include "cli/usage_error.h"
-#include "pipeline/pipeline.h"
 #include "cli/view_options.h"
+#include "pipeline/pipeline.h"
+#include "publish/publish_arguments.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/sightings_session.h"
 
@@ -22,12 +25,15 @@ namespace quorrel {
 namespace {
 
 const char* const kUsage =
-    "Usage: quorrel-cli scan [--simulate[=N]] [--duration SECONDS] [--store PATH | --no-store]\n"
-    "                        [options]\n"
+    "Usage: quorrel-cli scan [--simulate[=N]] [--adapter] [--duration SECONDS]\n"
+    "                        [--store PATH | --no-store] [options]\n"
     "Decodes the reports of every scanner plugged in until SECONDS have passed or the scan\n"
     "is interrupted (Ctrl-C), then prints the chosen views.\n"
     "  --simulate[=N]     scan N simulated scanners (default 1) instead of the real ones\n"
+    "  --adapter          also scan with the computer's Bluetooth adapters (through BlueZ)\n"
     "  --duration SECONDS end after SECONDS (a decimal number above 0); default: until Ctrl-C\n"
+    "  --mqtt URL         also publish what is heard to an MQTT broker (options below)\n"
+    "  --write FILE       record every report to the pcapng capture FILE as it arrives\n"
     "\n";
 
 // A day at most, so that the milliseconds fit the timer.
@@ -50,14 +56,17 @@ bool ParseSeconds(const std::string& text, double& seconds) {
 int RunScanCommand(const std::vector<std::string>& args) {
     ViewOptions options;
     DeviceOptions devices;
+    PublishArguments publishing;
     StoreChoice store{true, std::nullopt};
     double seconds = 0;
+    std::string capturePath;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             std::fputs(StoreOptionsUsage(true).c_str(), stdout);
             std::fputs(kViewOptionsUsage, stdout);
+            std::fputs(kPublishOptionsUsage, stdout);
             return 0;
         }
         if (arg == "--duration") {
@@ -66,13 +75,26 @@ int RunScanCommand(const std::vector<std::string>& args) {
             ++i;
             continue;
         }
+        if (ParseAdapterOption(arg, devices))
+            continue;
+        std::string error;
+        PublishArgumentResult publishArgument = TakePublishArgument(args, i, publishing, error);
+        if (publishArgument == PublishArgumentResult::kError)
+            return UsageError(error);
+        if (publishArgument == PublishArgumentResult::kTaken)
+            continue;
+        if (arg == "--write") {
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                return UsageError("--write needs a FILE");
+            capturePath = args[++i];
+            continue;
+        }
         bool bad = false;
         if (ParseSimulateOption(arg, devices, bad)) {
             if (bad)
                 return UsageError("bad count in " + arg);
             continue;
         }
-        std::string error;
         OptionResult taken = TakeStoreOption(args, i, store, error);
         if (taken == OptionResult::kNotMine)
             taken = TakeViewOption(args, i, options, error);
@@ -82,6 +104,10 @@ int RunScanCommand(const std::vector<std::string>& args) {
             return UsageError("unknown argument " + arg);
     }
     ApplyDefaultSections(options);
+    if (std::string problem = FinishPublishArguments(publishing); !problem.empty()) {
+        std::fprintf(stderr, "quorrel-cli scan: %s\n", problem.c_str());
+        return 2;
+    }
 
     int argc = 1;
     char name[] = "quorrel-cli";
@@ -97,9 +123,23 @@ int RunScanCommand(const std::vector<std::string>& args) {
     SightingsSession& session = pipeline.session();
     session.SetRegional(SystemRegionalSettings());
     AddChosenHistory(store, pipeline, "quorrel-cli scan");
+    ScanPublishing publisher(publishing, pipeline, stderr);
+    CaptureTap* capture = nullptr;
+    if (!capturePath.empty()) {
+        std::string error;
+        std::unique_ptr<CaptureTap> tap = CaptureTap::Create(capturePath, error);
+        if (!tap) {
+            std::fprintf(stderr, "quorrel-cli scan: cannot record: %s\n", error.c_str());
+            return 1;
+        }
+        capture = tap.get();
+        pipeline.AddTap(std::move(tap));
+    }
     frontend.BeginOutput();
     {
         ListBoxModel listBox;
+        if (devices.adapters)
+            pipeline.AttachAdapters(devices.adapterBus, listBox);
         pipeline.AttachScanners(MakeHidController(devices), listBox);
         QuitOnInterrupt quitOnInterrupt;
         if (seconds > 0)
@@ -108,7 +148,17 @@ int RunScanCommand(const std::vector<std::string>& args) {
         app.exec();
         pipeline.StopScanners();
     }
+    publisher.Finish();
     frontend.EndOutput(session);
+    bool recorded = true;
+    if (capture) {
+        capture->Flush();
+        if (!capture->Error().empty()) {
+            std::fprintf(stderr, "quorrel-cli scan: recording stopped: %s\n",
+                         capture->Error().c_str());
+            recorded = false;
+        }
+    }
     // A consumer that fell behind (a slow disk, a broker away) says what it had to drop.
     for (const TapCounts& tap : pipeline.feed().Counts()) {
         if (tap.dropped > 0)
@@ -120,7 +170,7 @@ int RunScanCommand(const std::vector<std::string>& args) {
         std::fprintf(stderr, "quorrel-cli scan: error writing the output\n");
         return 1;
     }
-    return 0;
+    return recorded ? 0 : 1;
 }
 
 }  // namespace quorrel

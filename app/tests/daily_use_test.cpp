@@ -98,10 +98,6 @@ private slots:
                               << "Usage: quorrel";
         QTest::newRow("version") << QStringList{"--version"} << 0 << 0 << ""
                                  << "quorrel 0.";
-        QTest::newRow("stray") << QStringList{"capture.txt"} << 2 << 0 << ""
-                               << "capture.txt";
-        QTest::newRow("unknown") << QStringList{"--colour"} << 2 << 0 << ""
-                                 << "colour";
     }
     void commandLine() {
         QFETCH(QStringList, arguments);
@@ -116,6 +112,23 @@ private slots:
         QCOMPARE(parsed.language, language);
         QVERIFY2(parsed.output.contains(output), qPrintable(parsed.output));
         QCOMPARE(parsed.outputIsError, exitCode > 0);
+    }
+
+    // Options read elsewhere (adapters, publishing, captures) are handed on in their order,
+    // values included; the options read here are taken out wherever they stand.
+    void otherOptionsAreHandedOn() {
+        const auto parsed = quorrel::ParseWindowCommandLine(
+            {"quorrel", "--adapter", "--lang", "en", "--mqtt", "mqtt://127.0.0.1", "--simulate",
+             "--replay", "capture.txt", "--no-store"});
+        QVERIFY(!parsed.exitNow);
+        QCOMPARE(parsed.otherArguments, (QStringList{"--adapter", "--mqtt", "mqtt://127.0.0.1",
+                                                     "--replay", "capture.txt"}));
+        QCOMPARE(parsed.language, QStringLiteral("en"));
+        QCOMPARE(parsed.devices.simulate, 1);
+        QVERIFY(parsed.noStore);
+        const auto help = quorrel::ParseWindowCommandLine({"quorrel", "--help"},
+                                                          QStringLiteral("  --mqtt <URL>\n"));
+        QVERIFY(help.output.endsWith(QStringLiteral("  --mqtt <URL>\n")));
     }
 
     void historyOptions() {
