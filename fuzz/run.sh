@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
-for target in report hex_text; do
+for target in report hex_text dissect; do
     mkdir -p "$work/$target/corpus" "$work/$target/crashes"
     cp "$here/corpus/$target/"* "$work/$target/corpus/"
     log=$work/$target/log
