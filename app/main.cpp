@@ -1,12 +1,14 @@
 // Quorrel: watches BLE advertising through USB HID scanners.
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
-#include "app/sighting_list.h"
 #include "device/controller_factory.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // The program's one sighting table: made empty before the application runs, kept until
+    // the process ends, and handed to the window.
+    quorrel::SightingTable SightingList;
     QuorrelApplication app(argc, argv);
     quorrel::DeviceOptions devices;
     for (int i = 1; i < argc; ++i) {

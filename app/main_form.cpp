@@ -31,7 +31,6 @@
 #include "app/qt_text.h"
 #include "app/record_table_model.h"
 #include "app/stats_table_model.h"
-#include "decode/report_handler.h"
 #include "device/hid_controller.h"
 #include "export/list_view_to_excel.h"
 #include "export/record_export_view.h"
@@ -128,10 +127,10 @@ void FitToPage(QWidget* view, const QSize& page) {
 
 TForm1::TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock,
                std::unique_ptr<quorrel::HidController> HidCtl, QWidget* parent)
-    : QWidget(parent), HidCtl_(std::move(HidCtl)) {
+    : QWidget(parent) {
     Form1 = this;
-    session_ = std::make_unique<quorrel::SightingsSession>(*this, clock, sightings);
-    session_->SetRegional(quorrel::SystemRegionalSettings());
+    pipeline_ = std::make_unique<quorrel::Pipeline>(*this, clock, sightings);
+    session().SetRegional(quorrel::SystemRegionalSettings());
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quorrel "));
     setFont(DesignFont());
@@ -145,16 +144,16 @@ TForm1::TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock,
     // The controller lists nothing now; its first device change comes when the event loop
     // runs, after FormCreate.
     devListBox_ = std::make_unique<quorrel::DeviceListWidget>(DevListBox);
-    if (HidCtl_)
-        scanners_ = std::make_unique<quorrel::ScannerList>(*HidCtl_, *devListBox_, *this);
+    if (HidCtl)
+        pipeline_->AttachScanners(std::move(HidCtl), *devListBox_);
     FormCreate();
 }
 
 TForm1::~TForm1() {
     // The devices stop before the window they report to goes away.
-    scanners_.reset();
-    HidCtl_.reset();
-    session_->SetStatsListener(nullptr);
+    pipeline_->StopScanners();
+    session().SetStatsListener(nullptr);
+    pipeline_.reset();
     if (Form1 == this)
         Form1 = nullptr;
 }
@@ -213,15 +212,15 @@ void TForm1::CreateViews() {
     TabSheet1 = Named(new QWidget, "TabSheet1");
     PageControl1->addTab(TabSheet1, QStringLiteral("统计视图"));
     ListView1 = MakeListView(TabSheet1, "ListView1");
-    statsModel_ = new quorrel::StatsTableModel(*session_, this);
+    statsModel_ = new quorrel::StatsTableModel(session(), this);
     ListView1->setModel(statsModel_);
     SetColumnWidths(ListView1, quorrel::kStatsColumns);
-    session_->SetStatsListener(statsModel_);
+    session().SetStatsListener(statsModel_);
 
     TabSheet2 = Named(new QWidget, "TabSheet2");
     PageControl1->addTab(TabSheet2, QStringLiteral("记录视图"));
     ListView2 = MakeListView(TabSheet2, "ListView2");
-    recordModel_ = new quorrel::RecordTableModel(*session_, this);
+    recordModel_ = new quorrel::RecordTableModel(session(), this);
     ListView2->setModel(recordModel_);
     SetColumnWidths(ListView2, quorrel::kRecordColumns);
 
@@ -336,10 +335,10 @@ void TForm1::ClearMemo() {
 }
 
 void TForm1::btnclearClick() {
-    session_->ClearSightings();
+    session().ClearSightings();
     log_->ClearMemo();
-    session_->ClearStatsRows();
-    session_->ClearRecordRows();
+    session().ClearStatsRows();
+    session().ClearRecordRows();
     recordModel_->Reset();
 }
 
@@ -351,9 +350,12 @@ void TForm1::FlushPending() {
 
 // ---- reports -----------------------------------------------------------------------------
 
-void TForm1::HandleReport(quorrel::HidDevice* /*HidDev*/, uint8_t /*ReportID*/, const uint8_t* Data,
+void TForm1::HandleReport(quorrel::HidDevice* HidDev, uint8_t ReportID, const uint8_t* Data,
                           uint16_t Size) {
-    quorrel::HandleReport(*session_, Data, Size);
+    if (HidDev)
+        pipeline_->HandleReport(*HidDev, ReportID, Data, Size);
+    else
+        pipeline_->Push(pipeline_->InputSource(), std::nullopt, ReportID, Data, Size);
     if (!viewSync_->isActive())
         viewSync_->start();
 }
@@ -448,13 +450,13 @@ void TForm1::KeepStatsSelection() {
     keptScroll_ = ListView1->verticalScrollBar()->value();
     const QModelIndexList selected = ListView1->selectionModel()->selectedRows();
     if (!selected.isEmpty()) {
-        keptRecord_ = session_->statsRows().RecordAt(static_cast<size_t>(selected.first().row()));
+        keptRecord_ = session().statsRows().RecordAt(static_cast<size_t>(selected.first().row()));
     }
 }
 
 void TForm1::RestoreStatsSelection() {
     if (keptRecord_) {
-        if (auto row = session_->statsRows().RowOfRecord(*keptRecord_)) {
+        if (auto row = session().statsRows().RowOfRecord(*keptRecord_)) {
             ListView1->selectionModel()->select(
                 statsModel_->index(static_cast<int>(*row), 0),
                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -513,13 +515,13 @@ void TForm1::btnexportClick() {
     MessageBoxExportUi ui;
     switch (quorrel::ExportPageOf(PageControl1->currentIndex())) {
         case quorrel::ExportPage::Statistics: {
-            quorrel::StatsExportView view(*session_, session_->regional(), ViewFont(ListView1),
+            quorrel::StatsExportView view(session(), session().regional(), ViewFont(ListView1),
                                           ColumnWidths(ListView1));
             quorrel::ListView2Excel(view, fileName, ui);
             break;
         }
         case quorrel::ExportPage::Records: {
-            quorrel::RecordExportView view(session_->records(), session_->regional(),
+            quorrel::RecordExportView view(session().records(), session().regional(),
                                            ViewFont(ListView2), ColumnWidths(ListView2));
             quorrel::ListView2Excel(view, fileName, ui);
             break;
@@ -532,28 +534,28 @@ void TForm1::btnexportClick() {
 }
 
 void TForm1::HidCtlDeviceChange() {
-    if (scanners_)
-        scanners_->HidCtlDeviceChange();
+    if (quorrel::ScannerList* scanners = pipeline_->scanners())
+        scanners->HidCtlDeviceChange();
 }
 
 void TForm1::DevListBoxClick() {
-    if (scanners_)
-        scanners_->DevListBoxClick();
+    if (quorrel::ScannerList* scanners = pipeline_->scanners())
+        scanners->DevListBoxClick();
 }
 
 void TForm1::Button1Click() {
-    if (scanners_)
-        scanners_->Button1Click();
+    if (quorrel::ScannerList* scanners = pipeline_->scanners())
+        scanners->Button1Click();
 }
 
 void TForm1::N1Click() {
-    if (scanners_)
-        scanners_->N1Click();
+    if (quorrel::ScannerList* scanners = pipeline_->scanners())
+        scanners->N1Click();
 }
 
 void TForm1::N01Click() {
-    if (scanners_)
-        scanners_->N01Click();
+    if (quorrel::ScannerList* scanners = pipeline_->scanners())
+        scanners->N01Click();
 }
 
 // ---- layout ------------------------------------------------------------------------------
@@ -561,7 +563,7 @@ void TForm1::N01Click() {
 void TForm1::changeEvent(QEvent* event) {
     // The time and distance texts follow the regional settings when the user changes them.
     if (event->type() == QEvent::LocaleChange) {
-        session_->SetRegional(quorrel::SystemRegionalSettings());
+        session().SetRegional(quorrel::SystemRegionalSettings());
         ListView1->viewport()->update();
         ListView2->viewport()->update();
     }

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "device/scanner_list.h"
+#include "pipeline/pipeline.h"
 #include "sightings/sightings_session.h"
 
 class QCheckBox;
@@ -32,7 +32,7 @@ class RecordTableModel;
 class StatsTableModel;
 }  // namespace quorrel
 
-class TForm1 : public QWidget, public quorrel::Frontend, public quorrel::ScannerWindow {
+class TForm1 : public QWidget, public quorrel::Frontend {
     Q_OBJECT
 public:
     // `sightings` is the program's one table (SightingList); `clock` gives the times;
@@ -45,7 +45,7 @@ public:
     void HandleReport(quorrel::HidDevice* HidDev, uint8_t ReportID, const uint8_t* Data,
                       uint16_t Size);
     void HandleReport(quorrel::HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
-                      uint16_t Size) override;
+                      uint16_t Size);
     void LogText(const std::string& text) override;
     void ClearMemo() override;
     bool StopReceiving() override;
@@ -55,7 +55,8 @@ public:
     // now (they are otherwise handed over once per frame).
     void FlushPending();
 
-    quorrel::SightingsSession& session() { return *session_; }
+    quorrel::SightingsSession& session() { return pipeline_->session(); }
+    quorrel::Pipeline& pipeline() { return *pipeline_; }
     const quorrel::StatsTableModel& statsModel() const { return *statsModel_; }
     const quorrel::RecordTableModel& recordModel() const { return *recordModel_; }
     int MemoLineCount() const;
@@ -129,10 +130,9 @@ private:
     void RestoreStatsSelection();
     void SetRssiFlash(bool on);
 
-    std::unique_ptr<quorrel::SightingsSession> session_;
-    std::unique_ptr<quorrel::HidController> HidCtl_;
     std::unique_ptr<quorrel::DeviceListWidget> devListBox_;
-    std::unique_ptr<quorrel::ScannerList> scanners_;
+    // Goes before the device list box its scanner list fills.
+    std::unique_ptr<quorrel::Pipeline> pipeline_;
     quorrel::StatsTableModel* statsModel_ = nullptr;
     quorrel::RecordTableModel* recordModel_ = nullptr;
     quorrel::LogPanel* log_ = nullptr;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "decode/report_handler.h"
+#include "pipeline/pipeline.h"
 #include "decode/scan_report_builder.h"
 #include "sightings/sightings_session.h"
 
@@ -132,12 +132,15 @@ Rates Measure(const std::vector<std::vector<uint8_t>>& reports, const FilterText
     BenchFrontend frontend;
     frontend.texts = texts;
     SystemClock clock;
-    SightingsSession session(frontend, clock);
+    SightingTable table;
+    Pipeline pipeline(frontend, clock, table);
+    const SightingsSession& session = pipeline.session();
+    const SourceInfo& source = pipeline.InputSource();
     auto wallStart = std::chrono::steady_clock::now();
     double cpuStart = ThreadCpuSeconds();
     for (int round = 0; round < rounds; ++round) {
         for (const std::vector<uint8_t>& report : reports) {
-            HandleReport(session, report.data(), report.size());
+            pipeline.Push(source, std::nullopt, 0, report.data(), report.size());
         }
     }
     double cpu = ThreadCpuSeconds() - cpuStart;

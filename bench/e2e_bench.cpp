@@ -1,15 +1,20 @@
 // End to end, offscreen: simulated scanners at the USB full-speed limit, their reader threads,
 // the hand-over to the GUI thread and the window. Prints e2e_reports_per_s (reports handled
-// per second while the scanners sent) and e2e_lost (reports sent minus reports handled).
+// per second while the scanners sent) and e2e_lost (reports sent minus reports handled). A tap
+// that spends 200 µs on every report on its own thread, as a writer to a slow disk or network
+// would, rides along: e2e_tap_lost counts the reports it never got to.
 #include <QCoreApplication>
 #include <QTimer>
 #include <chrono>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
 #include "device/hid_controller.h"
 #include "device/sim_backend.h"
+#include "feed/bounded_queue_worker.h"
 
 namespace {
 
@@ -19,6 +24,34 @@ constexpr int kSendingMs = 3000;
 constexpr int kDrainMs = 300;
 constexpr int kSettleMs = 500;
 constexpr int kAdvertisers = 50;  // per scanner
+
+// Waits 200 µs per report on its own thread; the feed only copies a token into its queue.
+class SlowTap : public quorrel::ReportTap {
+public:
+    SlowTap()
+        : worker_(kQueueBound, [this](std::vector<char>& batch) {
+              for (size_t i = 0; i < batch.size(); ++i)
+                  std::this_thread::sleep_until(std::chrono::steady_clock::now() + kWorkPerReport);
+              done_ += batch.size();
+          }) {}
+    void OnReport(const quorrel::FeedReport&, const quorrel::DecodedReport& decoded) override {
+        if (decoded.IsScan())
+            worker_.Push(1);
+    }
+    quorrel::TapCounts Counts() const override {
+        return {"slow", worker_.accepted(), worker_.dropped()};
+    }
+    uint64_t Finish() {
+        worker_.Flush();
+        return done_;
+    }
+
+private:
+    static constexpr size_t kQueueBound = 65536;
+    static constexpr auto kWorkPerReport = std::chrono::microseconds(200);
+    std::atomic<uint64_t> done_{0};
+    quorrel::BoundedQueueWorker<char> worker_;
+};
 
 }  // namespace
 
@@ -35,6 +68,7 @@ int main(int argc, char** argv) {
     QObject::connect(controller.get(), &quorrel::HidController::OnDeviceChange,
                      [&] { start = std::chrono::steady_clock::now(); });
     TForm1 form(table, clock, std::move(controller));
+    auto& slowTap = static_cast<SlowTap&>(form.pipeline().AddTap(std::make_unique<SlowTap>()));
     form.show();
 
     // The window's first layout and paint (fonts, styles) take a while once; the scanners
@@ -62,5 +96,7 @@ int main(int argc, char** argv) {
 
     std::printf("e2e_reports_per_s=%.0f\n", static_cast<double>(handled) / seconds);
     std::printf("e2e_lost=%lld\n", static_cast<long long>(sent) - static_cast<long long>(handled));
+    uint64_t tapped = slowTap.Finish();
+    std::printf("e2e_tap_lost=%lld\n", static_cast<long long>(sent) - static_cast<long long>(tapped));
     return 0;
 }

@@ -12,7 +12,7 @@
 #include "cli/report_line.h"
 #include "cli/view_exports.h"
 #include "cli/view_options.h"
-#include "decode/report_handler.h"
+#include "pipeline/pipeline.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/sightings_session.h"
 
@@ -32,16 +32,6 @@ const char* const kUsage =
     "with ';' are skipped. A malformed line is reported on standard error as \"line N: ...\"\n"
     "and skipped; the exit status is then 1.\n"
     "\n";
-
-// The clock of the capture: the '@' time of the current line, or the system's.
-class CaptureClock : public Clock {
-public:
-    std::optional<int64_t> lineTimeMs;
-    int64_t NowMs() override { return lineTimeMs ? *lineTimeMs : system_.NowMs(); }
-
-private:
-    SystemClock system_;
-};
 
 int UsageError(const std::string& message) {
     std::fprintf(stderr, "quorrel-cli decode: %s\n\n%s%s%s", message.c_str(), kUsage,
@@ -64,7 +54,8 @@ bool ReadLine(std::FILE* in, std::string& line) {
 }
 
 // Decodes every line of `in`; returns whether every line was well formed.
-bool DecodeLines(std::FILE* in, SightingsSession& session, CaptureClock& clock) {
+bool DecodeLines(std::FILE* in, Pipeline& pipeline) {
+    const SourceInfo& source = pipeline.InputSource();
     bool allGood = true;
     std::string line;
     for (long number = 1; ReadLine(in, line); ++number) {
@@ -77,8 +68,11 @@ bool DecodeLines(std::FILE* in, SightingsSession& session, CaptureClock& clock) 
         }
         if (parsed.kind != ReportLine::Kind::kReport)
             continue;
-        clock.lineTimeMs = parsed.timeMs;
-        HandleReport(session, parsed.bytes.data(), parsed.bytes.size());
+        // A line's '@' time is when its report arrived; without one it arrives now.
+        std::optional<int64_t> arrivalUs;
+        if (parsed.timeMs)
+            arrivalUs = *parsed.timeMs * 1000;
+        pipeline.Push(source, arrivalUs, 0, parsed.bytes.data(), parsed.bytes.size());
     }
     return allGood;
 }
@@ -124,12 +118,14 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
     }
 
     PrintingFrontend frontend(options, stdout);
-    CaptureClock clock;
-    SightingsSession session(frontend, clock);
+    SystemClock clock;
+    SightingTable table;
+    Pipeline pipeline(frontend, clock, table);
+    SightingsSession& session = pipeline.session();
     session.SetRegional(SystemRegionalSettings());
 
     frontend.BeginOutput();
-    bool allGood = DecodeLines(in, session, clock);
+    bool allGood = DecodeLines(in, pipeline);
     bool readFailed = std::ferror(in) != 0;
     if (in != stdin)
         std::fclose(in);

@@ -6,21 +6,15 @@
 #include <QSocketNotifier>
 #include <csignal>
 
-#include "decode/report_handler.h"
 
 namespace quorrel {
 
-HeadlessScanners::HeadlessScanners(const DeviceOptions& devices, ReportSink* sink, LogFunction log)
-    : sink_(sink), log_(std::move(log)), controller_(MakeHidController(devices)) {
+HeadlessScanners::HeadlessScanners(const DeviceOptions& devices, LogFunction log)
+    : log_(std::move(log)), controller_(MakeHidController(devices)) {
     scanners_ = std::make_unique<ScannerList>(*controller_, listBox_, *this);
 }
 
 HeadlessScanners::~HeadlessScanners() = default;
-
-void HeadlessScanners::HandleReport(HidDevice&, uint8_t, const uint8_t* Data, uint16_t Size) {
-    if (sink_)
-        quorrel::HandleReport(*sink_, Data, Size);
-}
 
 namespace {
 

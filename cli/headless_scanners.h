@@ -1,12 +1,12 @@
-// The scanners without a window: the controller, the device list and the scanner list, with
-// the log and the reports going where a command wants them.
+// The scanners without a window, for listing them: the controller, the device list and the
+// scanner list, with the log going where the command wants it and the reports dropped.
+// Commands that decode the reports build a Pipeline instead.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "decode/report_sink.h"
 #include "device/controller_factory.h"
 #include "device/device_list_box.h"
 #include "device/scanner_list.h"
@@ -17,9 +17,8 @@ class HeadlessScanners : public ScannerWindow {
 public:
     using LogFunction = std::function<void(const std::string&)>;
 
-    // A QCoreApplication must exist. `sink` receives every report (none: reports are
-    // dropped); `log` every log line.
-    HeadlessScanners(const DeviceOptions& devices, ReportSink* sink, LogFunction log);
+    // A QCoreApplication must exist. `log` receives every log line.
+    HeadlessScanners(const DeviceOptions& devices, LogFunction log);
     ~HeadlessScanners() override;
 
     HidController& controller() { return *controller_; }
@@ -29,11 +28,9 @@ public:
     void LogText(const std::string& text) override { log_(text); }
     void ClearMemo() override {}
     bool StopReceiving() override { return false; }
-    void HandleReport(HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
-                      uint16_t Size) override;
+    void HandleReport(HidDevice&, uint8_t, const uint8_t*, uint16_t) override {}
 
 private:
-    ReportSink* sink_;
     LogFunction log_;
     std::unique_ptr<HidController> controller_;
     ListBoxModel listBox_;

@@ -45,7 +45,7 @@ int RunListCommand(const std::vector<std::string>& args) {
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
     std::vector<std::string> identity;
-    HeadlessScanners scanners(devices, nullptr, [&](const std::string& line) {
+    HeadlessScanners scanners(devices, [&](const std::string& line) {
         if (line == kScannerAccessHint)
             std::fprintf(stderr, "%s\n", line.c_str());
         else if (line.rfind("VID=", 0) == 0)

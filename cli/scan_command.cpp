@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/headless_scanners.h"
+#include "pipeline/pipeline.h"
 #include "cli/view_options.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/sightings_session.h"
@@ -86,17 +87,20 @@ int RunScanCommand(const std::vector<std::string>& args) {
 
     PrintingFrontend frontend(options, stdout);
     SystemClock clock;
-    SightingsSession session(frontend, clock);
+    SightingTable table;
+    Pipeline pipeline(frontend, clock, table);
+    SightingsSession& session = pipeline.session();
     session.SetRegional(SystemRegionalSettings());
     frontend.BeginOutput();
     {
-        HeadlessScanners scanners(devices, &session,
-                                  [&](const std::string& line) { frontend.LogText(line); });
+        ListBoxModel listBox;
+        pipeline.AttachScanners(MakeHidController(devices), listBox);
         QuitOnInterrupt quitOnInterrupt;
         if (seconds > 0)
             QTimer::singleShot(static_cast<int>(std::lround(seconds * 1000)), &app,
                                &QCoreApplication::quit);
         app.exec();
+        pipeline.StopScanners();
     }
     frontend.EndOutput(session);
     if (std::fflush(stdout) != 0) {

@@ -87,9 +87,10 @@ void HidDevice::StopReader(bool runPending) {
         changed_.wait(lock, [this] { return hasPending_ || finished_; });
         if (hasPending_) {
             std::vector<uint8_t> report = std::move(pending_);
+            int64_t arrivalUs = pendingArrivalUs_;
             if (runPending) {
                 lock.unlock();
-                RunHandler(report);
+                RunHandler(report, arrivalUs);
                 lock.lock();
             }
             hasPending_ = false;
@@ -109,7 +110,11 @@ void HidDevice::ReaderLoop() {
         lock.unlock();
         auto readStart = std::chrono::steady_clock::now();
         int length = port_->Read(buffer.data(), buffer.size(), kReadTimeoutMs);
-        bool queued = std::chrono::steady_clock::now() - readStart < kQueuedReadTime;
+        auto readEnd = std::chrono::steady_clock::now();
+        bool queued = readEnd - readStart < kQueuedReadTime;
+        int64_t arrivalUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
         lock.lock();
         if (length < 0)
             break;  // unplugged
@@ -118,6 +123,7 @@ void HidDevice::ReaderLoop() {
         if (length == 0)
             continue;
         pending_.assign(buffer.begin(), buffer.begin() + length);
+        pendingArrivalUs_ = arrivalUs;
         hasPending_ = true;
         pendingWasQueued_ = queued;
         changed_.notify_all();  // the GUI thread may be waiting for it while catching up
@@ -137,9 +143,10 @@ void HidDevice::DeliverPending() {
         if (!hasPending_)
             return;  // already handled while the reader was being stopped
         std::vector<uint8_t> report = std::move(pending_);
+        int64_t arrivalUs = pendingArrivalUs_;
         bool behind = pendingWasQueued_;
         lock.unlock();
-        RunHandler(report);
+        RunHandler(report, arrivalUs);
         lock.lock();
         hasPending_ = false;
         changed_.notify_all();
@@ -154,9 +161,16 @@ void HidDevice::DeliverPending() {
     }
 }
 
-void HidDevice::RunHandler(const std::vector<uint8_t>& report) {
+void HidDevice::RunHandler(const std::vector<uint8_t>& report, int64_t arrivalUs) {
     if (!handler_ || report.empty())
         return;
+    // Handlers run one at a time on the GUI thread, so one field is enough; a handler that
+    // throws must not leave its time for a later caller.
+    struct ArrivalScope {
+        int64_t& field;
+        ~ArrivalScope() { field = 0; }
+    } scope{handlingArrivalUs_};
+    handlingArrivalUs_ = arrivalUs;
     handler_(*this, report[0], report.data() + 1, static_cast<uint16_t>(report.size() - 1));
 }
 

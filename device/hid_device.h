@@ -47,6 +47,9 @@ public:
     // Sets the data event; an empty one clears it and stops the reader. The event is always
     // called on the GUI thread, one report at a time.
     void SetDataEvent(HidDataEvent handler);
+    // When the report being handled now was read from the device (Unix microseconds); 0
+    // outside a data event.
+    int64_t ReportArrivalUs() const { return handlingArrivalUs_; }
     // Writes one output report, first byte the report ID, and waits until it is taken.
     bool WriteFile(const uint8_t* buffer, uint32_t length, uint32_t& written);
 
@@ -59,7 +62,7 @@ private:
     void StopReader(bool runPending);
     void ReaderLoop();
     void DeliverPending();
-    void RunHandler(const std::vector<uint8_t>& report);
+    void RunHandler(const std::vector<uint8_t>& report, int64_t arrivalUs);
     // Called by the controller when the event loop ends or the controller goes away.
     void Shutdown();
 
@@ -75,6 +78,8 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<uint8_t> pending_;
+    int64_t pendingArrivalUs_ = 0;
+    int64_t handlingArrivalUs_ = 0;  // GUI thread only
     bool hasPending_ = false;
     bool pendingWasQueued_ = false;  // the read returned at once: more may be waiting
     bool stop_ = false;

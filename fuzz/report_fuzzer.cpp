@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "decode/report_handler.h"
+#include "feed/report_feed.h"
 #include "sightings/sightings_session.h"
 
 namespace quorrel {
@@ -102,6 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FuzzFrontend frontend;
     static StepClock clock;
     static SightingsSession session(frontend, clock);
+    static ReportFeed feed(session, [] { return frontend.stop; });
+    static const SourceInfo& source = feed.Source(SourceKind::kInput, "fuzz", "");
+    static int64_t arrivalUs = 1618000000000000;
     session.ClearSightings();
     session.ClearRecordRows();
     session.ClearStatsRows();
@@ -120,7 +123,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             session.ClearRecordRows();
         // A copy of exactly the report's size, so a read past its end is caught.
         std::vector<uint8_t> report(data + pos, data + pos + available);
-        HandleReport(session, report.data(), report.size());
+        FeedReport fed;
+        fed.source = &source;
+        fed.arrivalUs = arrivalUs += 137000;
+        fed.data = report.data();
+        fed.size = report.size();
+        feed.Push(fed);
         pos += available;
     }
     frontend.stop = false;

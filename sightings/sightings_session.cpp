@@ -28,8 +28,19 @@ SightingsSession::SightingsSession(Frontend& frontend, Clock& clock)
 SightingsSession::SightingsSession(Frontend& frontend, Clock& clock, SightingTable& table)
     : frontend_(frontend), clock_(clock), table_(table) {}
 
+void SightingsSession::ApplyReport(const DecodedReport& report, int64_t arrivalMs) {
+    // A handler that throws (the window shows the message and goes on) must not leave the
+    // report's time behind for the next one.
+    struct TimeScope {
+        std::optional<int64_t>& time;
+        ~TimeScope() { time.reset(); }
+    } scope{reportTimeMs_};
+    reportTimeMs_ = arrivalMs;
+    ApplyDecodedReport(*this, report);
+}
+
 std::string SightingsSession::NowText() {
-    return quorrel::NowText(clock_.NowMs(), regional_);
+    return quorrel::NowText(NowMs(), regional_);
 }
 
 const ReceiveFilter& SightingsSession::CurrentFilter() {
@@ -45,13 +56,13 @@ const ReceiveFilter& SightingsSession::CurrentFilter() {
 void SightingsSession::RecordSighting(const std::string& address, int32_t rssi) {
     // The alarm goes off for every scan report, before any filter is looked at.
     frontend_.RaiseSightingAlarm();
-    touched_ = table_.RecordSighting(address, rssi, WholeSeconds(clock_.NowMs()));
+    touched_ = table_.RecordSighting(address, rssi, WholeSeconds(NowMs()));
 }
 
 void SightingsSession::AddRecordRow(const std::string& address, int32_t rssi) {
     if (!PassesRecordFilter(CurrentFilter(), address, rssi))
         return;
-    records_.Append(address, rssi, clock_.NowMs());
+    records_.Append(address, rssi, NowMs());
 }
 
 void SightingsSession::SetSightingName(const std::string& address, std::string_view name) {

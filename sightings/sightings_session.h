@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "decode/decoded_report.h"
 #include "decode/report_sink.h"
 #include "sightings/receive_filter.h"
 #include "sightings/record_log.h"
@@ -25,6 +26,8 @@ public:
     virtual const FilterTexts& ReadFilterTexts() = 0;
     virtual void LogText(const std::string& text) = 0;
     virtual void RaiseSightingAlarm() = 0;
+    // Empties the log (the device commands do before they write); nothing to do without one.
+    virtual void ClearMemo() {}
 };
 
 // Unix time in milliseconds; a fake one drives the tests and the command line's '@' lines.
@@ -44,6 +47,10 @@ public:
     SightingsSession(Frontend& frontend, Clock& clock);
     // Works on a table that the caller owns (the program's one SightingList).
     SightingsSession(Frontend& frontend, Clock& clock, SightingTable& table);
+
+    // Takes one decoded report that arrived at `arrivalMs` (Unix milliseconds): its sighting,
+    // record row, name, remark and reply line carry that time rather than the clock's.
+    void ApplyReport(const DecodedReport& report, int64_t arrivalMs);
 
     // ReportSink
     bool StopReceiving() override { return frontend_.StopReceiving(); }
@@ -71,6 +78,8 @@ public:
 
 private:
     const ReceiveFilter& CurrentFilter();
+    // The arrival time of the report being applied, or the clock's time.
+    int64_t NowMs() { return reportTimeMs_ ? *reportTimeMs_ : clock_.NowMs(); }
 
     Frontend& frontend_;
     Clock& clock_;
@@ -80,6 +89,7 @@ private:
     RecordLog records_;
     StatsRows stats_;
     std::optional<size_t> touched_;  // the record the current report touched
+    std::optional<int64_t> reportTimeMs_;
 
     // The filter is parsed again only when its texts change.
     FilterTexts lastTexts_;

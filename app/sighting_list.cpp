@@ -1,3 +1,0 @@
-#include "app/sighting_list.h"
-
-quorrel::SightingTable SightingList;

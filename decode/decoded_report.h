@@ -1,0 +1,39 @@
+// One input report decoded once, into plain data: the zero-filled working copy every decoding
+// step reads, and for a scan report its header. The log texts, the table and the views are
+// made from it by ApplyDecodedReport; the captures, the history and the other consumers of
+// the report feed read the same fields without decoding again.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "decode/report_sink.h"
+#include "decode/scan_report_frame.h"
+#include "decode/working_copy.h"
+
+namespace quorrel {
+
+struct DecodedReport {
+    enum class Kind { kScan, kReply };
+
+    DecodedReport(const uint8_t* data, size_t size);
+
+    bool IsScan() const { return kind == Kind::kScan; }
+    // The advertising data as the frame holds it: ADVLEN bytes after the header, cut at the
+    // end of the report. Empty for a reply or a header without ADVLEN.
+    const uint8_t* AdvData() const { return copy.data() + frame.advDataOffset; }
+    size_t AdvDataSize() const;
+    // A reply's code, its first byte.
+    uint8_t ReplyCode() const { return copy.At(0); }
+
+    Kind kind;
+    WorkingCopy copy;
+    size_t reportSize;      // bytes of the report that the copy holds (at most kReportSize)
+    ScanReportFrame frame;  // a scan report's header; empty for a reply
+};
+
+// Makes the calls of one decoded report on `sink`, in the order HandleReport makes them,
+// without asking StopReceiving: the caller has already decided to take the report.
+void ApplyDecodedReport(ReportSink& sink, const DecodedReport& report);
+
+}  // namespace quorrel

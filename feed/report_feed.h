@@ -1,0 +1,58 @@
+// The one way in for every report of every source: the HID scanners (whichever route they
+// take), replayed captures, the computer's adapter and the command line's input lines. Each
+// report is decoded once; the session (table, views, log) takes it first, then every tap.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "feed/feed_report.h"
+#include "feed/report_tap.h"
+#include "feed/source_info.h"
+#include "sightings/sightings_session.h"
+
+namespace quorrel {
+
+class ReportFeed {
+public:
+    // `stopReceiving` is asked once per report, before anything else: while it says yes,
+    // reports are dropped, not held back, for the session and the taps alike.
+    ReportFeed(SightingsSession& session, std::function<bool()> stopReceiving);
+
+    ReportFeed(const ReportFeed&) = delete;
+    ReportFeed& operator=(const ReportFeed&) = delete;
+
+    // The source of that kind and path, made on first use; the same object every later time.
+    const SourceInfo& Source(SourceKind kind, const std::string& name, const std::string& path);
+    const std::deque<SourceInfo>& sources() const { return sources_; }
+
+    // Takes one report; called on the thread the session lives on.
+    void Push(const FeedReport& report);
+
+    // The tap sees every report taken after this call. The caller keeps it alive until it
+    // is removed or the feed goes.
+    void AddTap(ReportTap* tap);
+    void RemoveTap(ReportTap* tap);
+    std::vector<TapCounts> Counts() const;
+
+    uint64_t taken() const { return taken_; }
+    uint64_t stopped() const { return stopped_; }  // dropped while receiving was stopped
+
+private:
+    SightingsSession& session_;
+    std::function<bool()> stopReceiving_;
+    std::deque<SourceInfo> sources_;  // a deque never moves what it holds
+    std::unordered_map<std::string, const SourceInfo*> sourceByKey_;
+    std::vector<ReportTap*> taps_;
+    uint64_t taken_ = 0;
+    uint64_t stopped_ = 0;
+};
+
+// Unix time now, in microseconds.
+int64_t NowUs();
+
+}  // namespace quorrel

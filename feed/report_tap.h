@@ -1,0 +1,29 @@
+// A consumer of every report the feed takes: captures, history, publishing, detail windows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "decode/decoded_report.h"
+#include "feed/feed_report.h"
+
+namespace quorrel {
+
+// What a tap has seen and what it had to drop because its own thread fell behind.
+struct TapCounts {
+    std::string name;
+    uint64_t seen = 0;
+    uint64_t dropped = 0;
+};
+
+class ReportTap {
+public:
+    virtual ~ReportTap() = default;
+    // Called on the feed's thread for every report it takes, after the sighting table and the
+    // views have taken it, so the tap may read the table here. It must not block: a tap that
+    // writes to a disk or a network copies what it needs into a BoundedQueueWorker.
+    virtual void OnReport(const FeedReport& report, const DecodedReport& decoded) = 0;
+    virtual TapCounts Counts() const = 0;
+};
+
+}  // namespace quorrel

@@ -1,0 +1,221 @@
+#include "feed/report_feed.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "decode/report_handler.h"
+#include "decode/scan_report_builder.h"
+
+namespace quorrel {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class LoggingFrontend : public Frontend {
+public:
+    bool stop = false;
+    bool show = false;
+    FilterTexts texts;
+    std::vector<std::string> logs;
+    int alarms = 0;
+
+    bool StopReceiving() override { return stop; }
+    bool ShowPackets() override { return show; }
+    const FilterTexts& ReadFilterTexts() override { return texts; }
+    void LogText(const std::string& text) override { logs.push_back(text); }
+    void RaiseSightingAlarm() override { ++alarms; }
+};
+
+class FixedClock : public Clock {
+public:
+    int64_t nowMs = 1000;
+    int64_t NowMs() override { return nowMs; }
+};
+
+// Remembers what each report looked like to a tap, and how big the table was by then.
+class RecordingTap : public ReportTap {
+public:
+    explicit RecordingTap(const SightingsSession& session) : session_(session) {}
+    struct Seen {
+        uint32_t source;
+        int64_t arrivalUs;
+        uint8_t reportId;
+        Bytes bytes;
+        bool scan;
+        std::string address;
+        Bytes advData;
+        size_t tableSize;
+    };
+    std::vector<Seen> seen;
+
+    void OnReport(const FeedReport& report, const DecodedReport& decoded) override {
+        seen.push_back({report.source->id, report.arrivalUs, report.reportId,
+                        Bytes(report.data, report.data + report.size), decoded.IsScan(),
+                        decoded.frame.addressText,
+                        Bytes(decoded.AdvData(), decoded.AdvData() + decoded.AdvDataSize()),
+                        session_.table().size()});
+    }
+    TapCounts Counts() const override { return {"recording", seen.size(), 0}; }
+
+private:
+    const SightingsSession& session_;
+};
+
+const std::array<uint8_t, 6> kA = {0x6B, 0xCD, 0xFE, 0x4D, 0xAB, 0x10};
+const Bytes kNamedTag = {0x04, 0x09, 'T', 'a', 'g'};
+
+class FeedTest : public ::testing::Test {
+protected:
+    LoggingFrontend frontend;
+    FixedClock clock;
+    SightingsSession session{frontend, clock};
+    ReportFeed feed{session, [this] { return frontend.stop; }};
+    const SourceInfo& scanner = feed.Source(SourceKind::kScanner, "Device", "/dev/hidraw3");
+
+    void Push(const Bytes& bytes, int64_t arrivalUs, uint8_t reportId = 0) {
+        FeedReport report;
+        report.source = &scanner;
+        report.arrivalUs = arrivalUs;
+        report.reportId = reportId;
+        report.data = bytes.data();
+        report.size = bytes.size();
+        feed.Push(report);
+    }
+};
+
+TEST_F(FeedTest, SourcesAreMadeOnceAndNumberedInOrder) {
+    const SourceInfo& again = feed.Source(SourceKind::kScanner, "Device", "/dev/hidraw3");
+    const SourceInfo& other = feed.Source(SourceKind::kReplay, "a.pcapng", "/tmp/a.pcapng");
+    EXPECT_EQ(&again, &scanner);
+    EXPECT_EQ(scanner.id, 0u);
+    EXPECT_EQ(other.id, 1u);
+    EXPECT_EQ(feed.sources().size(), 2u);
+}
+
+TEST_F(FeedTest, ReportCarriesItsArrivalTimeIntoTheTableAndTheRecordRows) {
+    clock.nowMs = 5;  // must not be used: the report brings its own time
+    Push(BuildScanReport(kA, -60, kNamedTag), 1617955503045999);
+    ASSERT_EQ(session.records().size(), 1u);
+    EXPECT_EQ(session.records()[0].timeMs, 1617955503045);
+    EXPECT_EQ(session.table()[0].lastSeen, 1617955503);
+    EXPECT_STREQ(session.table()[0].name, "Tag");
+}
+
+TEST_F(FeedTest, TapSeesRawAndDecodedReportAfterTheTableTookIt) {
+    RecordingTap tap(session);
+    feed.AddTap(&tap);
+    Bytes scan = BuildScanReport(kA, -60, kNamedTag);
+    Bytes reply(64, 0);
+    reply[0] = 0xC1;
+    Push(scan, 1000, 0);
+    Push(reply, 2000, 7);
+    ASSERT_EQ(tap.seen.size(), 2u);
+    EXPECT_EQ(tap.seen[0].bytes, scan);
+    EXPECT_TRUE(tap.seen[0].scan);
+    EXPECT_EQ(tap.seen[0].address, "6B:CD:FE:4D:AB:10");
+    EXPECT_EQ(tap.seen[0].advData, kNamedTag);
+    EXPECT_EQ(tap.seen[0].tableSize, 1u);
+    EXPECT_EQ(tap.seen[1].reportId, 7);
+    EXPECT_FALSE(tap.seen[1].scan);
+    EXPECT_TRUE(tap.seen[1].advData.empty());
+    EXPECT_EQ(feed.Counts().at(0).seen, 2u);
+
+    feed.RemoveTap(&tap);
+    Push(scan, 3000);
+    EXPECT_EQ(tap.seen.size(), 2u);
+}
+
+TEST_F(FeedTest, StopReceivingDropsTheReportForSessionAndTapsAlike) {
+    RecordingTap tap(session);
+    feed.AddTap(&tap);
+    frontend.stop = true;
+    Push(BuildScanReport(kA, -60, {}), 1000);
+    EXPECT_EQ(frontend.alarms, 0);
+    EXPECT_TRUE(tap.seen.empty());
+    EXPECT_EQ(feed.stopped(), 1u);
+    frontend.stop = false;
+    Push(BuildScanReport(kA, -60, {}), 1000);
+    EXPECT_EQ(tap.seen.size(), 1u);
+    EXPECT_EQ(feed.taken(), 1u);
+}
+
+TEST_F(FeedTest, AdvertisingDataIsCutAtTheEndOfTheReport) {
+    // ADVLEN claims more bytes than the 64-byte report holds.
+    std::string header = "#|6B:CD:FE:4D:AB:10|-60|200";
+    Bytes lying(header.begin(), header.end());
+    lying.push_back(0);
+    lying.resize(64, 0x22);
+    DecodedReport odd(lying.data(), lying.size());
+    EXPECT_EQ(odd.frame.advLen, 200);
+    EXPECT_EQ(odd.AdvDataSize(), 64 - odd.frame.advDataOffset);
+}
+
+// The feed makes the very calls HandleReport makes, on random and odd reports alike.
+TEST(FeedEquivalence, SameLogTableAndRowsAsHandleReport) {
+    std::mt19937 random(7);
+    std::vector<Bytes> reports;
+    for (int i = 0; i < 3000; ++i) {
+        Bytes report;
+        switch (random() % 4) {
+            case 0: {
+                std::array<uint8_t, 6> address{};
+                address[0] = uint8_t(random() % 40);
+                Bytes adv(random() % 40);
+                for (auto& b : adv)
+                    b = uint8_t(random() % 4 == 0 ? random() % 0x20 : random());
+                report = BuildScanReport(address, -int(random() % 100), adv);
+                break;
+            }
+            case 1:
+                report.resize(random() % 80);
+                for (auto& b : report)
+                    b = uint8_t(random());
+                if (!report.empty())
+                    report[0] = '#';
+                break;
+            default:
+                report.resize(random() % 70);
+                for (auto& b : report)
+                    b = uint8_t(random());
+        }
+        reports.push_back(report);
+    }
+    LoggingFrontend direct, fed;
+    direct.show = fed.show = true;
+    direct.texts.enabled = fed.texts.enabled = true;
+    direct.texts.rssi = fed.texts.rssi = "-50";
+    FixedClock clock;
+    SightingsSession directSession(direct, clock), fedSession(fed, clock);
+    ReportFeed feed(fedSession, [] { return false; });
+    const SourceInfo& source = feed.Source(SourceKind::kInput, "input", "");
+    for (const Bytes& report : reports) {
+        HandleReport(directSession, report.data(), report.size());
+        FeedReport pushed;
+        pushed.source = &source;
+        pushed.arrivalUs = clock.nowMs * 1000;
+        pushed.data = report.data();
+        pushed.size = report.size();
+        feed.Push(pushed);
+    }
+    EXPECT_EQ(direct.logs, fed.logs);
+    EXPECT_EQ(direct.alarms, fed.alarms);
+    ASSERT_EQ(directSession.table().size(), fedSession.table().size());
+    for (size_t i = 0; i < directSession.table().size(); ++i) {
+        const SightingRecord& a = directSession.table()[i];
+        const SightingRecord& b = fedSession.table()[i];
+        EXPECT_STREQ(a.mac, b.mac);
+        EXPECT_STREQ(a.name, b.name);
+        EXPECT_STREQ(a.remark, b.remark);
+        EXPECT_EQ(a.count, b.count);
+        EXPECT_EQ(a.minRssi, b.minRssi);
+        EXPECT_EQ(a.maxRssi, b.maxRssi);
+    }
+    EXPECT_EQ(directSession.records().size(), fedSession.records().size());
+    EXPECT_EQ(directSession.statsRows().size(), fedSession.statsRows().size());
+}
+
+}  // namespace
+}  // namespace quorrel

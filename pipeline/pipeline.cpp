@@ -1,0 +1,77 @@
+#include "pipeline/pipeline.h"
+
+#include <cstdio>
+
+namespace quorrel {
+
+Pipeline::Pipeline(Frontend& frontend, Clock& clock, SightingTable& table)
+    : frontend_(frontend),
+      clock_(clock),
+      session_(frontend, clock, table),
+      feed_(session_, [this] { return frontend_.StopReceiving(); }) {}
+
+Pipeline::~Pipeline() {
+    StopScanners();
+    for (auto& tap : taps_)
+        feed_.RemoveTap(tap.get());
+}
+
+void Pipeline::AttachScanners(std::unique_ptr<HidController> controller, DeviceListBox& listBox) {
+    scanners_.reset();
+    controller_ = std::move(controller);
+    if (controller_)
+        scanners_ = std::make_unique<ScannerList>(*controller_, listBox, *this);
+}
+
+void Pipeline::StopScanners() {
+    scanners_.reset();
+    controller_.reset();
+}
+
+const SourceInfo& Pipeline::InputSource() {
+    if (!inputSource_)
+        inputSource_ = &feed_.Source(SourceKind::kInput, "input", "");
+    return *inputSource_;
+}
+
+void Pipeline::Push(const SourceInfo& source, std::optional<int64_t> arrivalUs, uint8_t reportId,
+                    const uint8_t* data, size_t size) {
+    FeedReport report;
+    report.source = &source;
+    report.arrivalUs = arrivalUs ? *arrivalUs : clock_.NowMs() * 1000;
+    report.reportId = reportId;
+    report.data = data;
+    report.size = size;
+    feed_.Push(report);
+}
+
+ReportTap& Pipeline::AddTap(std::unique_ptr<ReportTap> tap) {
+    ReportTap& added = *tap;
+    taps_.push_back(std::move(tap));
+    feed_.AddTap(&added);
+    return added;
+}
+
+// Both routes of the scanner list end here: the selected scanner's data event and the
+// controller's for the others.
+void Pipeline::HandleReport(HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
+                            uint16_t Size) {
+    std::optional<int64_t> arrivalUs;
+    if (HidDev.ReportArrivalUs() != 0)
+        arrivalUs = HidDev.ReportArrivalUs();
+    Push(ScannerSource(HidDev), arrivalUs, ReportID, Data, Size);
+}
+
+const SourceInfo& Pipeline::ScannerSource(const HidDevice& device) {
+    auto found = scannerSources_.find(device.Path());
+    if (found != scannerSources_.end())
+        return *found->second;
+    char name[64];
+    std::snprintf(name, sizeof name, "Device VID=%04X PID=%04X", device.VendorID(),
+                  device.ProductID());
+    const SourceInfo& made = feed_.Source(SourceKind::kScanner, name, device.Path());
+    scannerSources_.emplace(device.Path(), &made);
+    return made;
+}
+
+}  // namespace quorrel

@@ -1,0 +1,77 @@
+// Everything between the sources and what shows the data, built once for every program: the
+// window, quorrel-cli scan and decode, and the benchmarks. It owns the session (table, record
+// rows, statistics rows), the report feed and its taps, and the scanner list; the frontend
+// (the window or the command line) shows the session and answers for its controls.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "device/device_list_box.h"
+#include "device/hid_controller.h"
+#include "device/scanner_list.h"
+#include "feed/report_feed.h"
+#include "sightings/sightings_session.h"
+
+namespace quorrel {
+
+class Pipeline : public ScannerWindow {
+public:
+    // `table` is the program's one sighting table; `clock` stamps reports that come without
+    // an arrival time of their own. Both, and the frontend, must outlive the pipeline.
+    Pipeline(Frontend& frontend, Clock& clock, SightingTable& table);
+    // The scanners stop first (their last reports still go through), then the taps finish.
+    ~Pipeline() override;
+
+    Pipeline(const Pipeline&) = delete;
+    Pipeline& operator=(const Pipeline&) = delete;
+
+    SightingsSession& session() { return session_; }
+    const SightingsSession& session() const { return session_; }
+    ReportFeed& feed() { return feed_; }
+
+    // Lists the scanners `controller` finds in `listBox`, opens them and feeds their reports,
+    // from the first device change on (when the event loop runs).
+    void AttachScanners(std::unique_ptr<HidController> controller, DeviceListBox& listBox);
+    // Frees the scanners and the controller; reports still handed over are dropped.
+    void StopScanners();
+    ScannerList* scanners() { return scanners_.get(); }
+    HidController* controller() { return controller_.get(); }
+
+    // The source of reports typed or read as text (the command line's input, the window's
+    // own calls).
+    const SourceInfo& InputSource();
+    // One report of `source`; without an arrival time it is stamped with the clock's now.
+    void Push(const SourceInfo& source, std::optional<int64_t> arrivalUs, uint8_t reportId,
+              const uint8_t* data, size_t size);
+
+    // The pipeline keeps the tap and feeds it every report from now on.
+    ReportTap& AddTap(std::unique_ptr<ReportTap> tap);
+
+    // ScannerWindow: the scanner list's way to the log and to the feed.
+    void LogText(const std::string& text) override { frontend_.LogText(text); }
+    void ClearMemo() override { frontend_.ClearMemo(); }
+    bool StopReceiving() override { return frontend_.StopReceiving(); }
+    void HandleReport(HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
+                      uint16_t Size) override;
+
+private:
+    const SourceInfo& ScannerSource(const HidDevice& device);
+
+    Frontend& frontend_;
+    Clock& clock_;
+    SightingsSession session_;
+    ReportFeed feed_;
+    std::vector<std::unique_ptr<ReportTap>> taps_;
+    std::unordered_map<std::string, const SourceInfo*> scannerSources_;  // by device path
+    const SourceInfo* inputSource_ = nullptr;
+    // Declared last so they go first: their last reports still find the feed and the taps.
+    std::unique_ptr<HidController> controller_;
+    std::unique_ptr<ScannerList> scanners_;
+};
+
+}  // namespace quorrel

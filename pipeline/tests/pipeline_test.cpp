@@ -1,0 +1,160 @@
+#include "pipeline/pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <map>
+#include <string>
+
+#include "decode/scan_report_builder.h"
+#include "device/sim_backend.h"
+#include "device/tests/event_loop.h"
+#include "feed/bounded_queue_worker.h"
+
+namespace quorrel {
+namespace {
+
+using testing::RunFor;
+using testing::RunUntil;
+
+class QuietFrontend : public Frontend {
+public:
+    bool stop = false;
+    FilterTexts texts;
+    std::vector<std::string> logs;
+    bool StopReceiving() override { return stop; }
+    bool ShowPackets() override { return false; }
+    const FilterTexts& ReadFilterTexts() override { return texts; }
+    void LogText(const std::string& text) override { logs.push_back(text); }
+    void RaiseSightingAlarm() override {}
+};
+
+// Counts the scan reports of each source, and keeps the arrival times' range.
+class CountingTap : public ReportTap {
+public:
+    std::map<std::string, uint64_t> scansByPath;
+    int64_t earliestUs = INT64_MAX;
+    int64_t latestUs = 0;
+    void OnReport(const FeedReport& report, const DecodedReport& decoded) override {
+        if (decoded.IsScan())
+            ++scansByPath[report.source->path];
+        earliestUs = std::min(earliestUs, report.arrivalUs);
+        latestUs = std::max(latestUs, report.arrivalUs);
+    }
+    TapCounts Counts() const override { return {"counting", 0, 0}; }
+};
+
+struct SimPipeline {
+    QuietFrontend frontend;
+    SystemClock clock;
+    SightingTable table;
+    Pipeline pipeline{frontend, clock, table};
+    ListBoxModel listBox;
+    SimBackend* sim = nullptr;
+
+    SimPipeline() {
+        auto backend = std::make_unique<SimBackend>();
+        sim = backend.get();
+        pipeline.AttachScanners(std::make_unique<HidController>(std::move(backend)), listBox);
+    }
+};
+
+TEST(Pipeline, EveryReportOfEveryScannerReachesATapWhicheverIsSelected) {
+    SimPipeline rig;
+    auto& tap = static_cast<CountingTap&>(rig.pipeline.AddTap(std::make_unique<CountingTap>()));
+    int64_t startUs = NowUs();
+    for (int i = 0; i < 4; ++i)
+        rig.sim->Plug(SimScannerConfig(i, 300, 20));
+    ASSERT_TRUE(RunUntil([&] { return rig.listBox.Count() == 4; }));
+    RunFor(400);
+    // Another scanner selected, as a click on the list does: all four still arrive.
+    rig.listBox.SetItemIndex(2);
+    rig.pipeline.scanners()->DevListBoxClick();
+    rig.pipeline.scanners()->AttachDataHandler();
+    RunFor(400);
+    rig.sim->StopSending();
+    RunFor(200);
+    uint64_t total = 0;
+    for (const std::string& path : rig.sim->Paths()) {
+        SimDeviceStats stats = rig.sim->Stats(path);
+        EXPECT_GT(stats.sent, 50u) << path;
+        EXPECT_EQ(tap.scansByPath[path], stats.sent - stats.dropped) << path;
+        total += tap.scansByPath[path];
+    }
+    EXPECT_EQ(rig.pipeline.session().records().size(), total);
+    // Stamped by the readers as the reports came, not by whoever handled them later.
+    EXPECT_GE(tap.earliestUs, startUs);
+    EXPECT_LE(tap.latestUs, NowUs());
+    ASSERT_EQ(rig.pipeline.feed().sources().size(), 4u);
+    EXPECT_EQ(rig.pipeline.feed().sources()[0].name, "Device VID=0AB6 PID=0165");
+}
+
+// A tap that does slow work on its own thread costs the feed nothing and loses nothing while
+// its queue holds.
+class SlowTap : public ReportTap {
+public:
+    SlowTap()
+        : worker_(100000, [this](std::vector<int>& batch) {
+              for (size_t i = 0; i < batch.size(); ++i)
+                  std::this_thread::sleep_for(std::chrono::microseconds(200));
+              done_ += batch.size();
+          }) {}
+    void OnReport(const FeedReport&, const DecodedReport&) override { worker_.Push(1); }
+    TapCounts Counts() const override { return {"slow", worker_.accepted(), worker_.dropped()}; }
+    void Flush() { worker_.Flush(); }
+    std::atomic<uint64_t> done_{0};
+
+private:
+    BoundedQueueWorker<int> worker_;
+};
+
+TEST(Pipeline, SlowTapOnItsOwnThreadLosesNothing) {
+    SimPipeline rig;
+    auto& tap = static_cast<SlowTap&>(rig.pipeline.AddTap(std::make_unique<SlowTap>()));
+    for (int i = 0; i < 2; ++i)
+        rig.sim->Plug(SimScannerConfig(i, 500, 20));
+    RunFor(800);
+    rig.sim->StopSending();
+    RunFor(200);
+    tap.Flush();
+    uint64_t sent = 0;
+    for (const std::string& path : rig.sim->Paths())
+        sent += rig.sim->Stats(path).sent - rig.sim->Stats(path).dropped;
+    TapCounts counts = rig.pipeline.feed().Counts().at(0);
+    EXPECT_EQ(counts.dropped, 0u);
+    EXPECT_EQ(tap.done_.load(), sent);
+}
+
+TEST(Pipeline, StopReceivingIsAskedOnceForEveryRoute) {
+    SimPipeline rig;
+    auto& tap = static_cast<CountingTap&>(rig.pipeline.AddTap(std::make_unique<CountingTap>()));
+    rig.frontend.stop = true;
+    for (int i = 0; i < 2; ++i)
+        rig.sim->Plug(SimScannerConfig(i, 200, 5));
+    RunFor(300);
+    EXPECT_TRUE(tap.scansByPath.empty());
+    EXPECT_EQ(rig.pipeline.session().records().size(), 0u);
+}
+
+TEST(Pipeline, InputReportsTakeTheirOwnTimeOrTheClocks) {
+    QuietFrontend frontend;
+    SystemClock clock;
+    SightingTable table;
+    Pipeline pipeline(frontend, clock, table);
+    std::vector<uint8_t> scan = BuildScanReport({1, 2, 3, 4, 5, 6}, -50, {});
+    pipeline.Push(pipeline.InputSource(), 1617955503045000, 0, scan.data(), scan.size());
+    int64_t beforeMs = clock.NowMs();
+    pipeline.Push(pipeline.InputSource(), std::nullopt, 0, scan.data(), scan.size());
+    ASSERT_EQ(pipeline.session().records().size(), 2u);
+    EXPECT_EQ(pipeline.session().records()[0].timeMs, 1617955503045);
+    EXPECT_GE(pipeline.session().records()[1].timeMs, beforeMs);
+}
+
+}  // namespace
+}  // namespace quorrel
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
