@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "cli/report_line.h"
 #include "cli/view_exports.h"
 #include "cli/view_options.h"
+#include "dissect/json_lines_tap.h"
 #include "pipeline/pipeline.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/sightings_session.h"
@@ -31,6 +33,10 @@ const char* const kUsage =
     "report without it is stamped with the current time. Blank lines and lines starting\n"
     "with ';' are skipped. A malformed line is reported on standard error as \"line N: ...\"\n"
     "and skipped; the exit status is then 1.\n"
+    "\n"
+    "  --json             print one JSON object per scan report and line instead of the\n"
+    "                     log and the views: its advertising data dissected into named AD\n"
+    "                     structures and fields (see docs/json.md)\n"
     "\n";
 
 int UsageError(const std::string& message) {
@@ -82,6 +88,7 @@ bool DecodeLines(std::FILE* in, Pipeline& pipeline) {
 int RunDecodeCommand(const std::vector<std::string>& args) {
     ViewOptions options;
     ExportTargets exports;
+    bool json = false;
     std::optional<std::string> file;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -90,6 +97,10 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
             std::fputs(kViewOptionsUsage, stdout);
             std::fputs(kExportOptionsUsage, stdout);
             return 0;
+        }
+        if (arg == "--json") {
+            json = true;
+            continue;
         }
         std::string error;
         OptionResult taken = TakeViewOption(args, i, options, error);
@@ -105,7 +116,10 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
             return UsageError("more than one FILE");
         file = arg;
     }
-    ApplyDefaultSections(options);
+    if (json && (options.log || options.stats || options.records))
+        return UsageError("--json prints only JSON lines; leave out --log, --stats and --records");
+    if (!json)
+        ApplyDefaultSections(options);
 
     std::FILE* in = stdin;
     if (file && *file != "-") {
@@ -123,6 +137,11 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
     Pipeline pipeline(frontend, clock, table);
     SightingsSession& session = pipeline.session();
     session.SetRegional(SystemRegionalSettings());
+    JsonLinesTap* jsonTap = nullptr;
+    if (json) {
+        jsonTap = static_cast<JsonLinesTap*>(&pipeline.AddTap(
+            std::make_unique<JsonLinesTap>(stdout, JsonLinesTap::Writing::kOnTheFeedThread)));
+    }
 
     frontend.BeginOutput();
     bool allGood = DecodeLines(in, pipeline);
@@ -130,7 +149,8 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
     if (in != stdin)
         std::fclose(in);
     frontend.EndOutput(session);
-    bool outputFailed = std::fflush(stdout) != 0;
+    bool outputFailed = jsonTap && !jsonTap->Finish();
+    outputFailed = std::fflush(stdout) != 0 || outputFailed;
     if (outputFailed || readFailed) {
         std::fprintf(stderr, "quorrel-cli decode: %s\n",
                      readFailed ? "error reading the input" : "error writing the output");

@@ -5,13 +5,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/headless_scanners.h"
-#include "pipeline/pipeline.h"
 #include "cli/view_options.h"
+#include "dissect/json_lines_tap.h"
+#include "pipeline/pipeline.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/sightings_session.h"
 
@@ -25,6 +27,8 @@ const char* const kUsage =
     "is interrupted (Ctrl-C), then prints the chosen views.\n"
     "  --simulate[=N]     scan N simulated scanners (default 1) instead of the real ones\n"
     "  --duration SECONDS end after SECONDS (a decimal number above 0); default: until Ctrl-C\n"
+    "  --json             print one JSON object per scan report and line as the reports\n"
+    "                     come, instead of the log and the views (see docs/json.md)\n"
     "\n";
 
 // A day at most, so that the milliseconds fit the timer.
@@ -50,12 +54,17 @@ int RunScanCommand(const std::vector<std::string>& args) {
     ViewOptions options;
     DeviceOptions devices;
     double seconds = 0;
+    bool json = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             std::fputs(kViewOptionsUsage, stdout);
             return 0;
+        }
+        if (arg == "--json") {
+            json = true;
+            continue;
         }
         if (arg == "--duration") {
             if (i + 1 >= args.size() || !ParseSeconds(args[i + 1], seconds))
@@ -76,7 +85,10 @@ int RunScanCommand(const std::vector<std::string>& args) {
         if (taken == OptionResult::kNotMine)
             return UsageError("unknown argument " + arg);
     }
-    ApplyDefaultSections(options);
+    if (json && (options.log || options.stats || options.records))
+        return UsageError("--json prints only JSON lines; leave out --log, --stats and --records");
+    if (!json)
+        ApplyDefaultSections(options);
 
     int argc = 1;
     char name[] = "quorrel-cli";
@@ -91,6 +103,11 @@ int RunScanCommand(const std::vector<std::string>& args) {
     Pipeline pipeline(frontend, clock, table);
     SightingsSession& session = pipeline.session();
     session.SetRegional(SystemRegionalSettings());
+    JsonLinesTap* jsonTap = nullptr;
+    if (json) {
+        jsonTap = static_cast<JsonLinesTap*>(&pipeline.AddTap(
+            std::make_unique<JsonLinesTap>(stdout, JsonLinesTap::Writing::kOnItsOwnThread)));
+    }
     frontend.BeginOutput();
     {
         ListBoxModel listBox;
@@ -103,7 +120,8 @@ int RunScanCommand(const std::vector<std::string>& args) {
         pipeline.StopScanners();
     }
     frontend.EndOutput(session);
-    if (std::fflush(stdout) != 0) {
+    bool outputFailed = jsonTap && !jsonTap->Finish();
+    if (std::fflush(stdout) != 0 || outputFailed) {
         std::fprintf(stderr, "quorrel-cli scan: error writing the output\n");
         return 1;
     }
