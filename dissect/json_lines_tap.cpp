@@ -23,8 +23,6 @@ JsonLinesTap::JsonLinesTap(std::FILE* out, Writing writing) : out_(out) {
                 if (!lines.empty() && std::fflush(out_) != 0)
                     failed_ = true;
             });
-    } else {
-        pending_.reserve(kBlockSize + 4096);
     }
 }
 
@@ -32,7 +30,7 @@ JsonLinesTap::~JsonLinesTap() {
     Finish();
 }
 
-void JsonLinesTap::Write(const std::string& text) {
+void JsonLinesTap::Write(std::string_view text) {
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), out_) != text.size())
         failed_ = true;
 }
@@ -55,8 +53,8 @@ void JsonLinesTap::OnReport(const FeedReport& report, const DecodedReport& decod
     }
     AppendReportJson(pending_, header, decoded.AdvData(), decoded.AdvDataSize(), dissection_);
     if (pending_.size() >= kBlockSize) {
-        Write(pending_);
-        pending_.clear();
+        Write(pending_.view());
+        pending_.Clear();
     }
 }
 
@@ -68,8 +66,8 @@ bool JsonLinesTap::Finish() {
     if (worker_) {
         worker_->Flush();
     } else {
-        Write(pending_);
-        pending_.clear();
+        Write(pending_.view());
+        pending_.Clear();
     }
     if (std::fflush(out_) != 0)
         failed_ = true;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dissect/dissection.h"
+#include "dissect/json_lines.h"
 #include "feed/bounded_queue_worker.h"
 #include "feed/report_tap.h"
 
@@ -36,11 +37,11 @@ public:
     bool Finish();
 
 private:
-    void Write(const std::string& text);
+    void Write(std::string_view text);
 
     std::FILE* out_;
     Dissection dissection_;  // reused for every report
-    std::string pending_;    // kOnTheFeedThread: lines not yet written
+    JsonBuffer pending_;     // kOnTheFeedThread: lines not yet written
     uint64_t seen_ = 0;
     bool failed_ = false;  // written by the worker's thread before Finish reads it
     std::unique_ptr<BoundedQueueWorker<std::string>> worker_;
