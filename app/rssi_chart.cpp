@@ -33,7 +33,10 @@ RssiChart::RssiChart(QWidget* parent) : plot_(new QCustomPlot(parent)) {
     points_ = plot_->addGraph();
     points_->setName(QStringLiteral("reports"));
     points_->setLineStyle(QCPGraph::lsNone);
-    points_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, QColor(40, 40, 40), 3));
+    // A point per report may mean tens of thousands of points: plain square dots without
+    // antialiasing keep a replot cheap, and at this size they read as well as discs.
+    points_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, QColor(40, 40, 40), 2));
+    plot_->setNotAntialiasedElements(QCP::aeScatters);
 
     mean_ = plot_->addGraph();
     mean_->setName(QStringLiteral("mean"));
