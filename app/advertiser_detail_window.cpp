@@ -84,7 +84,7 @@ AdvertiserDetailWindow::AdvertiserDetailWindow(const QString& address,
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("advertiserDetail"));
     setWindowTitle(address);
-    resize(760, 640);
+    resize(1000, 700);
 
     auto* form = new QFormLayout;
     auto* addressLabel = new QLabel(address, this);
@@ -112,6 +112,11 @@ AdvertiserDetailWindow::AdvertiserDetailWindow(const QString& address,
     hex_->setReadOnly(true);
     hex_->setLineWrapMode(QPlainTextEdit::NoWrap);
     hex_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // Wide enough for a whole line: offset, sixteen bytes and their characters.
+    hex_->setMinimumWidth(hex_->fontMetrics().horizontalAdvance(
+                              QString(kAsciiColumn + kBytesPerHexLine + 1, QLatin1Char('0'))) +
+                          2 * hex_->frameWidth() + 2 * int(hex_->document()->documentMargin()) +
+                          8);
     chart_ = std::make_unique<RssiChart>(this);
 
     auto* advert = new QSplitter(Qt::Horizontal);
