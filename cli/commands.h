@@ -8,6 +8,7 @@
 namespace quorrel {
 
 int RunDecodeCommand(const std::vector<std::string>& args);
+int RunHistoryCommand(const std::vector<std::string>& args);
 int RunListCommand(const std::vector<std::string>& args);
 int RunScanCommand(const std::vector<std::string>& args);
 

@@ -1,7 +1,6 @@
 // quorrel-cli decode: runs a capture of raw reports through the same decoding, table and
 // views as the window, prints the log and the views, and writes the views to spreadsheet
 // files as the window's export button does.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -9,8 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "capture/capture_reader.h"
+#include "capture/feed_replay.h"
+#include "cli/capture_input.h"
 #include "cli/commands.h"
+#include "cli/input_errors.h"
+#include "cli/progress_line.h"
 #include "cli/report_line.h"
+#include "cli/store_options.h"
+#include "cli/usage_error.h"
 #include "cli/view_exports.h"
 #include "cli/view_options.h"
 #include "dissect/json_lines_tap.h"
@@ -32,7 +38,14 @@ const char* const kUsage =
     "A leading @SECONDS or @SECONDS.mmm (Unix time) sets the clock for that report; a\n"
     "report without it is stamped with the current time. Blank lines and lines starting\n"
     "with ';' are skipped. A malformed line is reported on standard error as \"line N: ...\"\n"
-    "and skipped; the exit status is then 1.\n"
+    "and skipped; the exit status is then 1. After 20 such lines, the rest are only counted\n"
+    "(\"... N more bad lines\").\n"
+    "\n"
+    "Captures are read too, recognised by their contents: Quorrel's own pcapng, radio\n"
+    "sniffers' pcap and pcapng (link types 256, 251, 272), and HCI logs (btsnoop, pcap\n"
+    "link types 201 and 187). Each advert becomes the report a scanner would have sent,\n"
+    "stamped with the capture's time. A damaged capture is read up to the damage, which is\n"
+    "reported with its byte offset; the exit status is then 1.\n"
     "\n"
     "  --json             print one JSON object per scan report and line instead of the\n"
     "                     log and the views: its advertising data dissected into named AD\n"
@@ -40,36 +53,18 @@ const char* const kUsage =
     "\n";
 
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "quorrel-cli decode: %s\n\n%s%s%s", message.c_str(), kUsage,
-                 kViewOptionsUsage, kExportOptionsUsage);
-    return 2;
-}
-
-// Reads one line of any length; false at the end of the input.
-bool ReadLine(std::FILE* in, std::string& line) {
-    line.clear();
-    char chunk[4096];
-    while (std::fgets(chunk, sizeof chunk, in)) {
-        line += chunk;
-        if (!line.empty() && line.back() == '\n') {
-            line.pop_back();
-            return true;
-        }
-    }
-    return !line.empty();
+    return ReportUsageError(stderr, "quorrel-cli decode", message);
 }
 
 // Decodes every line of `in`; returns whether every line was well formed.
-bool DecodeLines(std::FILE* in, Pipeline& pipeline) {
+bool DecodeLines(CaptureInput& in, Pipeline& pipeline) {
     const SourceInfo& source = pipeline.InputSource();
-    bool allGood = true;
+    BadLineReporter badLines(stderr, stdout);
     std::string line;
-    for (long number = 1; ReadLine(in, line); ++number) {
+    for (long number = 1; in.ReadLine(line); ++number) {
         ReportLine parsed = ParseReportLine(line);
         if (parsed.kind == ReportLine::Kind::kError) {
-            std::fflush(stdout);  // keep the order of both streams on a terminal
-            std::fprintf(stderr, "line %ld: %s\n", number, parsed.error.c_str());
-            allGood = false;
+            badLines.Add(number, parsed.error);
             continue;
         }
         if (parsed.kind != ReportLine::Kind::kReport)
@@ -80,7 +75,41 @@ bool DecodeLines(std::FILE* in, Pipeline& pipeline) {
             arrivalUs = *parsed.timeMs * 1000;
         pipeline.Push(source, arrivalUs, 0, parsed.bytes.data(), parsed.bytes.size());
     }
-    return allGood;
+    badLines.Finish();
+    return badLines.Count() == 0;
+}
+
+// Replays a capture file into the pipeline and keeps the progress line going.
+class DecodeSink : public FeedReplaySink {
+public:
+    DecodeSink(ReportFeed& feed, ProgressLine& progress)
+        : FeedReplaySink(feed), progress_(progress) {}
+    void OnReport(const CaptureReport& report) override {
+        FeedReplaySink::OnReport(report);
+        progress_.Tick();
+    }
+
+private:
+    ProgressLine& progress_;
+};
+
+// Decodes a capture file; returns whether it was read to its end without damage.
+bool DecodeCapture(CaptureInput& in, Pipeline& pipeline) {
+    ProgressLine progress(in.bytes(), stderr);
+    DecodeSink sink(pipeline.feed(), progress);
+    CaptureReadResult result = ReadCapture(in.bytes(), in.name(), sink);
+    progress.Clear();
+    if (!result.ok) {
+        std::fflush(stdout);  // keep the order of both streams on a terminal
+        std::fprintf(stderr, "quorrel-cli decode: %s\n", result.error.c_str());
+    }
+    return result.ok;
+}
+
+// Captures by their first bytes; anything else is read as lines of hex text, as it always was.
+bool IsBinaryCapture(CaptureInput& in) {
+    std::string format = CaptureFormatOf(in.bytes());
+    return !format.empty() && format != "hex text";
 }
 
 }  // namespace
@@ -89,6 +118,7 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
     ViewOptions options;
     ExportTargets exports;
     bool json = false;
+    StoreChoice store{false, std::nullopt};
     std::optional<std::string> file;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -96,6 +126,7 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
             std::fputs(kUsage, stdout);
             std::fputs(kViewOptionsUsage, stdout);
             std::fputs(kExportOptionsUsage, stdout);
+            std::fputs(StoreOptionsUsage(false).c_str(), stdout);
             return 0;
         }
         if (arg == "--json") {
@@ -106,6 +137,8 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
         OptionResult taken = TakeViewOption(args, i, options, error);
         if (taken == OptionResult::kNotMine)
             taken = TakeExportOption(args, i, exports, error);
+        if (taken == OptionResult::kNotMine)
+            taken = TakeStoreOption(args, i, store, error);
         if (taken == OptionResult::kError)
             return UsageError(error);
         if (taken == OptionResult::kTaken)
@@ -121,14 +154,11 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
     if (!json)
         ApplyDefaultSections(options);
 
-    std::FILE* in = stdin;
-    if (file && *file != "-") {
-        in = std::fopen(file->c_str(), "rb");
-        if (!in) {
-            std::fprintf(stderr, "quorrel-cli decode: cannot open %s: %s\n", file->c_str(),
-                         std::strerror(errno));
-            return 1;
-        }
+    std::string openError;
+    std::unique_ptr<CaptureInput> in = CaptureInput::Open(file.value_or("-"), openError);
+    if (!in) {
+        std::fprintf(stderr, "quorrel-cli decode: %s\n", openError.c_str());
+        return 1;
     }
 
     PrintingFrontend frontend(options, stdout);
@@ -142,18 +172,19 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
         jsonTap = static_cast<JsonLinesTap*>(&pipeline.AddTap(
             std::make_unique<JsonLinesTap>(stdout, JsonLinesTap::Writing::kOnTheFeedThread)));
     }
+    AddChosenHistory(store, pipeline, "quorrel-cli decode");
 
     frontend.BeginOutput();
-    bool allGood = DecodeLines(in, pipeline);
-    bool readFailed = std::ferror(in) != 0;
-    if (in != stdin)
-        std::fclose(in);
+    bool allGood = IsBinaryCapture(*in) ? DecodeCapture(*in, pipeline) : DecodeLines(*in, pipeline);
+    const std::string readError = in->ReadError();
+    in.reset();
+    bool readFailed = !readError.empty();
     frontend.EndOutput(session);
     bool outputFailed = jsonTap && !jsonTap->Finish();
     outputFailed = std::fflush(stdout) != 0 || outputFailed;
     if (outputFailed || readFailed) {
         std::fprintf(stderr, "quorrel-cli decode: %s\n",
-                     readFailed ? "error reading the input" : "error writing the output");
+                     readFailed ? readError.c_str() : "error writing the output");
     }
     // The files hold what was decoded even after a read or write error; the exit status
     // still tells of it.

@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/headless_scanners.h"
+#include "cli/usage_error.h"
 
 namespace quorrel {
 
@@ -18,8 +19,7 @@ const char* const kUsage =
     "  --simulate[=N]   list N simulated scanners (default 1) instead of the real ones\n";
 
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "quorrel-cli list: %s\n\n%s", message.c_str(), kUsage);
-    return 2;
+    return ReportUsageError(stderr, "quorrel-cli list", message);
 }
 
 }  // namespace

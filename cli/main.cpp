@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/usage_error.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ struct Subcommand {
 // A new subcommand is one line here and a function declared in commands.h.
 constexpr Subcommand kSubcommands[] = {
     {"decode", "decode a capture of raw scanner reports", quorrel::RunDecodeCommand},
+    {"history", "print the stored history of what was heard", quorrel::RunHistoryCommand},
     {"list", "list the scanners plugged in", quorrel::RunListCommand},
     {"scan", "decode the scanners' reports live", quorrel::RunScanCommand},
 };
@@ -45,7 +47,6 @@ int main(int argc, char** argv) {
             return command.run(std::vector<std::string>(argv + 2, argv + argc));
         }
     }
-    std::fprintf(stderr, "quorrel-cli: unknown command '%s'\n\n", argv[1]);
-    PrintUsage(stderr);
-    return 2;
+    const std::string what = argv[1][0] == '-' ? "unknown option " : "unknown command ";
+    return quorrel::ReportUsageError(stderr, "quorrel-cli", what + "'" + argv[1] + "'");
 }

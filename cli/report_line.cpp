@@ -1,5 +1,6 @@
 #include "cli/report_line.h"
 
+#include "cli/input_errors.h"
 #include "decode/hex_text.h"
 
 namespace quorrel {
@@ -83,8 +84,8 @@ ReportLine ParseReportLine(std::string_view line) {
     if (fields.front().front() == '@') {
         result.timeMs = ParseClock(fields.front());
         if (!result.timeMs) {
-            return Error("bad clock \"" + std::string(fields.front()) +
-                         "\" (expected @SECONDS or @SECONDS.mmm)");
+            return Error("bad clock " + QuotedExcerpt(fields.front()) +
+                         " (expected @SECONDS or @SECONDS.mmm)");
         }
         first = 1;
     }
@@ -93,7 +94,7 @@ ReportLine ParseReportLine(std::string_view line) {
     for (size_t i = first; i < fields.size(); ++i) {
         std::string_view pair = fields[i];
         if (pair.size() != 2 || HexDigitValue(pair[0]) > 15 || HexDigitValue(pair[1]) > 15) {
-            return Error("not a hex byte: \"" + std::string(pair) + "\"");
+            return Error("not a hex byte: " + QuotedExcerpt(pair));
         }
         result.bytes.push_back(
             static_cast<uint8_t>(HexDigitValue(pair[0]) * 16 + HexDigitValue(pair[1])));

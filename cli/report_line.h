@@ -20,7 +20,7 @@ struct ReportLine {
     Kind kind = Kind::kNothing;
     std::optional<int64_t> timeMs;  // Unix milliseconds from the '@' field
     std::vector<uint8_t> bytes;
-    std::string error;  // what is wrong, for kError
+    std::string error;  // what is wrong, for kError; quotes the offending text short and escaped
 };
 
 ReportLine ParseReportLine(std::string_view line);

@@ -11,6 +11,8 @@
 
 #include "cli/commands.h"
 #include "cli/headless_scanners.h"
+#include "cli/store_options.h"
+#include "cli/usage_error.h"
 #include "cli/view_options.h"
 #include "dissect/json_lines_tap.h"
 #include "pipeline/pipeline.h"
@@ -22,7 +24,8 @@ namespace quorrel {
 namespace {
 
 const char* const kUsage =
-    "Usage: quorrel-cli scan [--simulate[=N]] [--duration SECONDS] [options]\n"
+    "Usage: quorrel-cli scan [--simulate[=N]] [--duration SECONDS] [--store PATH | --no-store]\n"
+    "                        [options]\n"
     "Decodes the reports of every scanner plugged in until SECONDS have passed or the scan\n"
     "is interrupted (Ctrl-C), then prints the chosen views.\n"
     "  --simulate[=N]     scan N simulated scanners (default 1) instead of the real ones\n"
@@ -35,9 +38,7 @@ const char* const kUsage =
 constexpr double kLongestSeconds = 86400;
 
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "quorrel-cli scan: %s\n\n%s%s", message.c_str(), kUsage,
-                 kViewOptionsUsage);
-    return 2;
+    return ReportUsageError(stderr, "quorrel-cli scan", message);
 }
 
 bool ParseSeconds(const std::string& text, double& seconds) {
@@ -53,12 +54,14 @@ bool ParseSeconds(const std::string& text, double& seconds) {
 int RunScanCommand(const std::vector<std::string>& args) {
     ViewOptions options;
     DeviceOptions devices;
+    StoreChoice store{true, std::nullopt};
     double seconds = 0;
     bool json = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
+            std::fputs(StoreOptionsUsage(true).c_str(), stdout);
             std::fputs(kViewOptionsUsage, stdout);
             return 0;
         }
@@ -79,7 +82,9 @@ int RunScanCommand(const std::vector<std::string>& args) {
             continue;
         }
         std::string error;
-        OptionResult taken = TakeViewOption(args, i, options, error);
+        OptionResult taken = TakeStoreOption(args, i, store, error);
+        if (taken == OptionResult::kNotMine)
+            taken = TakeViewOption(args, i, options, error);
         if (taken == OptionResult::kError)
             return UsageError(error);
         if (taken == OptionResult::kNotMine)
@@ -108,6 +113,7 @@ int RunScanCommand(const std::vector<std::string>& args) {
         jsonTap = static_cast<JsonLinesTap*>(&pipeline.AddTap(
             std::make_unique<JsonLinesTap>(stdout, JsonLinesTap::Writing::kOnItsOwnThread)));
     }
+    AddChosenHistory(store, pipeline, "quorrel-cli scan");
     frontend.BeginOutput();
     {
         ListBoxModel listBox;
@@ -120,6 +126,13 @@ int RunScanCommand(const std::vector<std::string>& args) {
         pipeline.StopScanners();
     }
     frontend.EndOutput(session);
+    // A consumer that fell behind (a slow disk, a broker away) says what it had to drop.
+    for (const TapCounts& tap : pipeline.feed().Counts()) {
+        if (tap.dropped > 0)
+            std::fprintf(stderr, "quorrel-cli scan: %s dropped %llu of %llu reports\n",
+                         tap.name.c_str(), static_cast<unsigned long long>(tap.dropped),
+                         static_cast<unsigned long long>(tap.seen + tap.dropped));
+    }
     bool outputFailed = jsonTap && !jsonTap->Finish();
     if (std::fflush(stdout) != 0 || outputFailed) {
         std::fprintf(stderr, "quorrel-cli scan: error writing the output\n");

@@ -84,6 +84,102 @@ def stream(*records):
     return out
 
 
+def ble_crc(pdu):
+    crc = 0xAAAAAA  # 0x555555 with its 24 bits reversed
+    for byte in pdu:
+        for bit in range(8):
+            mix = (crc ^ (byte >> bit)) & 1
+            crc >>= 1
+            if mix:
+                crc ^= 0xDA6000
+    return crc.to_bytes(3, "little")
+
+
+def ll_packet(pdu_type, address, adv):
+    pdu = bytes([pdu_type, 6 + len(adv)]) + address + adv
+    return bytes.fromhex("d6be898e") + pdu + ble_crc(pdu)
+
+
+def phdr(rssi, flags=0x0013):
+    return bytes([0, rssi & 0xFF, 0, 0]) + bytes.fromhex("d6be898e") + flags.to_bytes(2, "little")
+
+
+def nordic(rssi, packet, flags=0x01):
+    return bytes([0, len(packet) + 10, 0, 2, 1, 0, 6, 10, flags, 37, rssi, 0, 0, 0, 0, 0, 0]) + packet
+
+
+def hci_adv_report(address, adv, rssi):
+    params = bytes([0x02, 1, 0, 0]) + address + bytes([len(adv)]) + adv + bytes([rssi & 0xFF])
+    return bytes([0x04, 0x3E, len(params)]) + params
+
+
+def hci_ext_report(address, adv, rssi):
+    params = (bytes([0x0D, 1, 0x13, 0, 1]) + address + bytes([1, 0, 0xFF, 0x7F, rssi & 0xFF, 0, 0, 0])
+              + bytes(6) + bytes([len(adv)]) + adv)
+    return bytes([0x04, 0x3E, len(params)]) + params
+
+
+def pcap(link_type, packets):
+    out = bytes.fromhex("d4c3b2a1") + (2).to_bytes(2, "little") + (4).to_bytes(2, "little")
+    out += bytes(8) + (65535).to_bytes(4, "little") + link_type.to_bytes(4, "little")
+    for i, packet in enumerate(packets):
+        out += (1700000000 + i).to_bytes(4, "little") + (i * 1000).to_bytes(4, "little")
+        out += len(packet).to_bytes(4, "little") * 2 + packet
+    return out
+
+
+def pcapng_block(block_type, body):
+    body += bytes(-len(body) % 4)
+    length = (len(body) + 12).to_bytes(4, "little")
+    return block_type.to_bytes(4, "little") + length + body + length
+
+
+def pcapng_option(code, value):
+    return code.to_bytes(2, "little") + len(value).to_bytes(2, "little") + value + bytes(-len(value) % 4)
+
+
+def pcapng(application, interfaces, packets):
+    out = pcapng_block(0x0A0D0D0A, bytes.fromhex("4d3c2b1a") + bytes([1, 0, 0, 0]) + b"\xff" * 8
+                       + pcapng_option(4, application) + bytes(4))
+    for link_type, name in interfaces:
+        out += pcapng_block(1, link_type.to_bytes(2, "little") + bytes(6) + pcapng_option(2, name) + bytes(4))
+    for interface, packet, options in packets:
+        out += pcapng_block(6, interface.to_bytes(4, "little") + bytes(8) + len(packet).to_bytes(4, "little") * 2
+                            + packet + bytes(-len(packet) % 4) + options)
+    return out
+
+
+def btsnoop(datalink, records):
+    out = b"btsnoop\0" + (1).to_bytes(4, "big") + datalink.to_bytes(4, "big")
+    for flags, packet in records:
+        out += len(packet).to_bytes(4, "big") * 2 + flags.to_bytes(4, "big") + bytes(4)
+        out += (0x00E03AB44A676000).to_bytes(8, "big") + packet
+    return out
+
+
+def capture_seeds():
+    address = bytes([0x10, 0xAB, 0x4D, 0xFE, 0xCD, 0x6B])
+    adv = bytes([2, 1, 6, 5, 9]) + b"Tmp1"
+    adv_ind = ll_packet(0, address, adv)
+    bad_crc = adv_ind[:-1] + bytes([adv_ind[-1] ^ 1])
+    exact = bytes([0]) + SCAN[0]
+    custom = pcapng_option(2989, (32473).to_bytes(4, "little") + exact) + bytes(4)
+    return [
+        pcap(256, [phdr(-60) + adv_ind, phdr(-61, 0x0C13) + adv_ind[:-3] + bytes(3), phdr(-5) + bad_crc]),
+        pcap(251, [ll_packet(4, address, adv), ll_packet(3, address, b""), adv_ind[:9]]),
+        pcap(272, [nordic(70, adv_ind), nordic(40, bad_crc, 0), nordic(50, ll_packet(6, address, adv))]),
+        pcap(201, [bytes(4) + hci_adv_report(address, adv, -70), bytes(4) + hci_ext_report(address, adv, -71)]),
+        pcap(187, [hci_adv_report(address, adv * 8, -72)]),
+        pcapng(b"Quorrel 0.1", [(256, b"Scanner"), (147, b"Scanner")],
+               [(0, phdr(-67) + adv_ind, b""), (1, exact, b""), (0, phdr(-67) + adv_ind, custom)]),
+        pcapng(b"Other", [(256, b"sniffer"), (272, b"nrf")], [(1, nordic(33, adv_ind), b""), (0, phdr(1) + adv_ind, b"")]),
+        btsnoop(1002, [(3, hci_adv_report(address, adv, -80)), (3, hci_ext_report(address, adv, -81))]),
+        btsnoop(1001, [(3, hci_adv_report(address, adv, -82)[1:]), (0, b"\x01\x02")]),
+        btsnoop(2001, [(3, hci_ext_report(address, adv, -83)[1:])]),
+        b"@1617955503.045 23 7C 31 30\n; comment\n\nZZ\n01 02 03\n",
+    ]
+
+
 def write(folder, data):
     path = os.path.join(HERE, "corpus", folder)
     os.makedirs(path, exist_ok=True)
@@ -110,6 +206,8 @@ def main():
              " " * 40 + "0x12:34" + ":" * 30 + "5", ":" * 40 + "12 34 5" + " " * 30 + "6"]
     for text in texts:
         write("hex_text", text.encode())
+    for seed in capture_seeds():
+        write("capture", seed)
     for block in DISSECT:
         write("dissect", block)
     return 0

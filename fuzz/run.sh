@@ -2,7 +2,8 @@
 # Runs every fuzz target of a fuzz build for a set time, each on a scratch copy of its
 # committed seed corpus, and prints its executions and the crashes it found.
 # Inputs stay under 256 bytes: a few reports in a row, with filter changes and clears
-# between them, reach every path; longer ones only slow each run.
+# between them, reach every path; longer ones only slow each run. Captures get 2048 bytes:
+# a file header, interfaces and a few packets of each link type.
 # Usage: fuzz/run.sh BUILD_DIR SECONDS
 set -euo pipefail
 build=$1
@@ -11,12 +12,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
-for target in report hex_text dissect; do
+for target in report hex_text capture dissect; do
     mkdir -p "$work/$target/corpus" "$work/$target/crashes"
     cp "$here/corpus/$target/"* "$work/$target/corpus/"
     log=$work/$target/log
     status=0
-    "$build/fuzz/quorrel-fuzz-$target" -max_total_time="$seconds" -max_len=256 -print_final_stats=1 \
+    max_len=256
+    [[ $target == capture ]] && max_len=2048
+    "$build/fuzz/quorrel-fuzz-$target" -max_total_time="$seconds" -max_len=$max_len -print_final_stats=1 \
         -artifact_prefix="$work/$target/crashes/" "$work/$target/corpus" >"$log" 2>&1 || status=$?
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     crashes=$(find "$work/$target/crashes" -type f | wc -l)

@@ -11,7 +11,8 @@ namespace {
 template <size_t N>
 void CopyText(char (&field)[N], std::string_view text) {
     size_t kept = std::min(text.size(), N - 1);
-    if (kept > 0) std::memcpy(field, text.data(), kept);  // an empty view may hold no pointer
+    if (kept > 0)
+        std::memcpy(field, text.data(), kept);  // an empty view may hold no pointer
     std::memset(field + kept, 0, N - kept);
 }
 
@@ -53,6 +54,17 @@ size_t SightingTable::RecordSighting(std::string_view address, int32_t rssi, int
     size_t index = records_.size() - 1;
     index_.emplace(std::string_view(record.mac, std::strlen(record.mac)),
                    static_cast<uint32_t>(index));
+    return index;
+}
+
+size_t SightingTable::Restore(const SightingRecord& record) {
+    size_t index = RecordSighting(record.mac, record.lastRssi, record.firstSeen);
+    SightingRecord& stored = records_[index];
+    // The key text stays as RecordSighting stored it, so that the index's view stays valid.
+    char mac[sizeof stored.mac];
+    std::memcpy(mac, stored.mac, sizeof mac);
+    stored = record;
+    std::memcpy(stored.mac, mac, sizeof mac);
     return index;
 }
 

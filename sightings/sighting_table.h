@@ -22,6 +22,10 @@ public:
     std::optional<size_t> SetSightingName(std::string_view address, std::string_view name);
     std::optional<size_t> SetSightingRemark(std::string_view address, std::string_view remark);
 
+    // Adds a whole record as a stored history gives it, at the end of the table; a record
+    // with an address already in the table replaces that one in its place.
+    size_t Restore(const SightingRecord& record);
+
     // Whole-text, case-sensitive lookup through the index: the cost does not grow with the
     // number of advertisers.
     std::optional<size_t> Find(std::string_view address) const;

@@ -211,7 +211,7 @@ TEST(DecodeCommand, UsageHelpAndErrors) {
         EXPECT_EQ(run.status, 2) << c.args;
         EXPECT_EQ(run.out, "") << c.args;
         EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
-        EXPECT_NE(run.err.find("Usage: quorrel-cli decode"), std::string::npos) << c.args;
+        EXPECT_NE(run.err.find("Try 'quorrel-cli decode --help'"), std::string::npos) << c.args;
     }
 
     CliRun missing = Decode("/nonexistent/capture.txt", "");

@@ -19,7 +19,9 @@ struct CliRun {
 
 // Runs a shell command line in which "CLI" stands for the quorrel-cli binary.
 CliRun RunCli(const std::string& commandLine) {
-    std::string command = "env LC_ALL=C TZ=UTC sh -c '";
+    // The scan keeps its history under the test's own data folder, not the user's.
+    std::string command =
+        "env LC_ALL=C TZ=UTC XDG_DATA_HOME='" + ::testing::TempDir() + "quorrel_cli_data' sh -c '";
     for (size_t at = 0; at < commandLine.size(); ++at) {
         if (commandLine.compare(at, 3, "CLI") == 0) {
             command += QUORREL_CLI;
@@ -96,9 +98,9 @@ TEST(ScanCommand, LogsTheConnectionsAndReportsBeforeTheTable) {
 
 TEST(ScanCommand, InterruptEndsTheScanCleanly) {
     // The scan would run for a minute; SIGINT ends it and the table is still printed.
-    CliRun run =
-        RunCli("CLI scan --simulate --duration 60 --stats & pid=$!; sleep 1; "
-            "kill -INT $pid; wait $pid");
+    CliRun run = RunCli(
+        "CLI scan --simulate --duration 60 --stats & pid=$!; sleep 1; "
+        "kill -INT $pid; wait $pid");
     EXPECT_EQ(run.status, 0);
     ExpectStatsTable(Lines(run.out), 0);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace quorrel {
@@ -117,6 +118,42 @@ TEST(SightingTable, ManyAddressesKeepTheirOrderAndKeys) {
         ASSERT_EQ(table.Find(address), size_t(i));
         ASSERT_STREQ(table[size_t(i)].mac, address);
     }
+}
+
+TEST(SightingTable, RestoredRecordsKeepEveryFieldAndAreFoundByAddress) {
+    SightingTable table;
+    table.RecordSighting(kB, -50, 10);
+    SightingRecord stored;
+    std::snprintf(stored.mac, sizeof stored.mac, "%s", kA);
+    stored.lastRssi = -61;
+    stored.minRssi = -80;
+    stored.maxRssi = -40;
+    stored.count = 1234;
+    stored.firstSeen = 100;
+    stored.lastSeen = 200;
+    stored.isBeacon = 1;
+    std::snprintf(stored.name, sizeof stored.name, "tag");
+    std::snprintf(stored.remark, sizeof stored.remark, "iBeacon");
+    EXPECT_EQ(table.Restore(stored), 1u);
+    const SightingRecord& restored = table[1];
+    EXPECT_STREQ(restored.mac, kA);
+    EXPECT_EQ(restored.lastRssi, -61);
+    EXPECT_EQ(restored.minRssi, -80);
+    EXPECT_EQ(restored.maxRssi, -40);
+    EXPECT_EQ(restored.count, 1234);
+    EXPECT_EQ(restored.firstSeen, 100);
+    EXPECT_EQ(restored.lastSeen, 200);
+    EXPECT_EQ(restored.isBeacon, 1);
+    EXPECT_STREQ(restored.name, "tag");
+    EXPECT_STREQ(restored.remark, "iBeacon");
+    EXPECT_EQ(table.Find(kA), 1u);
+
+    stored.count = 7;  // the same address again replaces the record in its place
+    EXPECT_EQ(table.Restore(stored), 1u);
+    EXPECT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[1].count, 7);
+    EXPECT_EQ(table.RecordSighting(kA, -70, 300), 1u);
+    EXPECT_EQ(table[1].count, 8);
 }
 
 }  // namespace

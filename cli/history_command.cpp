@@ -1,0 +1,188 @@
+// quorrel-cli history: reads the history database back, as the statistics view of a period
+// or as one advertiser's RSSI minute by minute.
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/history_period.h"
+#include "cli/usage_error.h"
+#include "cli/view_exports.h"
+#include "cli/view_options.h"
+#include "feed/report_feed.h"
+#include "sightings/qt/system_regional_settings.h"
+#include "sightings/sighting_table.h"
+#include "sightings/sightings_session.h"
+#include "sightings/time_text.h"
+#include "store/default_path.h"
+#include "store/history_query.h"
+#include "store/history_recorder.h"
+
+namespace quorrel {
+
+namespace {
+
+const char* const kUsage =
+    "Usage: quorrel-cli history [options]\n"
+    "Prints the statistics view of the stored history (TSV, the columns and texts of\n"
+    "'decode --stats'), or the RSSI of one advertiser minute by minute.\n"
+    "  --store PATH     the history database (default:\n"
+    "                   $XDG_DATA_HOME/quorrel/history.sqlite)\n"
+    "  --since WHEN     from WHEN on: a duration back from now (90s, 15m, 2h, 1d, 1w, 1h30m)\n"
+    "                   or a local time (2026-12-16, 2026-12-16 08:00, 2026-12-16T08:00:05)\n"
+    "  --until WHEN     up to WHEN, in the same forms\n"
+    "  --address A      only the advertiser whose address text is A\n"
+    "  --stats          the statistics view of the period (the default)\n"
+    "  --minutes        one row per minute for the advertiser of --address: the minute,\n"
+    "                   the count, the lowest, highest and mean RSSI of every scanner\n"
+    "Without --since and --until the whole history counts, with each advertiser's totals\n"
+    "(kept also when old minutes are deleted); with either, every minute that overlaps the\n"
+    "period counts in full.\n"
+    "The filter options of 'decode' (--filter, --rssi, --mac, --mac-not, --name, --times,\n"
+    "--ibeacon) choose the rows of the statistics view as the window's filter page does.\n"
+    "  --export-stats FILE  also write the statistics view to the .xlsx workbook FILE\n";
+
+const char* const kPrefix = "quorrel-cli history: ";
+
+struct HistoryArgs {
+    std::string path = DefaultHistoryPath();
+    HistoryPeriod period;
+    std::optional<std::string> address;
+    bool minutes = false;
+    ViewOptions view;
+    ExportTargets exports;
+};
+
+int UsageError(const std::string& message) {
+    return ReportUsageError(stderr, "quorrel-cli history", message);
+}
+
+// Takes "--name VALUE" or "--name=VALUE".
+bool TakeValue(const std::vector<std::string>& args, size_t& i, const char* name,
+               std::optional<std::string>& value, std::string& error) {
+    const std::string& arg = args[i];
+    std::string prefix = std::string(name) + "=";
+    if (arg.compare(0, prefix.size(), prefix) == 0) {
+        value = arg.substr(prefix.size());
+        return true;
+    }
+    if (arg != name)
+        return false;
+    if (i + 1 >= args.size())
+        error = "option " + arg + " needs a value";
+    else
+        value = args[++i];
+    return true;
+}
+
+// Reads the arguments into `parsed`; returns an error text for wrong usage.
+std::optional<std::string> ParseArgs(const std::vector<std::string>& args, HistoryArgs& parsed) {
+    int64_t now = NowUs();
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string error;
+        std::optional<std::string> value;
+        if (TakeValue(args, i, "--store", value, error)) {
+            if (value)
+                parsed.path = *value;
+        } else if (TakeValue(args, i, "--since", value, error) ||
+                   TakeValue(args, i, "--until", value, error)) {
+            std::optional<int64_t>& bound =
+                arg.rfind("--since", 0) == 0 ? parsed.period.sinceUs : parsed.period.untilUs;
+            if (value && !(bound = ParsePeriodBound(*value, now, error)))
+                return error;
+        } else if (TakeValue(args, i, "--address", value, error)) {
+            parsed.address = value;
+        } else if (arg == "--minutes") {
+            parsed.minutes = true;
+        } else {
+            OptionResult taken = TakeViewOption(args, i, parsed.view, error);
+            if (taken == OptionResult::kNotMine)
+                taken = TakeExportOption(args, i, parsed.exports, error);
+            if (taken == OptionResult::kNotMine)
+                return "unknown argument " + arg;
+        }
+        if (!error.empty())
+            return error;
+    }
+    const ViewOptions& view = parsed.view;
+    if (view.log || view.records || view.showPackets || parsed.exports.records)
+        return std::string("the history has the statistics view only");
+    if (parsed.minutes && (view.stats || parsed.exports.stats))
+        return std::string("--minutes and the statistics view exclude each other");
+    if (parsed.minutes && !parsed.address)
+        return std::string("--minutes needs --address");
+    if (parsed.path.empty())
+        return std::string("no --store PATH, and neither XDG_DATA_HOME nor HOME is set");
+    return std::nullopt;
+}
+
+// The session shows the stored records as the window shows its table: the filter decides
+// the rows, the regional settings the texts.
+int PrintStats(Database& db, const HistoryArgs& args) {
+    SightingTable table;
+    for (const SightingRecord& record : ReadPeriodRecords(db, args.period, args.address))
+        table.Restore(record);
+    PrintingFrontend frontend(args.view, stdout);
+    SystemClock clock;
+    SightingsSession session(frontend, clock, table);
+    session.SetRegional(SystemRegionalSettings());
+    session.RefreshStatsView();
+    PrintStatsView(stdout, session);
+    bool outputFailed = std::fflush(stdout) != 0;
+    if (outputFailed)
+        std::fprintf(stderr, "%serror writing the output\n", kPrefix);
+    bool allWritten = WriteViewExports(args.exports, session, kPrefix, stderr);
+    return allWritten && !outputFailed ? 0 : 1;
+}
+
+std::string MeanText(const MinuteRow& row, const RegionalSettings& regional) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", double(row.rssiSum) / double(row.count));
+    std::string mean = text;
+    size_t point = mean.find('.');
+    if (point != std::string::npos)
+        mean.replace(point, 1, regional.decimalSeparator);
+    return mean;
+}
+
+int PrintMinutes(Database& db, const HistoryArgs& args) {
+    RegionalSettings regional = SystemRegionalSettings();
+    std::fputs("minute\tcount\tlowest RSSI\thighest RSSI\tmean RSSI\n", stdout);
+    for (const MinuteRow& row : ReadMinuteRows(db, *args.address, args.period)) {
+        std::string line = TimeText(row.minuteUs / 1'000'000) + '\t' + std::to_string(row.count) +
+                           '\t' + std::to_string(row.lowest) + '\t' + std::to_string(row.highest) +
+                           '\t' + MeanText(row, regional) + '\n';
+        std::fputs(line.c_str(), stdout);
+    }
+    if (std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "%serror writing the output\n", kPrefix);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunHistoryCommand(const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
+    HistoryArgs parsed;
+    if (std::optional<std::string> error = ParseArgs(args, parsed))
+        return UsageError(*error);
+    try {
+        Database db = OpenHistoryForReading(parsed.path);
+        return parsed.minutes ? PrintMinutes(db, parsed) : PrintStats(db, parsed);
+    } catch (const StoreError& error) {
+        std::fprintf(stderr, "%scannot read the history database %s (%s)\n", kPrefix,
+                     parsed.path.c_str(), error.what());
+        return 1;
+    }
+}
+
+}  // namespace quorrel

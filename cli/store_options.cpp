@@ -1,0 +1,68 @@
+#include "cli/store_options.h"
+
+#include <cstdio>
+
+#include "pipeline/history.h"
+#include "store/default_path.h"
+
+namespace quorrel {
+
+std::string StoreChoice::Path() const {
+    return path ? *path : DefaultHistoryPath();
+}
+
+OptionResult TakeStoreOption(const std::vector<std::string>& args, size_t& i, StoreChoice& choice,
+                             std::string& error) {
+    const std::string& arg = args[i];
+    if (arg == "--no-store") {
+        choice.on = false;
+        return OptionResult::kTaken;
+    }
+    if (arg.rfind("--store=", 0) == 0) {
+        choice.on = true;
+        choice.path = arg.substr(8);
+        return OptionResult::kTaken;
+    }
+    if (arg != "--store")
+        return OptionResult::kNotMine;
+    if (i + 1 >= args.size()) {
+        error = "option --store needs a value";
+        return OptionResult::kError;
+    }
+    choice.on = true;
+    choice.path = args[++i];
+    return OptionResult::kTaken;
+}
+
+std::string StoreOptionsUsage(bool onByDefault) {
+    std::string usage =
+        "History (read it back with 'quorrel-cli history'):\n"
+        "  --store PATH       keep the history of what is heard in the SQLite file PATH\n";
+    if (onByDefault)
+        usage +=
+            "                     (default: $XDG_DATA_HOME/quorrel/history.sqlite)\n"
+            "  --no-store         keep no history\n";
+    return usage;
+}
+
+void AddChosenHistory(const StoreChoice& choice, Pipeline& pipeline, const char* command) {
+    if (!choice.on)
+        return;
+    std::string prefix = std::string(command) + ": ";
+    HistoryOptions options;
+    options.path = choice.Path();
+    options.program = command;
+    if (options.path.empty()) {
+        std::fprintf(stderr, "%sHistory is off: neither XDG_DATA_HOME nor HOME is set.\n",
+                     prefix.c_str());
+        return;
+    }
+    // Called on the store's thread; a whole line in one call keeps it from mixing with
+    // other output.
+    options.onError = [prefix](const std::string& message) {
+        std::fprintf(stderr, "%s%s\n", prefix.c_str(), message.c_str());
+    };
+    AddHistoryTap(pipeline, std::move(options));
+}
+
+}  // namespace quorrel

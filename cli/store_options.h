@@ -1,0 +1,34 @@
+// The options that choose the history database: on by default at the usual place, another
+// file with --store PATH, none with --no-store.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/view_options.h"
+#include "pipeline/pipeline.h"
+
+namespace quorrel {
+
+struct StoreChoice {
+    bool on;                          // the command's default, until --store or --no-store
+    std::optional<std::string> path;  // --store PATH; otherwise the usual place
+    // The file to use: the one given, or the usual place (empty when there is none).
+    std::string Path() const;
+};
+
+// Takes the option at args[i] (and its value, advancing i) when it is one of these options.
+OptionResult TakeStoreOption(const std::vector<std::string>& args, size_t& i, StoreChoice& choice,
+                             std::string& error);
+
+// The lines of the usage text that describe these options, for a command whose history is
+// on (`onByDefault`) or off by default.
+std::string StoreOptionsUsage(bool onByDefault);
+
+// Adds the history tap to `pipeline` when the choice is on. Its message (a locked, damaged
+// or full database) goes to standard error after "`command`: ", and the command goes on
+// without a history.
+void AddChosenHistory(const StoreChoice& choice, Pipeline& pipeline, const char* command);
+
+}  // namespace quorrel

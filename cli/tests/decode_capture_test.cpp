@@ -1,0 +1,126 @@
+// quorrel-cli decode reads captures by their contents: a pcapng written from reports prints
+// exactly what the hex text of the same reports prints, and a damaged capture prints the
+// reports before the damage and names the file and the byte offset.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "capture/pcapng_writer.h"
+#include "decode/hex_text.h"
+#include "decode/scan_report_builder.h"
+
+namespace quorrel {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+CliRun DecodeFile(const std::string& path) {
+    const std::string err = ::testing::TempDir() + "quorrel_cli_capture_err.txt";
+    std::string command = "env LC_ALL=C TZ=UTC '" + std::string(QUORREL_CLI) +
+                          "' decode --log --stats --records '" + path + "' 2> '" + err + "'";
+    CliRun run;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        run.out.append(buffer, n);
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream errFile(err);
+    std::stringstream text;
+    text << errFile.rdbuf();
+    run.err = text.str();
+    return run;
+}
+
+struct Timed {
+    int64_t timeUs;  // whole milliseconds, which hex text keeps
+    Bytes bytes;
+};
+
+std::vector<Timed> SessionReports() {
+    Bytes named = {0x02, 0x01, 0x06, 0x06, 0x09, 'T', 'h', 'e', 'r', 'm'};
+    Bytes beacon = {0x1A, 0xFF, 0x4C, 0x00, 0x02, 0x15};
+    for (int i = 0; i < 21; ++i)
+        beacon.push_back(static_cast<uint8_t>(i));
+    Bytes reply(64, 0);
+    reply[0] = 0xC1;
+    reply[4] = 0x02;
+    Bytes stale = BuildScanReport({1, 2, 3, 4, 5, 6}, -70, named);
+    stale[63] = 0x33;
+    return {
+        {1617955503045000, BuildScanReport({0x6B, 0xCD, 0xFE, 0x4D, 0xAB, 0x10}, -67, named)},
+        {1617955503145000, BuildScanReport({0x11, 0x22, 0x33, 0x44, 0x55, 0x66}, -80, beacon)},
+        {1617955504000000, reply},
+        {1617955504500000, stale},
+        {1617955505000000, Bytes{0x23, 0x7C, 0x31}},
+        {1617955506000000, BuildScanReport({0x6B, 0xCD, 0xFE, 0x4D, 0xAB, 0x10}, -60, named)},
+    };
+}
+
+void WriteHexText(const std::string& path, const std::vector<Timed>& reports, size_t count) {
+    std::ofstream out(path);
+    for (size_t i = 0; i < count; ++i) {
+        char clock[32];
+        std::snprintf(clock, sizeof clock, "@%lld.%03lld ",
+                      static_cast<long long>(reports[i].timeUs / 1000000),
+                      static_cast<long long>(reports[i].timeUs / 1000 % 1000));
+        out << clock << HexDumpText(reports[i].bytes.data(), int(reports[i].bytes.size())) << "\n";
+    }
+}
+
+TEST(DecodeCapture, PcapngPrintsWhatTheSameHexTextPrints) {
+    const std::string dir = ::testing::TempDir();
+    const std::string pcapng = dir + "quorrel_cli_session.pcapng";
+    const std::string text = dir + "quorrel_cli_session.txt";
+    std::vector<Timed> reports = SessionReports();
+    {
+        std::string error;
+        auto writer = PcapngWriter::Create(pcapng, "Quorrel test", error);
+        ASSERT_TRUE(writer) << error;
+        writer->AddSource({"Scanner", "/dev/hidraw0"});
+        for (const Timed& report : reports)
+            writer->WriteReport(0, report.timeUs, 0, report.bytes.data(), report.bytes.size());
+    }
+    WriteHexText(text, reports, reports.size());
+
+    CliRun fromText = DecodeFile(text);
+    CliRun fromCapture = DecodeFile(pcapng);
+    EXPECT_EQ(fromText.status, 0) << fromText.err;
+    EXPECT_EQ(fromCapture.status, 0) << fromCapture.err;
+    EXPECT_EQ(fromCapture.out, fromText.out);
+    EXPECT_EQ(fromCapture.err, "");
+    EXPECT_NE(fromCapture.out.find("6B:CD:FE:4D:AB:10"), std::string::npos);
+
+    // Cut inside the fourth packet: the first three are decoded, the damage is named.
+    std::ifstream whole(pcapng, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(whole)), {});
+    size_t cut = bytes.size() - 180;
+    std::ofstream(pcapng, std::ios::binary | std::ios::trunc) << bytes.substr(0, cut);
+    CliRun damaged = DecodeFile(pcapng);
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_EQ(damaged.err.rfind("quorrel-cli decode: " + pcapng + ": at byte ", 0), 0u)
+        << damaged.err;
+    EXPECT_NE(damaged.err.find("the file ends inside a block"), std::string::npos) << damaged.err;
+    for (size_t kept = 0; kept <= reports.size(); ++kept) {
+        WriteHexText(text, reports, kept);
+        if (DecodeFile(text).out == damaged.out) {
+            EXPECT_GT(kept, 2u);
+            return;
+        }
+    }
+    ADD_FAILURE() << "the damaged capture's output is no prefix of the session's";
+}
+
+}  // namespace
+}  // namespace quorrel

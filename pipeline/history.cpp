@@ -1,0 +1,13 @@
+#include "pipeline/history.h"
+
+#include <memory>
+#include <utility>
+
+namespace quorrel {
+
+HistoryTap& AddHistoryTap(Pipeline& pipeline, HistoryOptions options) {
+    auto tap = std::make_unique<HistoryTap>(pipeline.session().table(), std::move(options));
+    return static_cast<HistoryTap&>(pipeline.AddTap(std::move(tap)));
+}
+
+}  // namespace quorrel

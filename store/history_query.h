@@ -1,0 +1,46 @@
+// Reading the history back: the statistics view of a period, and one advertiser's RSSI
+// minute by minute. Opens its own read-only connection, which the writer's write-ahead log
+// allows beside a running store.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sightings/sighting_record.h"
+#include "store/sqlite_handles.h"
+
+namespace quorrel {
+
+// Unix microseconds. A period is resolved to whole minutes: every minute that overlaps it
+// counts in full. Neither end given: the advertisers' totals over the whole history,
+// including minutes that retention has deleted since.
+struct HistoryPeriod {
+    std::optional<int64_t> sinceUs;
+    std::optional<int64_t> untilUs;
+    bool whole() const { return !sinceUs && !untilUs; }
+};
+
+struct MinuteRow {
+    int64_t minuteUs = 0;
+    int64_t count = 0;
+    int32_t lowest = 0;
+    int32_t highest = 0;
+    int64_t rssiSum = 0;
+};
+
+// Throws StoreError when the file is missing, locked, damaged or not a history database.
+Database OpenHistoryForReading(const std::string& path);
+
+// The advertisers heard in the period (only `address`, when given) as the sighting table
+// would hold them, in the order of their first report (for the whole history, the order
+// they were first stored in): times in the records are seconds.
+std::vector<SightingRecord> ReadPeriodRecords(Database& db, const HistoryPeriod& period,
+                                              const std::optional<std::string>& address);
+
+// The minutes of one advertiser in the period, all scanners together, oldest first.
+std::vector<MinuteRow> ReadMinuteRows(Database& db, const std::string& address,
+                                      const HistoryPeriod& period);
+
+}  // namespace quorrel

@@ -1,0 +1,124 @@
+#include "store/history_recorder.h"
+
+#include <filesystem>
+#include <system_error>
+#include <variant>
+
+#include "feed/report_feed.h"
+
+namespace quorrel {
+
+std::string HistoryErrorMessage(const std::string& path, const StoreError& error) {
+    std::string what;
+    switch (error.code()) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            what = "is locked by another program";
+            break;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            what = "is damaged or is not a history database; the file is left as it is";
+            break;
+        case SQLITE_FULL:
+            what = "cannot grow: the disk is full";
+            break;
+        case SQLITE_IOERR:
+            // A file size limit or a disk quota shows as a failed write, not as a full disk.
+            what = "could not be written or read: the disk is full or failing";
+            break;
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_READONLY:
+        case SQLITE_AUTH:
+            what = "cannot be opened for writing";
+            break;
+        default:
+            what = "cannot be used";
+            break;
+    }
+    return "History is off: the database " + path + " " + what + " (" + error.what() +
+           "). What was stored before is kept.";
+}
+
+HistoryRecorder::HistoryRecorder(HistoryOptions options)
+    : options_(std::move(options)), lastCommit_(Clock::now()), lastRetention_(Clock::now()) {}
+
+bool HistoryRecorder::EnsureOpen() {
+    if (writer_ || failed_)
+        return !failed_;
+    try {
+        std::filesystem::path parent = std::filesystem::path(options_.path).parent_path();
+        std::error_code ignored;  // a missing folder shows as the open's own error
+        if (!parent.empty())
+            std::filesystem::create_directories(parent, ignored);
+        writer_ = std::make_unique<HistoryWriter>(options_.path, options_.program, NowUs());
+        DeleteOldMinutes();
+    } catch (const StoreError& error) {
+        Fail(error);
+    }
+    return !failed_;
+}
+
+void HistoryRecorder::Consume(std::vector<StoreItem>& items) {
+    if (!EnsureOpen()) {
+        for (const StoreItem& item : items)
+            lost_ += std::holds_alternative<StoredReport>(item);
+        return;
+    }
+    for (const StoreItem& item : items)
+        std::visit([this](const auto& value) { pending_.Add(value); }, item);
+    Clock::time_point now = Clock::now();
+    if (now - lastCommit_ >= options_.commitInterval)
+        Commit();
+    if (!failed_ && now - lastRetention_ >= options_.retentionCheck)
+        DeleteOldMinutes();
+}
+
+void HistoryRecorder::Commit() {
+    lastCommit_ = Clock::now();
+    if (pending_.empty() || failed_)
+        return;
+    try {
+        writer_->Write(pending_);
+        committed_ += pending_.reportCount();
+    } catch (const StoreError& error) {
+        lost_ += pending_.reportCount();
+        Fail(error);
+    }
+    pending_.Clear();
+}
+
+void HistoryRecorder::DeleteOldMinutes() {
+    lastRetention_ = Clock::now();
+    int64_t retentionUs =
+        std::chrono::duration_cast<std::chrono::microseconds>(options_.retention).count();
+    try {
+        writer_->DeleteMinutesBefore(NowUs() - retentionUs);
+    } catch (const StoreError& error) {
+        Fail(error);
+    }
+}
+
+void HistoryRecorder::Finish() {
+    if (!writer_ || failed_)
+        return;
+    Commit();
+    try {
+        if (!failed_)
+            writer_->EndSession(NowUs());
+    } catch (const StoreError& error) {
+        Fail(error);
+    }
+}
+
+void HistoryRecorder::Fail(const StoreError& error) {
+    if (failed_)
+        return;
+    failed_ = true;
+    // Closing the connection lets go of the file at once; nothing more is written to it.
+    writer_.reset();
+    if (options_.onError)
+        options_.onError(HistoryErrorMessage(options_.path, error));
+}
+
+}  // namespace quorrel

@@ -1,0 +1,44 @@
+// What the history store is handed: plain copies, made on the producer's thread, that the
+// store's own thread writes later.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "sightings/sighting_record.h"
+
+namespace quorrel {
+
+// A place reports come from (a scanner, a replayed file, an adapter, the input). Handed to
+// the store once, before its first report; `id` is the producer's number for it.
+struct StoredSource {
+    uint32_t id = 0;
+    std::string kind;
+    std::string name;
+    std::string path;
+};
+
+// One report, with the advertiser's record as the sighting table holds it after the report.
+// Fixed fields, so that copying one costs no allocation.
+struct StoredReport {
+    int64_t timeUs = 0;  // Unix microseconds, UTC
+    uint32_t sourceId = 0;
+    int32_t rssi = 0;
+    char address[sizeof SightingRecord::mac] = {};
+    char name[sizeof SightingRecord::name] = {};  // empty: none known yet
+    char remark[sizeof SightingRecord::remark] = {};
+    uint8_t isBeacon = 0;  // the remark counts only for a beacon
+    uint8_t advSize = 0;
+    uint8_t advData[128] = {};
+};
+
+using StoreItem = std::variant<StoredReport, StoredSource>;
+
+// Copies what the store keeps of a report from the record it updated. Advertising data
+// beyond the field is cut.
+StoredReport MakeStoredReport(const SightingRecord& record, int64_t timeUs, uint32_t sourceId,
+                              const uint8_t* advData, size_t advSize);
+
+}  // namespace quorrel
