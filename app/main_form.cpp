@@ -544,21 +544,35 @@ void TForm1::HidCtlDeviceChange() {
 void TForm1::DevListBoxClick() {
     if (quorrel::ScannerList* scanners = pipeline_->scanners())
         scanners->DevListBoxClick();
+    if (quorrel::AdapterList* adapters = pipeline_->adapters())
+        adapters->DevListBoxClick();
 }
 
+// The commands are the scanners'; with an adapter selected the adapter list says, after the
+// memo has been cleared, that nothing was sent.
 void TForm1::Button1Click() {
     if (quorrel::ScannerList* scanners = pipeline_->scanners())
         scanners->Button1Click();
+    if (quorrel::AdapterList* adapters = pipeline_->adapters())
+        adapters->CommandClick();
 }
 
 void TForm1::N1Click() {
     if (quorrel::ScannerList* scanners = pipeline_->scanners())
         scanners->N1Click();
+    if (quorrel::AdapterList* adapters = pipeline_->adapters())
+        adapters->CommandClick();
 }
 
 void TForm1::N01Click() {
     if (quorrel::ScannerList* scanners = pipeline_->scanners())
         scanners->N01Click();
+    if (quorrel::AdapterList* adapters = pipeline_->adapters())
+        adapters->CommandClick();
+}
+
+void TForm1::ListAdapters(const std::string& busAddress) {
+    pipeline_->AttachAdapters(busAddress, *devListBox_);
 }
 
 // ---- layout ------------------------------------------------------------------------------

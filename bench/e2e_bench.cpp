@@ -2,8 +2,13 @@
 // the hand-over to the GUI thread and the window. Prints e2e_reports_per_s (reports handled
 // per second while the scanners sent) and e2e_lost (reports sent minus reports handled). A tap
 // that spends 200 µs on every report on its own thread, as a writer to a slow disk or network
-// would, rides along: e2e_tap_lost counts the reports it never got to.
+// would, rides along: e2e_tap_lost counts the reports it never got to. The history store
+// rides along too, on a file of its own: e2e_store_lost counts the reports it did not commit.
+// Publishing rides along as well, to a mosquitto broker of the benchmark's own at the default
+// throttling: e2e_mqtt_lost counts the reports the publishing tap dropped, the messages its
+// queue dropped, and the messages the broker acknowledged that a subscriber never received.
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
 #include <atomic>
@@ -15,6 +20,10 @@
 #include "device/hid_controller.h"
 #include "device/sim_backend.h"
 #include "feed/bounded_queue_worker.h"
+#include "pipeline/history.h"
+#include "pipeline/publish_wiring.h"
+#include "publish/testing/test_broker.h"
+#include "publish/testing/test_subscriber.h"
 
 namespace {
 
@@ -69,6 +78,23 @@ int main(int argc, char** argv) {
                      [&] { start = std::chrono::steady_clock::now(); });
     TForm1 form(table, clock, std::move(controller));
     auto& slowTap = static_cast<SlowTap&>(form.pipeline().AddTap(std::make_unique<SlowTap>()));
+    QTemporaryDir historyDir;
+    quorrel::HistoryOptions history;
+    history.path = historyDir.filePath(QStringLiteral("history.sqlite")).toStdString();
+    history.onError = [](const std::string& message) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+    };
+    quorrel::HistoryTap& historyTap = quorrel::AddHistoryTap(form.pipeline(), history);
+    quorrel::testing::TestBroker broker(quorrel::testing::BrokerSetup{});
+    if (!broker.Start())
+        std::fprintf(stderr, "the broker did not start: %s\n", broker.error().c_str());
+    quorrel::testing::TestSubscriber subscriber({broker.port(), "home/e2e/BTtoMQTT/#"});
+    subscriber.Connect();
+    quorrel::PublishOptions publishing;
+    publishing.broker = {false, "127.0.0.1", broker.port()};
+    publishing.gateway = "e2e";
+    quorrel::CompleteDefaults(publishing);
+    quorrel::PublishTap& publishTap = quorrel::AddPublishTap(form.pipeline(), publishing);
     form.show();
 
     // The window's first layout and paint (fonts, styles) take a while once; the scanners
@@ -98,5 +124,16 @@ int main(int argc, char** argv) {
     std::printf("e2e_lost=%lld\n", static_cast<long long>(sent) - static_cast<long long>(handled));
     uint64_t tapped = slowTap.Finish();
     std::printf("e2e_tap_lost=%lld\n", static_cast<long long>(sent) - static_cast<long long>(tapped));
+    historyTap.store().Flush();
+    std::printf("e2e_store_lost=%lld\n",
+                static_cast<long long>(sent) -
+                    static_cast<long long>(historyTap.store().committed()));
+    publishTap.publisher().Stop(10000);
+    quorrel::PublishStatus published = publishTap.publisher().Status();
+    subscriber.WaitFor([&](const auto& all) { return all.size() >= published.sent; }, 10000);
+    std::printf("e2e_mqtt_lost=%lld\n",
+                static_cast<long long>(published.reportsDropped + published.dropped +
+                                       published.sent) -
+                    static_cast<long long>(subscriber.All().size()));
     return 0;
 }

@@ -11,11 +11,13 @@
 
 #include "cli/commands.h"
 #include "cli/headless_scanners.h"
+#include "cli/scan_publishing.h"
 #include "cli/store_options.h"
 #include "cli/usage_error.h"
+#include "pipeline/pipeline.h"
+#include "publish/publish_arguments.h"
 #include "cli/view_options.h"
 #include "dissect/json_lines_tap.h"
-#include "pipeline/pipeline.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/sightings_session.h"
 
@@ -24,12 +26,14 @@ namespace quorrel {
 namespace {
 
 const char* const kUsage =
-    "Usage: quorrel-cli scan [--simulate[=N]] [--duration SECONDS] [--store PATH | --no-store]\n"
-    "                        [options]\n"
+    "Usage: quorrel-cli scan [--simulate[=N]] [--adapter] [--duration SECONDS]\n"
+    "                        [--store PATH | --no-store] [options]\n"
     "Decodes the reports of every scanner plugged in until SECONDS have passed or the scan\n"
     "is interrupted (Ctrl-C), then prints the chosen views.\n"
     "  --simulate[=N]     scan N simulated scanners (default 1) instead of the real ones\n"
+    "  --adapter          also scan with the computer's Bluetooth adapters (through BlueZ)\n"
     "  --duration SECONDS end after SECONDS (a decimal number above 0); default: until Ctrl-C\n"
+    "  --mqtt URL         also publish what is heard to an MQTT broker (options below)\n"
     "  --json             print one JSON object per scan report and line as the reports\n"
     "                     come, instead of the log and the views (see docs/json.md)\n"
     "\n";
@@ -54,6 +58,7 @@ bool ParseSeconds(const std::string& text, double& seconds) {
 int RunScanCommand(const std::vector<std::string>& args) {
     ViewOptions options;
     DeviceOptions devices;
+    PublishArguments publishing;
     StoreChoice store{true, std::nullopt};
     double seconds = 0;
     bool json = false;
@@ -63,6 +68,7 @@ int RunScanCommand(const std::vector<std::string>& args) {
             std::fputs(kUsage, stdout);
             std::fputs(StoreOptionsUsage(true).c_str(), stdout);
             std::fputs(kViewOptionsUsage, stdout);
+            std::fputs(kPublishOptionsUsage, stdout);
             return 0;
         }
         if (arg == "--json") {
@@ -75,13 +81,20 @@ int RunScanCommand(const std::vector<std::string>& args) {
             ++i;
             continue;
         }
+        if (ParseAdapterOption(arg, devices))
+            continue;
+        std::string error;
+        PublishArgumentResult publishArgument = TakePublishArgument(args, i, publishing, error);
+        if (publishArgument == PublishArgumentResult::kError)
+            return UsageError(error);
+        if (publishArgument == PublishArgumentResult::kTaken)
+            continue;
         bool bad = false;
         if (ParseSimulateOption(arg, devices, bad)) {
             if (bad)
                 return UsageError("bad count in " + arg);
             continue;
         }
-        std::string error;
         OptionResult taken = TakeStoreOption(args, i, store, error);
         if (taken == OptionResult::kNotMine)
             taken = TakeViewOption(args, i, options, error);
@@ -89,6 +102,11 @@ int RunScanCommand(const std::vector<std::string>& args) {
             return UsageError(error);
         if (taken == OptionResult::kNotMine)
             return UsageError("unknown argument " + arg);
+    }
+    ApplyDefaultSections(options);
+    if (std::string problem = FinishPublishArguments(publishing); !problem.empty()) {
+        std::fprintf(stderr, "quorrel-cli scan: %s\n", problem.c_str());
+        return 2;
     }
     if (json && (options.log || options.stats || options.records))
         return UsageError("--json prints only JSON lines; leave out --log, --stats and --records");
@@ -114,9 +132,12 @@ int RunScanCommand(const std::vector<std::string>& args) {
             std::make_unique<JsonLinesTap>(stdout, JsonLinesTap::Writing::kOnItsOwnThread)));
     }
     AddChosenHistory(store, pipeline, "quorrel-cli scan");
+    ScanPublishing publisher(publishing, pipeline, stderr);
     frontend.BeginOutput();
     {
         ListBoxModel listBox;
+        if (devices.adapters)
+            pipeline.AttachAdapters(devices.adapterBus, listBox);
         pipeline.AttachScanners(MakeHidController(devices), listBox);
         QuitOnInterrupt quitOnInterrupt;
         if (seconds > 0)
@@ -125,6 +146,7 @@ int RunScanCommand(const std::vector<std::string>& args) {
         app.exec();
         pipeline.StopScanners();
     }
+    publisher.Finish();
     frontend.EndOutput(session);
     // A consumer that fell behind (a slow disk, a broker away) says what it had to drop.
     for (const TapCounts& tap : pipeline.feed().Counts()) {

@@ -19,7 +19,9 @@ namespace quorrel {
 struct HistoryOptions {
     std::string path;
     std::string program = "quorrel";  // noted in the session's row
-    // Reports are committed at least this often, so that a crash loses no more than this.
+    // Summed reports are committed once this long has passed since the last commit; the
+    // store's thread wakes at least this often to look, so a report waits at most twice
+    // this (plus the commit) and a crash of the program loses no more.
     std::chrono::milliseconds commitInterval{250};
     // Minute rows older than this are deleted, at start and then every retentionCheck.
     std::chrono::seconds retention{std::chrono::hours(24 * 30)};

@@ -181,23 +181,35 @@ TEST(HistoryStore, ASecondSessionAddsToTheSameRows) {
 }
 
 TEST(HistoryStore, MinutesBeyondTheRetentionAreDeletedAndTotalsKept) {
-    TempDir dir;
-    SightingTable live;
     int64_t now = NowUs();
     std::vector<Heard> script = {
         {now - 3 * 3'600'000'000LL, 0, "AA:AA:AA:AA:AA:AA", -40},
         {now - 2'000'000, 0, "AA:AA:AA:AA:AA:AA", -50},
     };
-    HistoryOptions options = OptionsFor(dir.File("h.sqlite"));
-    {
-        HistoryStore store(options);
-        Play(script, live, &store);
+    for (bool onTheTimer : {false, true}) {
+        SCOPED_TRACE(onTheTimer ? "on the timer" : "when the file is opened");
+        TempDir dir;
+        SightingTable live;
+        HistoryOptions options = OptionsFor(dir.File("h.sqlite"));
+        if (onTheTimer) {
+            options.retention = std::chrono::hours(1);
+            options.retentionCheck = std::chrono::seconds(0);  // after every commit
+            HistoryStore store(options);
+            Play(script, live, &store);
+            store.Flush();  // commits the old minute, which the next check deletes
+            store.Flush();
+        } else {
+            {
+                HistoryStore store(options);
+                Play(script, live, &store);
+            }
+            options.retention = std::chrono::hours(1);
+            HistoryStore store(options);
+        }
+        Database db = OpenHistoryForReading(dir.File("h.sqlite"));
+        EXPECT_EQ(ReadMinuteRows(db, "AA:AA:AA:AA:AA:AA", {}).size(), 1u);
+        ExpectSameRecords(ReadPeriodRecords(db, {}, std::nullopt), live);
     }
-    options.retention = std::chrono::hours(1);
-    { HistoryStore store(options); }  // the deletion runs when the store opens the file
-    Database db = OpenHistoryForReading(dir.File("h.sqlite"));
-    EXPECT_EQ(ReadMinuteRows(db, "AA:AA:AA:AA:AA:AA", {}).size(), 1u);
-    ExpectSameRecords(ReadPeriodRecords(db, {}, std::nullopt), live);
 }
 
 }  // namespace

@@ -1,0 +1,148 @@
+// The window with its history: what it stores, and that a database it cannot use gives one
+// line in the log while the window goes on as before.
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "app/main_form.h"
+#include "app/quorrel_application.h"
+#include "app/stats_table_model.h"
+#include "app/window_history.h"
+#include "decode/scan_report_builder.h"
+#include "store/history_query.h"
+
+namespace {
+
+class FakeClock : public quorrel::Clock {
+public:
+    int64_t nowMs = 1'640'995'200'000;  // 2022-01-01 00:00:00 UTC
+    int64_t NowMs() override { return nowMs; }
+};
+
+QString LogText(TForm1& form) {
+    form.FlushPending();
+    return form.Memo1->toPlainText();
+}
+
+}  // namespace
+
+class WindowHistoryTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<quorrel::SightingTable> table_;
+    FakeClock clock_;
+    std::unique_ptr<TForm1> form_;
+
+    void OpenWindow(const QString& path) {
+        table_ = std::make_unique<quorrel::SightingTable>();
+        form_ = std::make_unique<TForm1>(*table_, clock_);
+        quorrel::AttachHistory(*form_, {true, path});
+    }
+    void Report(uint8_t last, int rssi) {
+        auto bytes = quorrel::BuildScanReport({last, 2, 3, 4, 5, 6}, rssi, {2, 1, 6});
+        form_->HandleReport(nullptr, 0, bytes.data(), static_cast<uint16_t>(bytes.size()));
+        form_->FlushPending();
+        clock_.nowMs += 1000;
+    }
+
+private slots:
+    void cleanup() {
+        form_.reset();
+        table_.reset();
+    }
+
+    void theWindowsReportsAreStored() {
+        const QString path = dir_.filePath("good.sqlite");
+        OpenWindow(path);
+        Report(1, -50);
+        Report(2, -60);
+        Report(1, -55);
+        form_.reset();  // the history commits what it holds as the window closes
+
+        quorrel::Database db = quorrel::OpenHistoryForReading(path.toStdString());
+        auto records = quorrel::ReadPeriodRecords(db, {}, std::nullopt);
+        QCOMPARE(records.size(), size_t(2));
+        QCOMPARE(QString(records[0].mac), QStringLiteral("01:02:03:04:05:06"));
+        QCOMPARE(records[0].count, 2);
+        QCOMPARE(records[0].lastRssi, -55);
+        QCOMPARE(records[1].count, 1);
+    }
+
+    void anUnusableDatabaseGivesOneLineAndTheWindowGoesOn_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("damaged") << "damaged.sqlite"
+                                 << "is damaged or is not a history database";
+        QTest::newRow("locked") << "locked.sqlite"
+                                << "is locked by another program";
+    }
+    void anUnusableDatabaseGivesOneLineAndTheWindowGoesOn() {
+        QFETCH(QString, name);
+        QFETCH(QString, says);
+        const QString path = dir_.filePath(name);
+        std::unique_ptr<quorrel::Database> holder;
+        if (name.startsWith("damaged")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(5000, 'x'));
+        } else {
+            // Another program holds the write lock for as long as the window tries.
+            holder = std::make_unique<quorrel::Database>(path.toStdString(),
+                                                         quorrel::Database::Mode::kReadWrite);
+            holder->Execute(
+                "CREATE TABLE other (x); BEGIN EXCLUSIVE; INSERT INTO other VALUES (1)");
+        }
+        OpenWindow(path);
+        Report(1, -50);
+        QTRY_VERIFY_WITH_TIMEOUT(LogText(*form_).contains(says), 10000);
+        QCOMPARE(LogText(*form_).count(QStringLiteral("History is off")), 1);
+        QVERIFY(LogText(*form_).contains(path));
+
+        Report(2, -60);
+        Report(1, -40);
+        QCOMPARE(form_->statsModel().rowCount(), 2);
+        QCOMPARE(form_->statsModel().CellText(0, 4), QStringLiteral("2"));
+        QCOMPARE(LogText(*form_).count(QStringLiteral("History is off")), 1);
+    }
+
+    void settingsAndArgumentsChooseTheFile() {
+        QSettings settings(dir_.filePath("quorrel.conf"), QSettings::IniFormat);
+        quorrel::WindowHistory history = quorrel::ReadHistorySetting(settings);
+        QVERIFY(history.on);
+        QVERIFY(history.path.isEmpty());
+        settings.setValue("history/enabled", false);
+        settings.setValue("history/path", "/data/h.sqlite");
+        history = quorrel::ReadHistorySetting(settings);
+        QVERIFY(!history.on);
+        QCOMPARE(history.path, QStringLiteral("/data/h.sqlite"));
+
+        char program[] = "quorrel", store[] = "--store", path[] = "/x.sqlite", no[] = "--no-store",
+             alone[] = "--store";
+        char* argv[] = {program, store, path, no, alone};
+        int i = 1;
+        bool bad = false;
+        QVERIFY(quorrel::TakeHistoryArgument(5, argv, i, history, bad) && !bad);
+        QCOMPARE(i, 2);
+        QVERIFY(history.on);
+        QCOMPARE(history.path, QStringLiteral("/x.sqlite"));
+        i = 3;
+        QVERIFY(quorrel::TakeHistoryArgument(5, argv, i, history, bad) && !history.on);
+        i = 4;
+        QVERIFY(quorrel::TakeHistoryArgument(5, argv, i, history, bad) && bad);
+        i = 0;
+        QVERIFY(!quorrel::TakeHistoryArgument(5, argv, i, history, bad));
+    }
+};
+
+int main(int argc, char** argv) {
+    QuorrelApplication app(argc, argv);
+    WindowHistoryTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_history_test.moc"

@@ -1,0 +1,72 @@
+// The window with --mqtt against a broker of the test's own: the status bar's publishing
+// label follows the link, and without --mqtt the status bar has no such label.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QStatusBar>
+#include <chrono>
+#include <thread>
+
+#include "app/main_form.h"
+#include "app/quorrel_application.h"
+#include "app/window_publishing.h"
+#include "publish/testing/test_broker.h"
+
+namespace quorrel {
+namespace {
+
+bool SpinUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+TEST(WindowPublishing, StatusLabelFollowsTheBroker) {
+    testing::TestBroker broker(testing::BrokerSetup{});
+    ASSERT_TRUE(broker.Start()) << broker.error();
+    SightingTable table;
+    SystemClock clock;
+    PublishOptions options;
+    options.broker = {false, "127.0.0.1", broker.port()};
+    options.gateway = "window";
+    CompleteDefaults(options);
+    TForm1 form(table, clock);
+    new WindowPublishing(form, options);
+    auto* label = form.StatusBar1->findChild<QLabel*>("publishStatus");
+    ASSERT_NE(label, nullptr);
+    const QString broker_ = QString("MQTT 127.0.0.1:%1 ").arg(broker.port());
+    EXPECT_TRUE(SpinUntil([&] {
+        return label->text() == broker_ + "connected, 0 queued, 0 dropped";
+    })) << label->text().toStdString();
+    broker.Stop();
+    EXPECT_TRUE(SpinUntil([&] { return label->text().contains("disconnected"); }))
+        << label->text().toStdString();
+    EXPECT_FALSE(label->toolTip().isEmpty());
+    // The problem also reaches the log, whose latest line the status bar shows on its left.
+    EXPECT_TRUE(form.StatusBar1->currentMessage().startsWith("MQTT: lost the connection"))
+        << form.StatusBar1->currentMessage().toStdString();
+}
+
+TEST(WindowPublishing, WithoutMqttTheStatusBarIsAsDesigned) {
+    SightingTable table;
+    SystemClock clock;
+    TForm1 form(table, clock);
+    EXPECT_EQ(form.StatusBar1->findChild<QLabel*>("publishStatus"), nullptr);
+}
+
+}  // namespace
+}  // namespace quorrel
+
+int main(int argc, char** argv) {
+    // Listing the tests at build time runs this too, without the test's environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QuorrelApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

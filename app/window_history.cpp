@@ -1,0 +1,63 @@
+#include "app/window_history.h"
+
+#include <QMetaObject>
+#include <QSettings>
+#include <cstring>
+
+#include "app/main_form.h"
+#include "pipeline/history.h"
+#include "store/default_path.h"
+
+namespace quorrel {
+
+WindowHistory ReadHistorySetting(const QSettings& settings) {
+    WindowHistory history;
+    history.on = settings.value(QStringLiteral("history/enabled"), true).toBool();
+    history.path = settings.value(QStringLiteral("history/path")).toString();
+    return history;
+}
+
+bool TakeHistoryArgument(int argc, char** argv, int& i, WindowHistory& history, bool& bad) {
+    const char* arg = argv[i];
+    if (std::strcmp(arg, "--no-store") == 0) {
+        history.on = false;
+        return true;
+    }
+    if (std::strncmp(arg, "--store=", 8) == 0) {
+        history.on = true;
+        history.path = QString::fromLocal8Bit(arg + 8);
+        bad = history.path.isEmpty();
+        return true;
+    }
+    if (std::strcmp(arg, "--store") != 0)
+        return false;
+    bad = i + 1 >= argc;
+    if (!bad) {
+        history.on = true;
+        history.path = QString::fromLocal8Bit(argv[++i]);
+    }
+    return true;
+}
+
+void AttachHistory(TForm1& form, const WindowHistory& history) {
+    if (!history.on)
+        return;
+    HistoryOptions options;
+    options.path =
+        history.path.isEmpty() ? DefaultHistoryPath() : history.path.toLocal8Bit().toStdString();
+    options.program = "quorrel";
+    if (options.path.empty()) {
+        form.LogText(QStringLiteral("History is off: neither XDG_DATA_HOME nor HOME is set."));
+        return;
+    }
+    // The message comes from the store's thread; the log is the GUI thread's. A queued call
+    // with the window as its context is dropped if the window goes first.
+    options.onError = [&form](const std::string& message) {
+        QString text = QString::fromStdString(message);
+        QMetaObject::invokeMethod(
+            &form, [&form, text] { form.LogText(text); }, Qt::QueuedConnection);
+    };
+    AddHistoryTap(form.pipeline(), std::move(options));
+}
+
+}  // namespace quorrel

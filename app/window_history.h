@@ -1,0 +1,29 @@
+// The window's history: on by default at the usual place; the settings and the command line
+// may name another file or turn it off. Kept apart from the window's own code, which only
+// gains a tap on its pipeline.
+#pragma once
+
+#include <QString>
+
+class QSettings;
+class TForm1;
+
+namespace quorrel {
+
+struct WindowHistory {
+    bool on = true;
+    QString path;  // empty: $XDG_DATA_HOME/quorrel/history.sqlite
+};
+
+// The settings' choice: "history/enabled" (default true) and "history/path" (default empty).
+WindowHistory ReadHistorySetting(const QSettings& settings);
+
+// Takes "--store PATH", "--store=PATH" or "--no-store" at argv[i] (advancing i past a
+// value); false for any other argument. `bad` is set for --store without a value.
+bool TakeHistoryArgument(int argc, char** argv, int& i, WindowHistory& history, bool& bad);
+
+// Adds the history tap to the window's pipeline. A database that cannot be used gives one
+// line in the window's log, and the window goes on without a history.
+void AttachHistory(TForm1& form, const WindowHistory& history);
+
+}  // namespace quorrel

@@ -1,0 +1,29 @@
+// Publishing from the window (quorrel --mqtt URL): the tap on the window's pipeline, a label
+// at the right of the status bar with connected / queued / dropped, and the publisher's
+// problems in the log. Without --mqtt none of it exists and the window is as designed.
+#pragma once
+
+#include <QObject>
+
+#include "publish/publish_options.h"
+
+class QLabel;
+class TForm1;
+
+namespace quorrel {
+
+class PublishTap;
+
+class WindowPublishing : public QObject {
+public:
+    // Lives as long as `form`, as its child; the tap belongs to the form's pipeline.
+    WindowPublishing(TForm1& form, const PublishOptions& options);
+
+private:
+    void ShowStatus();
+
+    PublishTap& tap_;
+    QLabel* label_;
+};
+
+}  // namespace quorrel

@@ -1,0 +1,35 @@
+// quorrel-cli scan --mqtt: the publishing tap of a headless gateway, with its log lines and
+// status on the error stream, so the views on the output stay as they are.
+#pragma once
+
+#include <QObject>
+#include <cstdio>
+
+#include "pipeline/pipeline.h"
+#include "publish/publish_arguments.h"
+#include "publish/publish_status.h"
+
+class QTimer;
+
+namespace quorrel {
+
+class PublishTap;
+
+class ScanPublishing : public QObject {
+public:
+    // Adds the tap to `pipeline` when the arguments ask for publishing; else does nothing.
+    ScanPublishing(const PublishArguments& arguments, Pipeline& pipeline, FILE* status);
+    // Sends what is queued (a few seconds at most) and prints the final status.
+    void Finish();
+
+private:
+    void OnStatusChanged();
+    void PrintStatus(const PublishStatus& status);
+
+    PublishTap* tap_ = nullptr;
+    FILE* out_;
+    LinkState printedState_ = LinkState::kStopped;
+    QTimer* summary_ = nullptr;
+};
+
+}  // namespace quorrel

@@ -1,0 +1,110 @@
+// quorrel-cli scan --mqtt as a headless gateway: simulated scanners published to a mosquitto
+// broker of the test's own, watched by a subscriber of the test's own.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "publish/testing/test_broker.h"
+#include "publish/testing/test_subscriber.h"
+
+namespace quorrel::testing {
+namespace {
+
+struct ScanRun {
+    int status = -1;
+    std::string errors;  // publishing speaks on the error stream only
+};
+
+// Runs quorrel-cli scan with `arguments` (shell words) and an environment prefix.
+ScanRun RunScan(const std::string& arguments, const std::string& environment = "") {
+    std::string command = "env LC_ALL=C " + environment + " " + QUORREL_CLI + " scan " + arguments +
+                          " 2>&1 >/dev/null";
+    ScanRun run;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        run.errors.append(buffer, n);
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string Url(const TestBroker& broker) {
+    return "mqtt://127.0.0.1:" + std::to_string(broker.port());
+}
+
+TEST(ScanPublish, SimulatedScannersReachTheBroker) {
+    TestBroker broker(BrokerSetup{});
+    ASSERT_TRUE(broker.Start()) << broker.error();
+    TestSubscriber subscriber({broker.port(), "home/clitest/#"});
+    ASSERT_TRUE(subscriber.Connect());
+
+    ScanRun run = RunScan("--no-store --simulate=2 --duration 2 --mqtt " + Url(broker) +
+                          " --mqtt-gateway clitest");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.errors.find("connected, 0 queued, 0 dropped"), std::string::npos) << run.errors;
+    ASSERT_TRUE(subscriber.WaitForCount("home/clitest/LWT", 2));
+    EXPECT_EQ(subscriber.On("home/clitest/LWT")[0].payload, "online");
+    EXPECT_EQ(subscriber.On("home/clitest/LWT")[1].payload, "offline");
+    // Both scanners' advertisers, each in the gateway convention.
+    std::set<std::string> scanners;
+    for (const ReceivedMessage& message : subscriber.All()) {
+        if (message.topic.find("/BTtoMQTT/") == std::string::npos)
+            continue;
+        QJsonObject json =
+            QJsonDocument::fromJson(QByteArray::fromStdString(message.payload)).object();
+        std::string id = json["id"].toString().toStdString();
+        std::string level = message.topic.substr(message.topic.rfind('/') + 1);
+        id.erase(std::remove(id.begin(), id.end(), ':'), id.end());
+        EXPECT_EQ(id, level);
+        EXPECT_TRUE(json.contains("rssi") && json.contains("count") && json.contains("distance"));
+        scanners.insert(json["scanner"].toString().toStdString());
+    }
+    EXPECT_EQ(scanners, (std::set<std::string>{"sim:scanner0", "sim:scanner1"}));
+}
+
+TEST(ScanPublish, PasswordFromAFileOrTheEnvironmentNeverTheCommandLine) {
+    BrokerSetup setup;
+    setup.username = "gw";
+    setup.password = "pass phrase";
+    TestBroker broker(setup);
+    ASSERT_TRUE(broker.Start()) << broker.error();
+    std::string passwordFile = broker.directory() + "/gateway-password";
+    std::ofstream(passwordFile) << setup.password << "\n";
+    const std::string common =
+        "--no-store --simulate --duration 1 --mqtt " + Url(broker) + " --mqtt-user gw";
+
+    ScanRun fromFile = RunScan(common + " --mqtt-password-file " + passwordFile);
+    EXPECT_NE(fromFile.errors.find("connected to"), std::string::npos) << fromFile.errors;
+    ScanRun fromEnvironment = RunScan(common, "QUORREL_MQTT_PASSWORD='pass phrase'");
+    EXPECT_NE(fromEnvironment.errors.find("connected to"), std::string::npos)
+        << fromEnvironment.errors;
+    ScanRun wrong = RunScan(common, "QUORREL_MQTT_PASSWORD=nope");
+    EXPECT_NE(wrong.errors.find("refused"), std::string::npos) << wrong.errors;
+    EXPECT_EQ(wrong.errors.find("nope"), std::string::npos) << wrong.errors;
+
+    ScanRun onCommandLine = RunScan(common + " --mqtt-password secret");
+    EXPECT_EQ(onCommandLine.status, 2);
+    EXPECT_NE(onCommandLine.errors.find("--mqtt-password-file"), std::string::npos);
+}
+
+TEST(ScanPublish, NoBrokerIsOneMessageAndTheScanStillEnds) {
+    int port = FreeLocalPort();
+    ScanRun run = RunScan("--no-store --simulate --duration 2 --mqtt mqtt://127.0.0.1:" +
+                          std::to_string(port));
+    EXPECT_EQ(run.status, 0);
+    size_t first = run.errors.find("cannot connect");
+    ASSERT_NE(first, std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("cannot connect", first + 1), std::string::npos) << run.errors;
+}
+
+}  // namespace
+}  // namespace quorrel::testing

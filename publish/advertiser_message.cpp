@@ -1,0 +1,134 @@
+#include "publish/advertiser_message.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <cctype>
+#include <cmath>
+
+#include "publish/hex.h"
+#include "sightings/distance_text.h"
+
+namespace quorrel {
+
+namespace {
+
+// Advertisers send whatever bytes they like; invalid UTF-8 becomes U+FFFD, trailing zero
+// padding is dropped, so the JSON is always valid.
+QString TextOf(const std::string& bytes) {
+    size_t end = bytes.find('\0');
+    return QString::fromUtf8(bytes.data(),
+                             qsizetype(end == std::string::npos ? bytes.size() : end));
+}
+
+QString HexOf(const std::string& bytes) {
+    return QString::fromStdString(LowerHex(bytes));
+}
+
+std::string Compact(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+}
+
+bool TopicSafe(unsigned char c) {
+    return c > 0x20 && c < 0x7F && c != '+' && c != '#' && c != '/';
+}
+
+// Discovery ids allow only letters, digits, '_' and '-'.
+std::string IdSafe(const std::string& text) {
+    std::string id;
+    for (unsigned char c : text)
+        id += (std::isalnum(c) || c == '-') ? char(c) : '_';
+    return id;
+}
+
+void AddBeacon(const BeaconIdentity& beacon, QJsonObject& json) {
+    json["uuid"] = QString::fromStdString(UuidText(beacon.uuid));
+    json["major"] = beacon.major;
+    json["minor"] = beacon.minor;
+}
+
+}  // namespace
+
+std::string AddressTopicLevel(const std::string& address) {
+    std::string level;
+    for (unsigned char c : address) {
+        if (c != ':')
+            level += TopicSafe(c) ? char(c) : '_';
+    }
+    return level.empty() ? "_" : level;
+}
+
+std::string AdvertiserTopic(const PublishOptions& options, const std::string& address) {
+    return options.prefix + "/" + options.gateway + "/BTtoMQTT/" + AddressTopicLevel(address);
+}
+
+std::string GatewayStateTopic(const PublishOptions& options) {
+    return options.prefix + "/" + options.gateway + "/LWT";
+}
+
+std::string DisplayName(const AdvertiserReport& report, const AdFields& fields) {
+    const std::string& name = fields.name ? *fields.name : report.knownName;
+    return TextOf(name).toStdString();
+}
+
+std::string AdvertiserPayload(const AdvertiserReport& report, const AdFields& fields) {
+    QJsonObject json;
+    json["id"] = TextOf(report.address);
+    json["rssi"] = report.rssi;
+    std::string name = DisplayName(report, fields);
+    if (!name.empty())
+        json["name"] = QString::fromStdString(name);
+    if (fields.manufacturerData)
+        json["manufacturerdata"] = HexOf(*fields.manufacturerData);
+    if (fields.serviceData) {
+        json["servicedata"] = HexOf(*fields.serviceData);
+        json["servicedatauuid"] = QString::fromStdString(fields.serviceDataUuid);
+    }
+    if (fields.txPower)
+        json["txpower"] = *fields.txPower;
+    else if (fields.beacon)
+        json["txpower"] = fields.beacon->measuredPower;
+    json["distance"] = RssiToDistance(report.rssi);
+    json["count"] = report.count;
+    if (!report.remark.empty())
+        json["remark"] = TextOf(report.remark);
+    if (fields.beacon)
+        AddBeacon(*fields.beacon, json);
+    json["scanner"] = TextOf(report.scanner);
+    return Compact(json);
+}
+
+std::string AwayPayload(const std::string& address) {
+    QJsonObject json;
+    json["id"] = TextOf(address);
+    json["state"] = "offline";
+    return Compact(json);
+}
+
+OutgoingMessage DiscoveryMessage(const PublishOptions& options, const std::string& address,
+                                 const std::string& title) {
+    const std::string level = AddressTopicLevel(address);
+    const std::string node = "quorrel_" + IdSafe(options.gateway);
+    const std::string object = IdSafe(level) + "_rssi";
+    QJsonObject device;
+    device["identifiers"] = QJsonArray{QString::fromStdString("quorrel_" + IdSafe(level))};
+    device["name"] = QString::fromStdString(title);
+    QJsonObject json;
+    json["name"] = QString::fromStdString(title + " RSSI");
+    json["unique_id"] = QString::fromStdString(node + "_" + object);
+    json["state_topic"] = QString::fromStdString(AdvertiserTopic(options, address));
+    json["json_attributes_topic"] = json["state_topic"];
+    // The away message has no RSSI: the sensor then shows unknown rather than a template error.
+    json["value_template"] = "{{ value_json.rssi | default(None) }}";
+    json["unit_of_measurement"] = "dBm";
+    json["device_class"] = "signal_strength";
+    json["state_class"] = "measurement";
+    json["availability_topic"] = QString::fromStdString(GatewayStateTopic(options));
+    json["expire_after"] = qint64(std::llround(double(options.throttle.awayUs) / 1e6));
+    json["device"] = device;
+    std::string topic = options.discoveryPrefix + "/sensor/" + node + "/" + object + "/config";
+    return {topic, Compact(json), true};
+}
+
+}  // namespace quorrel

@@ -1,0 +1,45 @@
+// Topics and payloads in the convention of BLE-to-MQTT gateways, so that Home Assistant,
+// Node-RED and Theengs-style decoders read them without anything of ours.
+#pragma once
+
+#include <string>
+
+#include "publish/ad_fields.h"
+#include "publish/advertiser_report.h"
+#include "publish/publish_options.h"
+
+namespace quorrel {
+
+// One message for the broker.
+struct OutgoingMessage {
+    std::string topic;
+    std::string payload;
+    bool retain = false;
+};
+
+// The address as a topic level: colons removed, and anything a topic level cannot hold
+// (wildcards, separators, control characters, non-ASCII) replaced by '_'.
+std::string AddressTopicLevel(const std::string& address);
+
+// "<prefix>/<gateway>/BTtoMQTT/<ADDRESS without colons>".
+std::string AdvertiserTopic(const PublishOptions& options, const std::string& address);
+
+// "<prefix>/<gateway>/LWT": "online" while connected, "offline" as the will and at the end.
+std::string GatewayStateTopic(const PublishOptions& options);
+
+// The name a message shows: the report's own, else the one the table knows.
+std::string DisplayName(const AdvertiserReport& report, const AdFields& fields);
+
+// {"id":..., "rssi":..., "name":..., "manufacturerdata":..., ...}: the gateway fields where
+// the report has them, then ours (distance, count, remark, beacon identity, scanner).
+std::string AdvertiserPayload(const AdvertiserReport& report, const AdFields& fields);
+
+// {"id":..., "state":"offline"} for an advertiser not heard for a while.
+std::string AwayPayload(const std::string& address);
+
+// A retained Home Assistant discovery config: an RSSI sensor for one advertiser, with the
+// whole message as its attributes and the gateway's state as its availability.
+OutgoingMessage DiscoveryMessage(const PublishOptions& options, const std::string& address,
+                                 const std::string& title);
+
+}  // namespace quorrel

@@ -1,0 +1,20 @@
+// One scan report as publishing needs it: a copy, so that it can cross to the publishing thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quorrel {
+
+struct AdvertiserReport {
+    std::string address;  // the address text, as the sighting table keys it
+    int32_t rssi = 0;
+    int64_t arrivalUs = 0;  // Unix time in microseconds
+    std::string advData;    // the advertising data bytes
+    std::string knownName;  // the latest name the table holds, for reports without one
+    std::string remark;     // the table's beacon remark, if any
+    int32_t count = 0;      // reports of this advertiser so far
+    std::string scanner;    // the name of the source that heard it
+};
+
+}  // namespace quorrel

@@ -1,0 +1,429 @@
+#include "publish/broker_connection.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace quorrel {
+
+namespace {
+
+// Messages handed to libmosquitto and not yet acknowledged. A hundred keep a broker busy even
+// at a round trip of some milliseconds; far more would cost time, because libmosquitto finds
+// each acknowledged message by walking its list of messages in flight.
+constexpr int kInFlightWindow = 100;
+constexpr int kTickMs = 1000;
+// An attempt without an answer (a host that drops packets) is given up after this long.
+constexpr qint64 kConnectTimeoutMs = 10'000;
+constexpr int kLongestPauseS = 60;
+constexpr int kStatusDelayMs = 200;
+// Where Debian keeps the system's certificate authorities, for mqtts:// without --mqtt-ca.
+const char* const kSystemCaPath = "/etc/ssl/certs";
+
+// A key protected by a passphrase must fail with a message, not wait for one on a terminal.
+int NoPassphrase(char*, int, int, void*) {
+    return 0;
+}
+
+qint64 NowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+}  // namespace
+
+BrokerConnection::BrokerConnection(const PublishOptions& options, PublishStatusBoard& board,
+                                   QObject* parent)
+    : QObject(parent),
+      options_(options),
+      brokerText_(BrokerText(options.broker)),
+      queue_(options.queueLimit),
+      board_(board) {}
+
+BrokerConnection::~BrokerConnection() {
+    TearDown();
+}
+
+void BrokerConnection::Start() {
+    tick_ = new QTimer(this);
+    connect(tick_, &QTimer::timeout, this, &BrokerConnection::Tick);
+    tick_->start(kTickMs);
+    retry_ = new QTimer(this);
+    retry_->setSingleShot(true);
+    connect(retry_, &QTimer::timeout, this, &BrokerConnection::Attempt);
+    statusDelay_ = new QTimer(this);
+    statusDelay_->setSingleShot(true);
+    connect(statusDelay_, &QTimer::timeout, this, &BrokerConnection::OnStatusDelayOver);
+
+    for (const std::string* file : {&options_.caFile, &options_.certFile, &options_.keyFile}) {
+        if (!file->empty() && !QFileInfo(QString::fromStdString(*file)).isReadable()) {
+            problem_ = "cannot read " + *file + "; not publishing";
+            Log(problem_);
+            SetState(LinkState::kStopped);
+            return;
+        }
+    }
+    Attempt();
+}
+
+void BrokerConnection::Publish(OutgoingMessage message) {
+    if (finished_)
+        return;
+    queue_.Push(std::move(message));
+    if (state_ == LinkState::kConnected && !closing_) {
+        Pump();
+        UpdateWriteWatch();
+    }
+    ScheduleStatus();
+}
+
+void BrokerConnection::Close(int timeoutMs) {
+    if (finished_) {
+        emit Closed();
+        return;
+    }
+    closing_ = true;
+    if (state_ != LinkState::kConnected) {
+        Finish();
+        return;
+    }
+    closeDeadline_ = new QTimer(this);
+    closeDeadline_->setSingleShot(true);
+    connect(closeDeadline_, &QTimer::timeout, this, [this] {
+        if (goodbyeId_ < 0)
+            SayGoodbye();
+        Finish();
+    });
+    closeDeadline_->start(timeoutMs);
+    Pump();
+    UpdateWriteWatch();
+}
+
+// --- libmosquitto callbacks: they only take notes ---
+
+void BrokerConnection::OnConnect(mosquitto*, void* self, int code, int, const mosquitto_property*) {
+    Notes& notes = static_cast<BrokerConnection*>(self)->notes_;
+    notes.connackArrived = true;
+    notes.connackCode = code;
+}
+
+void BrokerConnection::OnDisconnect(mosquitto*, void* self, int, const mosquitto_property*) {
+    static_cast<BrokerConnection*>(self)->notes_.disconnected = true;
+}
+
+void BrokerConnection::OnPublish(mosquitto*, void* self, int messageId, int,
+                                 const mosquitto_property*) {
+    static_cast<BrokerConnection*>(self)->notes_.acknowledged.push_back(messageId);
+}
+
+void BrokerConnection::OnLog(mosquitto*, void* self, int level, const char* text) {
+    // OpenSSL's reasons (an unknown certificate authority, a host name that does not match)
+    // reach us only through the log.
+    if ((level & MOSQ_LOG_ERR) && text)
+        static_cast<BrokerConnection*>(self)->notes_.libraryError = text;
+}
+
+// --- connecting ---
+
+void BrokerConnection::Attempt() {
+    TearDown();
+    notes_ = Notes();
+    SetState(LinkState::kConnecting);
+    attemptStartedMs_ = NowMs();
+    handle_ = NewMosquittoClient(options_.clientId.c_str(), true, this);
+    if (!handle_) {
+        Fail("out of memory for the MQTT client");
+        return;
+    }
+    if (!ConfigureHandle())
+        return;
+    int result =
+        mosquitto_connect_bind_async(handle_.get(), options_.broker.host.c_str(),
+                                     options_.broker.port, options_.keepAliveSeconds, nullptr);
+    int error = errno;
+    if (result != MOSQ_ERR_SUCCESS) {
+        Fail("cannot connect to " + brokerText_ + ": " + DescribeFailedAttempt(result, error));
+        return;
+    }
+    WatchSocket();
+    AfterLoopCall(MOSQ_ERR_SUCCESS);
+}
+
+bool BrokerConnection::ConfigureHandle() {
+    mosquitto* m = handle_.get();
+    mosquitto_int_option(
+        m, MOSQ_OPT_PROTOCOL_VERSION,
+        options_.protocol == MqttProtocol::kV5 ? MQTT_PROTOCOL_V5 : MQTT_PROTOCOL_V311);
+    mosquitto_max_inflight_messages_set(m, kInFlightWindow);
+    mosquitto_connect_v5_callback_set(m, &BrokerConnection::OnConnect);
+    mosquitto_disconnect_v5_callback_set(m, &BrokerConnection::OnDisconnect);
+    mosquitto_publish_v5_callback_set(m, &BrokerConnection::OnPublish);
+    mosquitto_log_callback_set(m, &BrokerConnection::OnLog);
+    if (!options_.username.empty()) {
+        const char* password = options_.password.empty() ? nullptr : options_.password.c_str();
+        mosquitto_username_pw_set(m, options_.username.c_str(), password);
+    }
+    const std::string stateTopic = GatewayStateTopic(options_);
+    mosquitto_will_set(m, stateTopic.c_str(), 7, "offline", 1, true);
+    if (options_.broker.tls) {
+        auto fileOrNull = [](const std::string& f) { return f.empty() ? nullptr : f.c_str(); };
+        const char* caPath = options_.caFile.empty() ? kSystemCaPath : nullptr;
+        int result =
+            mosquitto_tls_set(m, fileOrNull(options_.caFile), caPath, fileOrNull(options_.certFile),
+                              fileOrNull(options_.keyFile), NoPassphrase);
+        if (result != MOSQ_ERR_SUCCESS) {
+            problem_ =
+                "the TLS files cannot be used: " + DescribeResult(result, 0) + "; not publishing";
+            Log(problem_);
+            TearDown();
+            SetState(LinkState::kStopped);
+            return false;
+        }
+    }
+    return true;
+}
+
+void BrokerConnection::WatchSocket() {
+    int fd = mosquitto_socket(handle_.get());
+    readWatch_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(readWatch_, &QSocketNotifier::activated, this,
+            [this] { AfterLoopCall(mosquitto_loop_read(handle_.get(), 1)); });
+    writeWatch_ = new QSocketNotifier(fd, QSocketNotifier::Write, this);
+    connect(writeWatch_, &QSocketNotifier::activated, this,
+            [this] { AfterLoopCall(mosquitto_loop_write(handle_.get(), 1)); });
+}
+
+// --- after every call into libmosquitto ---
+
+void BrokerConnection::AfterLoopCall(int result) {
+    int error = errno;
+    if (!handle_)
+        return;
+    TakeNotes();
+    if (!handle_ || finished_)
+        return;
+    if (result != MOSQ_ERR_SUCCESS || notes_.disconnected) {
+        if (state_ == LinkState::kConnected)
+            Fail("lost the connection to " + brokerText_ + ": " + DescribeResult(result, error));
+        else
+            Fail("cannot connect to " + brokerText_ + ": " + DescribeFailedAttempt(result, error));
+        return;
+    }
+    if (state_ == LinkState::kConnected)
+        Pump();
+    UpdateWriteWatch();
+    ScheduleStatus();
+}
+
+void BrokerConnection::TakeNotes() {
+    std::vector<int> acknowledged;
+    acknowledged.swap(notes_.acknowledged);
+    for (int id : acknowledged) {
+        if (id == goodbyeId_) {
+            Finish();
+            return;
+        }
+        queue_.Acknowledge(id);
+    }
+    if (notes_.connackArrived) {
+        notes_.connackArrived = false;
+        OnConnackArrived(notes_.connackCode);
+    }
+}
+
+void BrokerConnection::OnConnackArrived(int code) {
+    if (code != 0) {
+        const char* reason = options_.protocol == MqttProtocol::kV5
+                                 ? mosquitto_reason_string(code)
+                                 : mosquitto_connack_string(code);
+        Fail("the broker " + brokerText_ + " refused the connection: " + reason);
+        return;
+    }
+    failures_ = 0;
+    problem_.clear();
+    loggedProblem_.clear();
+    Log("connected to " + brokerText_ + " as " + options_.clientId);
+    const std::string stateTopic = GatewayStateTopic(options_);
+    mosquitto_publish(handle_.get(), nullptr, stateTopic.c_str(), 6, "online", 1, true);
+    SetState(LinkState::kConnected);
+    emit Connected();
+}
+
+void BrokerConnection::Pump() {
+    while (handle_ && queue_.HasWaiting() && queue_.inFlight() < size_t(kInFlightWindow)) {
+        const OutgoingMessage& message = queue_.Next();
+        int messageId = 0;
+        int result = mosquitto_publish(handle_.get(), &messageId, message.topic.c_str(),
+                                       int(message.payload.size()), message.payload.data(),
+                                       options_.qos, message.retain);
+        if (result == MOSQ_ERR_NO_CONN || result == MOSQ_ERR_CONN_LOST ||
+            result == MOSQ_ERR_ERRNO) {
+            notes_.disconnected = true;
+            break;
+        }
+        if (result != MOSQ_ERR_SUCCESS) {
+            // The message itself is bad (too large for the broker, say): it would never go.
+            Log("a message for " + message.topic + " was refused: " + DescribeResult(result, 0));
+            queue_.MarkSent(messageId);
+            queue_.Acknowledge(messageId);
+            continue;
+        }
+        queue_.MarkSent(messageId);
+    }
+    if (closing_ && goodbyeId_ < 0 && queue_.queued() == 0)
+        SayGoodbye();
+}
+
+void BrokerConnection::SayGoodbye() {
+    // A clean disconnect does not trigger the will, so the gateway says so itself.
+    const std::string stateTopic = GatewayStateTopic(options_);
+    mosquitto_publish(handle_.get(), &goodbyeId_, stateTopic.c_str(), 7, "offline", 1, true);
+}
+
+// --- failing, waiting, ending ---
+
+void BrokerConnection::Fail(const std::string& problem) {
+    TearDown();
+    if (closing_) {
+        Finish();
+        return;
+    }
+    problem_ = problem;
+    int pauseMs = 1000 * std::min(kLongestPauseS, 1 << std::min(failures_, 6));
+    // A fleet whose broker restarts should not come back in one burst: each gateway waits
+    // up to a quarter longer, at random.
+    pauseMs += int(QRandomGenerator::global()->bounded(pauseMs / 4 + 1));
+    ++failures_;
+    // One message per kind of failure: a broker that stays away does not fill the log.
+    if (problem != loggedProblem_) {
+        Log(problem + "; trying again with pauses up to a minute");
+        loggedProblem_ = problem;
+    }
+    SetState(LinkState::kRetrying);
+    retry_->start(pauseMs);
+}
+
+void BrokerConnection::TearDown() {
+    for (QSocketNotifier* watch : {readWatch_, writeWatch_}) {
+        if (watch) {
+            watch->setEnabled(false);
+            watch->deleteLater();
+        }
+    }
+    readWatch_ = nullptr;
+    writeWatch_ = nullptr;
+    handle_.reset();
+    goodbyeId_ = -1;
+    // Without a session kept at the broker, what was not acknowledged is sent again in full.
+    queue_.ReturnInFlight();
+}
+
+void BrokerConnection::Finish() {
+    if (finished_)
+        return;
+    finished_ = true;
+    if (queue_.queued() > 0)
+        Log("closing with " + std::to_string(queue_.queued()) + " messages not sent");
+    if (handle_) {
+        mosquitto_disconnect(handle_.get());
+    }
+    TearDown();
+    if (tick_)
+        tick_->stop();
+    if (retry_)
+        retry_->stop();
+    if (closeDeadline_)
+        closeDeadline_->stop();
+    SetState(LinkState::kStopped);
+    emit Closed();
+}
+
+void BrokerConnection::Tick() {
+    if (!handle_)
+        return;
+    if (state_ == LinkState::kConnecting && NowMs() - attemptStartedMs_ > kConnectTimeoutMs) {
+        Fail("no answer from " + brokerText_);
+        return;
+    }
+    AfterLoopCall(mosquitto_loop_misc(handle_.get()));
+}
+
+void BrokerConnection::UpdateWriteWatch() {
+    if (writeWatch_ && handle_)
+        writeWatch_->setEnabled(mosquitto_want_write(handle_.get()));
+}
+
+// --- status and log ---
+
+void BrokerConnection::SetState(LinkState state) {
+    state_ = state;
+    // A change of state is told at once.
+    if (statusDelay_)
+        statusDelay_->stop();
+    ScheduleStatus();
+}
+
+void BrokerConnection::ScheduleStatus() {
+    board_.Update([this](PublishStatus& status) {
+        status.broker = brokerText_;
+        status.state = state_;
+        status.queued = queue_.queued();
+        status.dropped = queue_.dropped();
+        status.sent = queue_.acknowledged();
+        status.problem = problem_;
+    });
+    // Listeners hear of counts at most five times a second, however fast messages go.
+    if (statusDelay_ && statusDelay_->isActive()) {
+        statusPending_ = true;
+        return;
+    }
+    statusPending_ = false;
+    if (statusDelay_)
+        statusDelay_->start(kStatusDelayMs);
+    emit StatusChanged();
+}
+
+void BrokerConnection::OnStatusDelayOver() {
+    if (statusPending_) {
+        statusPending_ = false;
+        statusDelay_->start(kStatusDelayMs);
+        emit StatusChanged();
+    }
+}
+
+void BrokerConnection::Log(const std::string& text) {
+    emit LogMessage(QString::fromStdString("MQTT: " + text));
+}
+
+std::string BrokerConnection::DescribeFailedAttempt(int result, int error) const {
+    // A broker that wants a client certificate accepts the TLS handshake and then closes the
+    // connection; libmosquitto sees only a closed socket or a broken packet.
+    bool closedByPeer = result == MOSQ_ERR_SUCCESS || result == MOSQ_ERR_CONN_LOST ||
+                        result == MOSQ_ERR_PROTOCOL ||
+                        (result == MOSQ_ERR_ERRNO && (error == EPROTO || error == ECONNRESET));
+    if (options_.broker.tls && closedByPeer)
+        return "the broker closed the TLS connection before the login; it may want a client "
+               "certificate (--mqtt-cert and --mqtt-key)";
+    return DescribeResult(result, error);
+}
+
+std::string BrokerConnection::DescribeResult(int result, int error) const {
+    switch (result) {
+        case MOSQ_ERR_SUCCESS:
+            return "the connection was closed";
+        case MOSQ_ERR_ERRNO:
+            return std::strerror(error);
+        case MOSQ_ERR_EAI:
+            return "unknown host " + options_.broker.host;
+        case MOSQ_ERR_TLS:
+            return notes_.libraryError.empty() ? "TLS failed" : "TLS: " + notes_.libraryError;
+        default:
+            return mosquitto_strerror(result);
+    }
+}
+
+}  // namespace quorrel

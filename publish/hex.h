@@ -1,0 +1,11 @@
+// Lower-case hex text of bytes, as the gateway messages carry them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorrel {
+
+std::string LowerHex(std::string_view bytes);
+
+}  // namespace quorrel

@@ -1,0 +1,60 @@
+// Everything that says where and how advertisers are published.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "publish/broker_url.h"
+
+namespace quorrel {
+
+// When an advertiser is published again. The defaults are made for a room of about 500
+// beacons advertising once a second or faster: a steady advertiser costs one message every
+// 10 s at most and one every 60 s at least, so the room stays below about 50 messages a second
+// (the rate a Raspberry Pi broker and a Home Assistant recorder take without falling behind),
+// while anything that matters (a new advertiser, a new name or payload, a step of 10 dB, which
+// is well above the few dB an advertiser standing still wanders by) still goes out at once.
+struct ThrottleOptions {
+    int rssiDelta = 10;                  // dB against the RSSI last published
+    int64_t minIntervalUs = 10'000'000;  // at most one ordinary update per advertiser
+    int64_t maxIntervalUs = 60'000'000;  // a heartbeat even when nothing changed
+    // Twice the heartbeat: an advertiser a scanner misses now and then is not reported gone.
+    int64_t awayUs = 120'000'000;
+};
+
+// The protocol level numbers are those the CONNECT packet carries.
+enum class MqttProtocol { kV311 = 4, kV5 = 5 };
+
+struct PublishOptions {
+    BrokerAddress broker;
+    MqttProtocol protocol = MqttProtocol::kV311;
+    std::string clientId;  // empty: quorrel-<gateway>-<process id>
+    // At least once by default: a message the broker has not acknowledged stays queued, so an
+    // outage loses nothing within the queue's bound.
+    int qos = 1;
+    // The broker declares the gateway gone (and sends its will) after 1.5 keep-alives.
+    int keepAliveSeconds = 30;
+
+    std::string caFile;  // empty with mqtts://: the system's certificate authorities
+    std::string certFile;
+    std::string keyFile;
+
+    std::string username;  // also taken from the URL's user part
+    std::string password;  // from a file or the environment only; never logged
+
+    std::string prefix = "home";
+    std::string gateway;  // empty: the host name
+
+    ThrottleOptions throttle;
+    // Messages waiting for the broker. 20,000 cover about 7 minutes of a busy room at the
+    // default throttling in some 10 MB; beyond the bound the oldest go first.
+    size_t queueLimit = 20'000;
+    // Home Assistant discovery prefix; empty: no discovery messages.
+    std::string discoveryPrefix;
+};
+
+// Fills what was left empty: the gateway from the host name, the client id from both.
+void CompleteDefaults(PublishOptions& options);
+
+}  // namespace quorrel

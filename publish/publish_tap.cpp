@@ -1,0 +1,51 @@
+#include "publish/publish_tap.h"
+
+#include <cstring>
+
+#include "decode/decoded_report.h"
+
+namespace quorrel {
+
+namespace {
+
+std::string FieldText(const char* field, size_t size) {
+    return std::string(field, strnlen(field, size));
+}
+
+}  // namespace
+
+PublishTap::PublishTap(const PublishOptions& options, const SightingTable& table)
+    : table_(table), publisher_(std::make_unique<Publisher>(options)) {
+    publisher_->Start();
+}
+
+PublishTap::~PublishTap() {
+    publisher_->Stop();
+}
+
+void PublishTap::OnReport(const FeedReport& report, const DecodedReport& decoded) {
+    if (!decoded.IsScan())
+        return;
+    ++seen_;
+    AdvertiserReport copy;
+    copy.address = decoded.frame.addressText;
+    copy.rssi = decoded.frame.rssi;
+    copy.arrivalUs = report.arrivalUs;
+    copy.advData.assign(reinterpret_cast<const char*>(decoded.AdvData()), decoded.AdvDataSize());
+    if (std::optional<size_t> index = table_.Find(copy.address)) {
+        const SightingRecord& record = table_[*index];
+        copy.knownName = FieldText(record.name, sizeof record.name);
+        copy.remark = FieldText(record.remark, sizeof record.remark);
+        copy.count = record.count;
+    }
+    if (report.source)
+        copy.scanner = report.source->path.empty() ? report.source->name : report.source->path;
+    publisher_->Submit(std::move(copy));
+}
+
+TapCounts PublishTap::Counts() const {
+    uint64_t dropped = publisher_->Status().reportsDropped;
+    return {"MQTT publishing", seen_ - dropped, dropped};
+}
+
+}  // namespace quorrel

@@ -1,0 +1,61 @@
+// The publishing thread's side: takes the copied reports in batches, decides with the throttle
+// what goes out, builds the messages and hands them to the broker connection.
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "publish/advertiser_report.h"
+#include "publish/advertiser_throttle.h"
+#include "publish/publish_options.h"
+#include "publish/publish_status.h"
+
+class QTimer;
+
+namespace quorrel {
+
+class BrokerConnection;
+
+class PublishWorker : public QObject {
+    Q_OBJECT
+public:
+    using TakeReports = std::function<void(std::vector<AdvertiserReport>&)>;
+
+    // `takeReports` swaps in what the feed side has queued since the last call.
+    PublishWorker(const PublishOptions& options, PublishStatusBoard& board,
+                  TakeReports takeReports);
+    ~PublishWorker() override;
+
+public slots:
+    void Start();
+    void Drain();
+    void Close(int timeoutMs);
+
+signals:
+    void Closed();
+    void StatusChanged();
+    void LogMessage(const QString& text);
+
+private:
+    // False when the throttle held the report back.
+    bool PublishReport(const AdvertiserReport& report);
+    void AnnounceIfNew(const AdvertiserReport& report, const struct AdFields& fields);
+    void ReportAway();
+
+    PublishOptions options_;
+    PublishStatusBoard& board_;
+    TakeReports takeReports_;
+    AdvertiserThrottle throttle_;
+    BrokerConnection* connection_ = nullptr;
+    QTimer* awaySweep_ = nullptr;
+    // The discovery title last announced per advertiser, forgotten on every new connection so
+    // that a broker which lost its retained messages gets them again.
+    std::unordered_map<std::string, std::string> announced_;
+    std::vector<AdvertiserReport> batch_;
+};
+
+}  // namespace quorrel
