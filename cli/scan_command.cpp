@@ -103,15 +103,14 @@ int RunScanCommand(const std::vector<std::string>& args) {
         if (taken == OptionResult::kNotMine)
             return UsageError("unknown argument " + arg);
     }
-    ApplyDefaultSections(options);
-    if (std::string problem = FinishPublishArguments(publishing); !problem.empty()) {
-        std::fprintf(stderr, "quorrel-cli scan: %s\n", problem.c_str());
-        return 2;
-    }
     if (json && (options.log || options.stats || options.records))
         return UsageError("--json prints only JSON lines; leave out --log, --stats and --records");
     if (!json)
         ApplyDefaultSections(options);
+    if (std::string problem = FinishPublishArguments(publishing); !problem.empty()) {
+        std::fprintf(stderr, "quorrel-cli scan: %s\n", problem.c_str());
+        return 2;
+    }
 
     int argc = 1;
     char name[] = "quorrel-cli";
