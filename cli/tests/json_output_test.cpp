@@ -19,9 +19,15 @@ struct CliRun {
     std::string err;
 };
 
+// A scratch file of the running test: ctest runs the tests side by side.
+std::string ScratchFile(const std::string& what) {
+    return ::testing::TempDir() + "quorrel_cli_json_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + what;
+}
+
 // Runs `quorrel-cli ARGS` through the shell.
 CliRun RunCli(const std::string& args) {
-    const std::string err = ::testing::TempDir() + "quorrel_cli_json_err.txt";
+    const std::string err = ScratchFile("err.txt");
     const std::string command =
         "env LC_ALL=C TZ=UTC '" + std::string(QUORREL_CLI) + "' " + args + " 2> '" + err + "'";
     CliRun run;
@@ -63,9 +69,9 @@ TEST(JsonOutput, DecodeTheExampleCapture) {
 }
 
 TEST(JsonOutput, RepliesAndMalformedLinesGiveNoJsonLine) {
-    std::ofstream(::testing::TempDir() + "quorrel_cli_json_in.txt")
-        << "C1 00 00 00 03 00 00 00 05 00\nnot hex\n";
-    CliRun run = RunCli("decode --json < '" + ::testing::TempDir() + "quorrel_cli_json_in.txt'");
+    const std::string input = ScratchFile("in.txt");
+    std::ofstream(input) << "C1 00 00 00 03 00 00 00 05 00\nnot hex\n";
+    CliRun run = RunCli("decode --json < '" + input + "'");
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.lines.empty());
     EXPECT_EQ(run.err.rfind("line 2: ", 0), 0u) << run.err;
