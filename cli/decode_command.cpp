@@ -10,6 +10,7 @@
 
 #include "capture/capture_reader.h"
 #include "capture/feed_replay.h"
+#include "capture/read_counts_text.h"
 #include "cli/capture_input.h"
 #include "cli/commands.h"
 #include "cli/input_errors.h"
@@ -99,6 +100,11 @@ bool DecodeCapture(CaptureInput& in, Pipeline& pipeline) {
     DecodeSink sink(pipeline.feed(), progress);
     CaptureReadResult result = ReadCapture(in.bytes(), in.name(), sink);
     progress.Clear();
+    std::string skipped = SkippedText(result.counts);
+    if (!skipped.empty()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "quorrel-cli decode: %s: %s\n", in.name().c_str(), skipped.c_str());
+    }
     if (!result.ok) {
         std::fflush(stdout);  // keep the order of both streams on a terminal
         std::fprintf(stderr, "quorrel-cli decode: %s\n", result.error.c_str());

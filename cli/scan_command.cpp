@@ -9,14 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "capture/capture_tap.h"
 #include "cli/commands.h"
 #include "cli/headless_scanners.h"
 #include "cli/scan_publishing.h"
 #include "cli/store_options.h"
 #include "cli/usage_error.h"
+#include "cli/view_options.h"
 #include "pipeline/pipeline.h"
 #include "publish/publish_arguments.h"
-#include "cli/view_options.h"
 #include "dissect/json_lines_tap.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/sightings_session.h"
@@ -34,6 +35,7 @@ const char* const kUsage =
     "  --adapter          also scan with the computer's Bluetooth adapters (through BlueZ)\n"
     "  --duration SECONDS end after SECONDS (a decimal number above 0); default: until Ctrl-C\n"
     "  --mqtt URL         also publish what is heard to an MQTT broker (options below)\n"
+    "  --write FILE       record every report to the pcapng capture FILE as it arrives\n"
     "  --json             print one JSON object per scan report and line as the reports\n"
     "                     come, instead of the log and the views (see docs/json.md)\n"
     "\n";
@@ -61,6 +63,7 @@ int RunScanCommand(const std::vector<std::string>& args) {
     PublishArguments publishing;
     StoreChoice store{true, std::nullopt};
     double seconds = 0;
+    std::string capturePath;
     bool json = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -89,6 +92,12 @@ int RunScanCommand(const std::vector<std::string>& args) {
             return UsageError(error);
         if (publishArgument == PublishArgumentResult::kTaken)
             continue;
+        if (arg == "--write") {
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                return UsageError("--write needs a FILE");
+            capturePath = args[++i];
+            continue;
+        }
         bool bad = false;
         if (ParseSimulateOption(arg, devices, bad)) {
             if (bad)
@@ -132,6 +141,17 @@ int RunScanCommand(const std::vector<std::string>& args) {
     }
     AddChosenHistory(store, pipeline, "quorrel-cli scan");
     ScanPublishing publisher(publishing, pipeline, stderr);
+    CaptureTap* capture = nullptr;
+    if (!capturePath.empty()) {
+        std::string error;
+        std::unique_ptr<CaptureTap> tap = CaptureTap::Create(capturePath, error);
+        if (!tap) {
+            std::fprintf(stderr, "quorrel-cli scan: cannot record: %s\n", error.c_str());
+            return 1;
+        }
+        capture = tap.get();
+        pipeline.AddTap(std::move(tap));
+    }
     frontend.BeginOutput();
     {
         ListBoxModel listBox;
@@ -147,6 +167,15 @@ int RunScanCommand(const std::vector<std::string>& args) {
     }
     publisher.Finish();
     frontend.EndOutput(session);
+    bool recorded = true;
+    if (capture) {
+        capture->Flush();
+        if (!capture->Error().empty()) {
+            std::fprintf(stderr, "quorrel-cli scan: recording stopped: %s\n",
+                         capture->Error().c_str());
+            recorded = false;
+        }
+    }
     // A consumer that fell behind (a slow disk, a broker away) says what it had to drop.
     for (const TapCounts& tap : pipeline.feed().Counts()) {
         if (tap.dropped > 0)
@@ -159,7 +188,7 @@ int RunScanCommand(const std::vector<std::string>& args) {
         std::fprintf(stderr, "quorrel-cli scan: error writing the output\n");
         return 1;
     }
-    return 0;
+    return recorded ? 0 : 1;
 }
 
 }  // namespace quorrel
