@@ -25,6 +25,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "app/advertiser_detail_opener.h"
 #include "app/companion_program.h"
 #include "app/device_list_widget.h"
 #include "app/log_panel.h"
@@ -146,6 +147,8 @@ TForm1::TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock,
     }
     CreateControls();
     ConnectHandlers();
+    // A double click or Enter on a row of either view opens that advertiser's window.
+    new quorrel::AdvertiserDetailOpener(this, *pipeline_, sightings, {ListView1, ListView2});
     UpdateFilterTexts();
     // The controller lists nothing now; its first device change comes when the event loop
     // runs, after FormCreate.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "cli/view_options.h"
 #include "pipeline/pipeline.h"
 #include "publish/publish_arguments.h"
+#include "dissect/json_lines_tap.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/sightings_session.h"
 
@@ -34,6 +36,8 @@ const char* const kUsage =
     "  --duration SECONDS end after SECONDS (a decimal number above 0); default: until Ctrl-C\n"
     "  --mqtt URL         also publish what is heard to an MQTT broker (options below)\n"
     "  --write FILE       record every report to the pcapng capture FILE as it arrives\n"
+    "  --json             print one JSON object per scan report and line as the reports\n"
+    "                     come, instead of the log and the views (see docs/json.md)\n"
     "\n";
 
 // A day at most, so that the milliseconds fit the timer.
@@ -60,6 +64,7 @@ int RunScanCommand(const std::vector<std::string>& args) {
     StoreChoice store{true, std::nullopt};
     double seconds = 0;
     std::string capturePath;
+    bool json = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -68,6 +73,10 @@ int RunScanCommand(const std::vector<std::string>& args) {
             std::fputs(kViewOptionsUsage, stdout);
             std::fputs(kPublishOptionsUsage, stdout);
             return 0;
+        }
+        if (arg == "--json") {
+            json = true;
+            continue;
         }
         if (arg == "--duration") {
             if (i + 1 >= args.size() || !ParseSeconds(args[i + 1], seconds))
@@ -103,7 +112,10 @@ int RunScanCommand(const std::vector<std::string>& args) {
         if (taken == OptionResult::kNotMine)
             return UsageError("unknown argument " + arg);
     }
-    ApplyDefaultSections(options);
+    if (json && (options.log || options.stats || options.records))
+        return UsageError("--json prints only JSON lines; leave out --log, --stats and --records");
+    if (!json)
+        ApplyDefaultSections(options);
     if (std::string problem = FinishPublishArguments(publishing); !problem.empty()) {
         std::fprintf(stderr, "quorrel-cli scan: %s\n", problem.c_str());
         return 2;
@@ -122,6 +134,11 @@ int RunScanCommand(const std::vector<std::string>& args) {
     Pipeline pipeline(frontend, clock, table);
     SightingsSession& session = pipeline.session();
     session.SetRegional(SystemRegionalSettings());
+    JsonLinesTap* jsonTap = nullptr;
+    if (json) {
+        jsonTap = static_cast<JsonLinesTap*>(&pipeline.AddTap(
+            std::make_unique<JsonLinesTap>(stdout, JsonLinesTap::Writing::kOnItsOwnThread)));
+    }
     AddChosenHistory(store, pipeline, "quorrel-cli scan");
     ScanPublishing publisher(publishing, pipeline, stderr);
     CaptureTap* capture = nullptr;
@@ -166,7 +183,8 @@ int RunScanCommand(const std::vector<std::string>& args) {
                          tap.name.c_str(), static_cast<unsigned long long>(tap.dropped),
                          static_cast<unsigned long long>(tap.seen + tap.dropped));
     }
-    if (std::fflush(stdout) != 0) {
+    bool outputFailed = jsonTap && !jsonTap->Finish();
+    if (std::fflush(stdout) != 0 || outputFailed) {
         std::fprintf(stderr, "quorrel-cli scan: error writing the output\n");
         return 1;
     }

@@ -139,6 +139,57 @@
     </message>
 </context>
 <context>
+    <name>quorrel::AdvertiserDetailWindow</name>
+    <message>
+        <source>Address:</source>
+        <translation>Address:</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Company:</source>
+        <translation>Company:</translation>
+    </message>
+    <message>
+        <source>Beacon:</source>
+        <translation>Beacon:</translation>
+    </message>
+    <message>
+        <source>Reports:</source>
+        <translation>Reports:</translation>
+    </message>
+    <message>
+        <source>Report rate:</source>
+        <translation>Report rate:</translation>
+    </message>
+    <message>
+        <source>Field</source>
+        <translation>Field</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>%1 since the window opened, %2 in the session</source>
+        <translation>%1 since the window opened, %2 in the session</translation>
+    </message>
+    <message>
+        <source>%1 / s</source>
+        <translation>%1 / s</translation>
+    </message>
+    <message>
+        <source>malformed: %1</source>
+        <translation>malformed: %1</translation>
+    </message>
+    <message>
+        <source>length %1</source>
+        <translation>length %1</translation>
+    </message>
+</context>
+<context>
     <name>quorrel::SearchField</name>
     <message>
         <source>搜索 MAC、名称、备注 (Ctrl+F)</source>
