@@ -54,7 +54,10 @@ TEST(BoundedQueueWorker, TicksWithAnEmptyBatchAndDrainsOnStop) {
             consumed += static_cast<int>(batch.size());
         },
         std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    // Two ticks come within a few periods; a loaded machine may take longer.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (emptyCalls.load() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_GE(emptyCalls.load(), 2);
     for (int i = 0; i < 50; ++i)
         worker.Push(i);
