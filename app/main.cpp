@@ -65,7 +65,9 @@ bool TakeCaptureArgument(int argc, char** argv, int& i, CaptureArguments& captur
 // The options read here rather than by the window's command-line parser, for --help.
 QString MoreOptionsHelp() {
     return QStringLiteral(
-               "  --adapter       Also list the computer's Bluetooth adapters (BlueZ).\n"
+               "  --no-adapter    List no Bluetooth adapter of the computer (BlueZ); they are\n"
+               "                  listed beside the scanners unless this or the setting\n"
+               "                  [adapters] list=false says not to.\n"
                "  --replay <FILE> Replay a capture at start-up.\n"
                "  --speed <X|max> The replay's speed: X times real time, or as fast as "
                "possible.\n"
@@ -95,8 +97,15 @@ int main(int argc, char** argv) {
         others.push_back(arg.data());
     const int otherCount = static_cast<int>(others.size());
     CaptureArguments captureArguments;
+    // The computer's own adapters are listed unless asked not to: most computers have one
+    // and no scanner. --adapter is still taken, for scripts written when it was needed.
+    bool listAdapters = true;
     for (int i = 1; i < otherCount; ++i) {
         bool bad = false;
+        if (std::strcmp(others[i], "--no-adapter") == 0) {
+            listAdapters = false;
+            continue;
+        }
         if (quorrel::ParseAdapterOption(others[i], devices))
             continue;
         std::string error;
@@ -140,6 +149,8 @@ int main(int argc, char** argv) {
         app, quorrel::ChooseInterfaceLanguage(language, QLocale::system()));
     // The history follows the settings unless the command line chose.
     QSettings settings(QStringLiteral("Quorrel"), QStringLiteral("quorrel"));
+    if (listAdapters && settings.value(QStringLiteral("adapters/list"), true).toBool())
+        devices.adapters = true;
     quorrel::WindowHistory history = quorrel::ReadHistorySetting(settings);
     if (options.noStore) {
         history.on = false;

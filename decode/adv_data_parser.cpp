@@ -161,7 +161,10 @@ std::string BeaconRemark(const WorkingCopy& copy, size_t adData) {
     number(b(22) * 256 + b(23));
     append(" TX POWER:-");
     number((256 - b(24)) % 256);  // the signed byte negated, in 8 bits
-    *end++ = ' ';
+    // Always room (the numbers are at most five digits); the check only spares the compiler
+    // from assuming to_chars failed.
+    if (end < remark + sizeof remark)
+        *end++ = ' ';
     return std::string(remark, end);
 }
 
