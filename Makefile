@@ -42,7 +42,8 @@ $(FUZZ_BUILD)/build.ninja: | deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORREL_FUZZ=ON
 
 fuzz: $(FUZZ_BUILD)/build.ninja
-	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target quorrel-fuzz-report quorrel-fuzz-hex_text quorrel-fuzz-capture
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target quorrel-fuzz-report quorrel-fuzz-hex_text quorrel-fuzz-capture \
+		quorrel-fuzz-dissect
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 $(ASAN_BUILD)/build.ninja: | deps

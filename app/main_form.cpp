@@ -25,6 +25,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "app/advertiser_detail_opener.h"
 #include "app/companion_program.h"
 #include "app/device_list_widget.h"
 #include "app/log_panel.h"
@@ -140,6 +141,8 @@ TForm1::TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock,
     }
     CreateControls();
     ConnectHandlers();
+    // A double click or Enter on a row of either view opens that advertiser's window.
+    new quorrel::AdvertiserDetailOpener(this, *pipeline_, sightings, {ListView1, ListView2});
     UpdateFilterTexts();
     // The controller lists nothing now; its first device change comes when the event loop
     // runs, after FormCreate.
@@ -541,21 +544,35 @@ void TForm1::HidCtlDeviceChange() {
 void TForm1::DevListBoxClick() {
     if (quorrel::ScannerList* scanners = pipeline_->scanners())
         scanners->DevListBoxClick();
+    if (quorrel::AdapterList* adapters = pipeline_->adapters())
+        adapters->DevListBoxClick();
 }
 
+// The commands are the scanners'; with an adapter selected the adapter list says, after the
+// memo has been cleared, that nothing was sent.
 void TForm1::Button1Click() {
     if (quorrel::ScannerList* scanners = pipeline_->scanners())
         scanners->Button1Click();
+    if (quorrel::AdapterList* adapters = pipeline_->adapters())
+        adapters->CommandClick();
 }
 
 void TForm1::N1Click() {
     if (quorrel::ScannerList* scanners = pipeline_->scanners())
         scanners->N1Click();
+    if (quorrel::AdapterList* adapters = pipeline_->adapters())
+        adapters->CommandClick();
 }
 
 void TForm1::N01Click() {
     if (quorrel::ScannerList* scanners = pipeline_->scanners())
         scanners->N01Click();
+    if (quorrel::AdapterList* adapters = pipeline_->adapters())
+        adapters->CommandClick();
+}
+
+void TForm1::ListAdapters(const std::string& busAddress) {
+    pipeline_->AttachAdapters(busAddress, *devListBox_);
 }
 
 // ---- layout ------------------------------------------------------------------------------

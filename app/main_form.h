@@ -41,6 +41,11 @@ public:
            std::unique_ptr<quorrel::HidController> HidCtl = nullptr, QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // Lists the computer's Bluetooth adapters (BlueZ on `busAddress`; empty: the system bus)
+    // after the scanners, and feeds their adverts like a scanner's reports. Call it before
+    // the event loop runs.
+    void ListAdapters(const std::string& busAddress);
+
     // Every input report of every scanner: `Data` holds the bytes after the report ID.
     void HandleReport(quorrel::HidDevice* HidDev, uint8_t ReportID, const uint8_t* Data,
                       uint16_t Size);

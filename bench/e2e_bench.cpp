@@ -7,16 +7,22 @@
 // Publishing rides along as well, to a mosquitto broker of the benchmark's own at the default
 // throttling: e2e_mqtt_lost counts the reports the publishing tap dropped, the messages its
 // queue dropped, and the messages the broker acknowledged that a subscriber never received.
+// The session is recorded as the window records it, to a capture folder in a temporary
+// directory: e2e_capture_lost counts the reports sent that the capture file does not hold.
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
+#include <QTemporaryDir>
+
+#include "app/capture_controls.h"
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
+#include "capture/capture_reader.h"
 #include "device/hid_controller.h"
 #include "device/sim_backend.h"
 #include "feed/bounded_queue_worker.h"
@@ -62,6 +68,14 @@ private:
     quorrel::BoundedQueueWorker<char> worker_;
 };
 
+// Counts the reports a capture file holds.
+class CountingSink : public quorrel::CaptureSink {
+public:
+    void OnSource(uint32_t, const quorrel::CaptureSource&) override {}
+    void OnReport(const quorrel::CaptureReport&) override { ++reports; }
+    uint64_t reports = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,6 +92,10 @@ int main(int argc, char** argv) {
                      [&] { start = std::chrono::steady_clock::now(); });
     TForm1 form(table, clock, std::move(controller));
     auto& slowTap = static_cast<SlowTap&>(form.pipeline().AddTap(std::make_unique<SlowTap>()));
+    QTemporaryDir captureFolder;
+    quorrel::CaptureOptions captureOptions;
+    captureOptions.folder = captureFolder.path();
+    quorrel::CaptureControls captures(form, captureOptions);
     QTemporaryDir historyDir;
     quorrel::HistoryOptions history;
     history.path = historyDir.filePath(QStringLiteral("history.sqlite")).toStdString();
@@ -123,17 +141,25 @@ int main(int argc, char** argv) {
     std::printf("e2e_reports_per_s=%.0f\n", static_cast<double>(handled) / seconds);
     std::printf("e2e_lost=%lld\n", static_cast<long long>(sent) - static_cast<long long>(handled));
     uint64_t tapped = slowTap.Finish();
-    std::printf("e2e_tap_lost=%lld\n", static_cast<long long>(sent) - static_cast<long long>(tapped));
+    std::printf("e2e_tap_lost=%lld\n",
+                static_cast<long long>(sent) - static_cast<long long>(tapped));
     historyTap.store().Flush();
-    std::printf("e2e_store_lost=%lld\n",
-                static_cast<long long>(sent) -
-                    static_cast<long long>(historyTap.store().committed()));
+    std::printf(
+        "e2e_store_lost=%lld\n",
+        static_cast<long long>(sent) - static_cast<long long>(historyTap.store().committed()));
     publishTap.publisher().Stop(10000);
     quorrel::PublishStatus published = publishTap.publisher().Status();
     subscriber.WaitFor([&](const auto& all) { return all.size() >= published.sent; }, 10000);
-    std::printf("e2e_mqtt_lost=%lld\n",
-                static_cast<long long>(published.reportsDropped + published.dropped +
-                                       published.sent) -
-                    static_cast<long long>(subscriber.All().size()));
+    std::printf("e2e_mqtt_lost=%lld\n", static_cast<long long>(published.reportsDropped +
+                                                               published.dropped + published.sent) -
+                                            static_cast<long long>(subscriber.All().size()));
+    captures.FlushSessionCapture();
+    CountingSink recorded;
+    quorrel::CaptureReadResult read =
+        quorrel::ReadCaptureFile(captures.sessionCapturePath().toStdString(), recorded);
+    if (!read.ok)
+        std::fprintf(stderr, "%s\n", read.error.c_str());
+    std::printf("e2e_capture_lost=%lld\n",
+                static_cast<long long>(sent) - static_cast<long long>(recorded.reports));
     return 0;
 }

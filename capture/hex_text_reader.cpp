@@ -1,6 +1,5 @@
 // The hex text `quorrel-cli decode` reads: one report per line, the bytes after the report
 // ID as hex pairs, optionally after "@SECONDS[.mmm]" (see cli/report_line.h).
-#include <cstring>
 #include <string>
 #include <string_view>
 

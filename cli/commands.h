@@ -7,6 +7,7 @@
 
 namespace quorrel {
 
+int RunConvertCommand(const std::vector<std::string>& args);
 int RunDecodeCommand(const std::vector<std::string>& args);
 int RunHistoryCommand(const std::vector<std::string>& args);
 int RunListCommand(const std::vector<std::string>& args);

@@ -2,6 +2,7 @@
 // views as the window, prints the log and the views, and writes the views to spreadsheet
 // files as the window's export button does.
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "capture/capture_reader.h"
 #include "capture/feed_replay.h"
+#include "capture/read_counts_text.h"
 #include "cli/capture_input.h"
 #include "cli/commands.h"
 #include "cli/input_errors.h"
@@ -18,6 +20,7 @@
 #include "cli/usage_error.h"
 #include "cli/view_exports.h"
 #include "cli/view_options.h"
+#include "dissect/json_lines_tap.h"
 #include "pipeline/pipeline.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/sightings_session.h"
@@ -44,6 +47,10 @@ const char* const kUsage =
     "link types 201 and 187). Each advert becomes the report a scanner would have sent,\n"
     "stamped with the capture's time. A damaged capture is read up to the damage, which is\n"
     "reported with its byte offset; the exit status is then 1.\n"
+    "\n"
+    "  --json             print one JSON object per scan report and line instead of the\n"
+    "                     log and the views: its advertising data dissected into named AD\n"
+    "                     structures and fields (see docs/json.md)\n"
     "\n";
 
 int UsageError(const std::string& message) {
@@ -93,6 +100,11 @@ bool DecodeCapture(CaptureInput& in, Pipeline& pipeline) {
     DecodeSink sink(pipeline.feed(), progress);
     CaptureReadResult result = ReadCapture(in.bytes(), in.name(), sink);
     progress.Clear();
+    std::string skipped = SkippedText(result.counts);
+    if (!skipped.empty()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "quorrel-cli decode: %s: %s\n", in.name().c_str(), skipped.c_str());
+    }
     if (!result.ok) {
         std::fflush(stdout);  // keep the order of both streams on a terminal
         std::fprintf(stderr, "quorrel-cli decode: %s\n", result.error.c_str());
@@ -111,6 +123,7 @@ bool IsBinaryCapture(CaptureInput& in) {
 int RunDecodeCommand(const std::vector<std::string>& args) {
     ViewOptions options;
     ExportTargets exports;
+    bool json = false;
     StoreChoice store{false, std::nullopt};
     std::optional<std::string> file;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -121,6 +134,10 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
             std::fputs(kExportOptionsUsage, stdout);
             std::fputs(StoreOptionsUsage(false).c_str(), stdout);
             return 0;
+        }
+        if (arg == "--json") {
+            json = true;
+            continue;
         }
         std::string error;
         OptionResult taken = TakeViewOption(args, i, options, error);
@@ -138,7 +155,10 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
             return UsageError("more than one FILE");
         file = arg;
     }
-    ApplyDefaultSections(options);
+    if (json && (options.log || options.stats || options.records))
+        return UsageError("--json prints only JSON lines; leave out --log, --stats and --records");
+    if (!json)
+        ApplyDefaultSections(options);
 
     std::string openError;
     std::unique_ptr<CaptureInput> in = CaptureInput::Open(file.value_or("-"), openError);
@@ -153,6 +173,11 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
     Pipeline pipeline(frontend, clock, table);
     SightingsSession& session = pipeline.session();
     session.SetRegional(SystemRegionalSettings());
+    JsonLinesTap* jsonTap = nullptr;
+    if (json) {
+        jsonTap = static_cast<JsonLinesTap*>(&pipeline.AddTap(
+            std::make_unique<JsonLinesTap>(stdout, JsonLinesTap::Writing::kOnTheFeedThread)));
+    }
     AddChosenHistory(store, pipeline, "quorrel-cli decode");
 
     frontend.BeginOutput();
@@ -161,7 +186,8 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
     in.reset();
     bool readFailed = !readError.empty();
     frontend.EndOutput(session);
-    bool outputFailed = std::fflush(stdout) != 0;
+    bool outputFailed = jsonTap && !jsonTap->Finish();
+    outputFailed = std::fflush(stdout) != 0 || outputFailed;
     if (outputFailed || readFailed) {
         std::fprintf(stderr, "quorrel-cli decode: %s\n",
                      readFailed ? readError.c_str() : "error writing the output");

@@ -17,6 +17,7 @@ struct Subcommand {
 
 // A new subcommand is one line here and a function declared in commands.h.
 constexpr Subcommand kSubcommands[] = {
+    {"convert", "write a capture as pcapng or as hex text", quorrel::RunConvertCommand},
     {"decode", "decode a capture of raw scanner reports", quorrel::RunDecodeCommand},
     {"history", "print the stored history of what was heard", quorrel::RunHistoryCommand},
     {"list", "list the scanners plugged in", quorrel::RunListCommand},

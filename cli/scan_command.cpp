@@ -5,17 +5,20 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "capture/capture_tap.h"
 #include "cli/commands.h"
 #include "cli/headless_scanners.h"
 #include "cli/scan_publishing.h"
 #include "cli/store_options.h"
 #include "cli/usage_error.h"
+#include "cli/view_options.h"
 #include "pipeline/pipeline.h"
 #include "publish/publish_arguments.h"
-#include "cli/view_options.h"
+#include "dissect/json_lines_tap.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/sightings_session.h"
 
@@ -24,13 +27,17 @@ namespace quorrel {
 namespace {
 
 const char* const kUsage =
-    "Usage: quorrel-cli scan [--simulate[=N]] [--duration SECONDS] [--store PATH | --no-store]\n"
-    "                        [options]\n"
+    "Usage: quorrel-cli scan [--simulate[=N]] [--adapter] [--duration SECONDS]\n"
+    "                        [--store PATH | --no-store] [options]\n"
     "Decodes the reports of every scanner plugged in until SECONDS have passed or the scan\n"
     "is interrupted (Ctrl-C), then prints the chosen views.\n"
     "  --simulate[=N]     scan N simulated scanners (default 1) instead of the real ones\n"
+    "  --adapter          also scan with the computer's Bluetooth adapters (through BlueZ)\n"
     "  --duration SECONDS end after SECONDS (a decimal number above 0); default: until Ctrl-C\n"
     "  --mqtt URL         also publish what is heard to an MQTT broker (options below)\n"
+    "  --write FILE       record every report to the pcapng capture FILE as it arrives\n"
+    "  --json             print one JSON object per scan report and line as the reports\n"
+    "                     come, instead of the log and the views (see docs/json.md)\n"
     "\n";
 
 // A day at most, so that the milliseconds fit the timer.
@@ -56,6 +63,8 @@ int RunScanCommand(const std::vector<std::string>& args) {
     PublishArguments publishing;
     StoreChoice store{true, std::nullopt};
     double seconds = 0;
+    std::string capturePath;
+    bool json = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -65,18 +74,30 @@ int RunScanCommand(const std::vector<std::string>& args) {
             std::fputs(kPublishOptionsUsage, stdout);
             return 0;
         }
+        if (arg == "--json") {
+            json = true;
+            continue;
+        }
         if (arg == "--duration") {
             if (i + 1 >= args.size() || !ParseSeconds(args[i + 1], seconds))
                 return UsageError("--duration needs a number of seconds above 0");
             ++i;
             continue;
         }
+        if (ParseAdapterOption(arg, devices))
+            continue;
         std::string error;
         PublishArgumentResult publishArgument = TakePublishArgument(args, i, publishing, error);
         if (publishArgument == PublishArgumentResult::kError)
             return UsageError(error);
         if (publishArgument == PublishArgumentResult::kTaken)
             continue;
+        if (arg == "--write") {
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                return UsageError("--write needs a FILE");
+            capturePath = args[++i];
+            continue;
+        }
         bool bad = false;
         if (ParseSimulateOption(arg, devices, bad)) {
             if (bad)
@@ -91,7 +112,10 @@ int RunScanCommand(const std::vector<std::string>& args) {
         if (taken == OptionResult::kNotMine)
             return UsageError("unknown argument " + arg);
     }
-    ApplyDefaultSections(options);
+    if (json && (options.log || options.stats || options.records))
+        return UsageError("--json prints only JSON lines; leave out --log, --stats and --records");
+    if (!json)
+        ApplyDefaultSections(options);
     if (std::string problem = FinishPublishArguments(publishing); !problem.empty()) {
         std::fprintf(stderr, "quorrel-cli scan: %s\n", problem.c_str());
         return 2;
@@ -110,11 +134,29 @@ int RunScanCommand(const std::vector<std::string>& args) {
     Pipeline pipeline(frontend, clock, table);
     SightingsSession& session = pipeline.session();
     session.SetRegional(SystemRegionalSettings());
+    JsonLinesTap* jsonTap = nullptr;
+    if (json) {
+        jsonTap = static_cast<JsonLinesTap*>(&pipeline.AddTap(
+            std::make_unique<JsonLinesTap>(stdout, JsonLinesTap::Writing::kOnItsOwnThread)));
+    }
     AddChosenHistory(store, pipeline, "quorrel-cli scan");
     ScanPublishing publisher(publishing, pipeline, stderr);
+    CaptureTap* capture = nullptr;
+    if (!capturePath.empty()) {
+        std::string error;
+        std::unique_ptr<CaptureTap> tap = CaptureTap::Create(capturePath, error);
+        if (!tap) {
+            std::fprintf(stderr, "quorrel-cli scan: cannot record: %s\n", error.c_str());
+            return 1;
+        }
+        capture = tap.get();
+        pipeline.AddTap(std::move(tap));
+    }
     frontend.BeginOutput();
     {
         ListBoxModel listBox;
+        if (devices.adapters)
+            pipeline.AttachAdapters(devices.adapterBus, listBox);
         pipeline.AttachScanners(MakeHidController(devices), listBox);
         QuitOnInterrupt quitOnInterrupt;
         if (seconds > 0)
@@ -125,6 +167,15 @@ int RunScanCommand(const std::vector<std::string>& args) {
     }
     publisher.Finish();
     frontend.EndOutput(session);
+    bool recorded = true;
+    if (capture) {
+        capture->Flush();
+        if (!capture->Error().empty()) {
+            std::fprintf(stderr, "quorrel-cli scan: recording stopped: %s\n",
+                         capture->Error().c_str());
+            recorded = false;
+        }
+    }
     // A consumer that fell behind (a slow disk, a broker away) says what it had to drop.
     for (const TapCounts& tap : pipeline.feed().Counts()) {
         if (tap.dropped > 0)
@@ -132,11 +183,12 @@ int RunScanCommand(const std::vector<std::string>& args) {
                          tap.name.c_str(), static_cast<unsigned long long>(tap.dropped),
                          static_cast<unsigned long long>(tap.seen + tap.dropped));
     }
-    if (std::fflush(stdout) != 0) {
+    bool outputFailed = jsonTap && !jsonTap->Finish();
+    if (std::fflush(stdout) != 0 || outputFailed) {
         std::fprintf(stderr, "quorrel-cli scan: error writing the output\n");
         return 1;
     }
-    return 0;
+    return recorded ? 0 : 1;
 }
 
 }  // namespace quorrel

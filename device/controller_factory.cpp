@@ -37,6 +37,13 @@ bool ParseSimulateOption(std::string_view arg, DeviceOptions& options, bool& err
     return true;
 }
 
+bool ParseAdapterOption(std::string_view arg, DeviceOptions& options) {
+    if (arg != "--adapter")
+        return false;
+    options.adapters = true;
+    return true;
+}
+
 std::unique_ptr<HidController> MakeHidController(const DeviceOptions& options, QObject* parent) {
     if (options.simulate <= 0)
         return std::make_unique<HidController>(MakeHidApiBackend(), parent);

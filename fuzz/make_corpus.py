@@ -52,6 +52,30 @@ REPLIES = [
 ]
 
 
+# Advertising data blocks for the dissector: every AD type and frame format it decodes, and
+# malformed ones.
+DISSECT = [bytes.fromhex(h) for h in [
+    "020106030311181309416c657274204e6f74696669636174696f6e",
+    "0302affe0905785634120100fe0011079ecadc240ee5a9e093f3a3b50100406e",
+    "020a060319000209095358373000000000",
+    "05120600800005120600ffff0720785634120102",
+    "0509484f4d451521c0755f04a8b4b5880642fb956a4147fd17030005",
+    "0d17112233445566a1a2a3a4a5a6031a4006081b11223344556601021c02",
+    "0f24172f2f6578616d706c652e636f6d",
+    "0201061aff4c000215ecb0583ad71b43d2a4fdd5367063032d17030005c8",
+    "0eff4c00100503189359160c0201ff",
+    "1bff1801beac2f234454cf6d4a0fadf2f4911ba9ffa600010002c500",
+    "1eff06000109200284eef462d7aa9628a501d3a18c43d7f952cf3742d96d55",
+    "1716aafe00e7edd1ebeac04e5defa0170123456789ab0000",
+    "1116aafe10f500676f6f676c65076578610c",
+    "1116aafe20000bb817800000002a000001f4",
+    "0d16aafe30f40102030405060708",
+    "0201061716d2fc440c502841540843660362c091210063809d0500",
+    "1016d2fc40016404138a0105138a143a010d16d2fc40530454657374020cfe",
+    "020106050941", "020a0400ff09", "01190219c0", "06ff4c00100901", "0616d2fc4002c4",
+]]
+
+
 def stream(*records):
     out = b""
     for control, data in records:
@@ -184,6 +208,8 @@ def main():
         write("hex_text", text.encode())
     for seed in capture_seeds():
         write("capture", seed)
+    for block in DISSECT:
+        write("dissect", block)
     return 0
 
 

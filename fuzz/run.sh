@@ -12,7 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
-for target in report hex_text capture; do
+for target in report hex_text capture dissect; do
     mkdir -p "$work/$target/corpus" "$work/$target/crashes"
     cp "$here/corpus/$target/"* "$work/$target/corpus/"
     log=$work/$target/log

@@ -20,10 +20,29 @@ void Pipeline::AttachScanners(std::unique_ptr<HidController> controller, DeviceL
     scanners_.reset();
     controller_ = std::move(controller);
     if (controller_)
-        scanners_ = std::make_unique<ScannerList>(*controller_, listBox, *this);
+        scanners_ = std::make_unique<ScannerList>(*controller_, ScannerListBox(listBox), *this);
+}
+
+void Pipeline::AttachAdapters(const std::string& busAddress, DeviceListBox& listBox) {
+    adapters_.reset();
+    if (!split_ || &split_->box() != &listBox) {
+        // The scanners move into their part of the shared list; before the event loop runs
+        // they have listed nothing yet, so nothing is lost.
+        bool relist = scanners_ != nullptr;
+        scanners_.reset();
+        split_ = std::make_unique<DeviceListSplit>(listBox);
+        if (relist)
+            scanners_ = std::make_unique<ScannerList>(*controller_, split_->ScannerPart(), *this);
+    }
+    adapters_ = std::make_unique<AdapterList>(busAddress, *split_, *this);
+}
+
+DeviceListBox& Pipeline::ScannerListBox(DeviceListBox& listBox) {
+    return split_ && &split_->box() == &listBox ? split_->ScannerPart() : listBox;
 }
 
 void Pipeline::StopScanners() {
+    adapters_.reset();
     scanners_.reset();
     controller_.reset();
 }
@@ -60,6 +79,22 @@ void Pipeline::HandleReport(HidDevice& HidDev, uint8_t ReportID, const uint8_t* 
     if (HidDev.ReportArrivalUs() != 0)
         arrivalUs = HidDev.ReportArrivalUs();
     Push(ScannerSource(HidDev), arrivalUs, ReportID, Data, Size);
+}
+
+void Pipeline::HandleAdapterReport(const BluezAdapterState& adapter, uint8_t ReportID,
+                                   const uint8_t* Data, uint16_t Size) {
+    Push(AdapterSource(adapter), std::nullopt, ReportID, Data, Size);
+}
+
+const SourceInfo& Pipeline::AdapterSource(const BluezAdapterState& adapter) {
+    // Another dongle may come back as the same hci path: its name tells it apart.
+    auto found = adapterSources_.find(adapter.path);
+    if (found != adapterSources_.end() && found->second->name == AdapterEntryText(adapter))
+        return *found->second;
+    const SourceInfo& made =
+        feed_.Source(SourceKind::kAdapter, AdapterEntryText(adapter), adapter.path);
+    adapterSources_[adapter.path] = &made;
+    return made;
 }
 
 const SourceInfo& Pipeline::ScannerSource(const HidDevice& device) {

@@ -11,7 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "device/adapter_list.h"
 #include "device/device_list_box.h"
+#include "device/device_list_split.h"
 #include "device/hid_controller.h"
 #include "device/scanner_list.h"
 #include "feed/report_feed.h"
@@ -19,7 +21,7 @@
 
 namespace quorrel {
 
-class Pipeline : public ScannerWindow {
+class Pipeline : public ScannerWindow, public AdapterWindow {
 public:
     // `table` is the program's one sighting table; `clock` stamps reports that come without
     // an arrival time of their own. Both, and the frontend, must outlive the pipeline.
@@ -37,9 +39,16 @@ public:
     // Lists the scanners `controller` finds in `listBox`, opens them and feeds their reports,
     // from the first device change on (when the event loop runs).
     void AttachScanners(std::unique_ptr<HidController> controller, DeviceListBox& listBox);
-    // Frees the scanners and the controller; reports still handed over are dropped.
+    // Lists the computer's Bluetooth adapters that BlueZ offers on `busAddress` (empty: the
+    // system bus) after the scanners in `listBox`, runs discovery on them and feeds their
+    // adverts as sources of kind kAdapter. Like the scanners, they are looked for once the
+    // event loop runs; call this before it does.
+    void AttachAdapters(const std::string& busAddress, DeviceListBox& listBox);
+    // Frees the scanners, the controller and the adapters; reports still handed over are
+    // dropped.
     void StopScanners();
     ScannerList* scanners() { return scanners_.get(); }
+    AdapterList* adapters() { return adapters_.get(); }
     HidController* controller() { return controller_.get(); }
 
     // The source of reports typed or read as text (the command line's input, the window's
@@ -58,9 +67,15 @@ public:
     bool StopReceiving() override { return frontend_.StopReceiving(); }
     void HandleReport(HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
                       uint16_t Size) override;
+    // AdapterWindow: the adapter list's way to the feed.
+    void HandleAdapterReport(const BluezAdapterState& adapter, uint8_t ReportID,
+                             const uint8_t* Data, uint16_t Size) override;
 
 private:
     const SourceInfo& ScannerSource(const HidDevice& device);
+    const SourceInfo& AdapterSource(const BluezAdapterState& adapter);
+    // The list box the scanners fill: their part of it when the adapters share it.
+    DeviceListBox& ScannerListBox(DeviceListBox& listBox);
 
     Frontend& frontend_;
     Clock& clock_;
@@ -68,10 +83,14 @@ private:
     ReportFeed feed_;
     std::vector<std::unique_ptr<ReportTap>> taps_;
     std::unordered_map<std::string, const SourceInfo*> scannerSources_;  // by device path
+    std::unordered_map<std::string, const SourceInfo*> adapterSources_;  // by object path
     const SourceInfo* inputSource_ = nullptr;
+    // The one list box shared by scanners and adapters; it outlives both lists.
+    std::unique_ptr<DeviceListSplit> split_;
     // Declared last so they go first: their last reports still find the feed and the taps.
     std::unique_ptr<HidController> controller_;
     std::unique_ptr<ScannerList> scanners_;
+    std::unique_ptr<AdapterList> adapters_;
 };
 
 }  // namespace quorrel

@@ -1,5 +1,6 @@
-// A writer killed with SIGKILL in the middle of a session leaves a capture tshark opens
-// whole, holding every report that arrived more than a second before the kill.
+// A program recording through the capture tap, killed with SIGKILL in the middle of a
+// session, leaves a capture tshark opens whole, holding every report that arrived more than
+// a second before the kill.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -30,7 +31,7 @@ uint32_t NumberOf(const KeptReport& report) {
     WorkingCopy copy(report.bytes.data(), report.bytes.size());
     ScanReportFrame frame = ReadScanReportFrame(copy);
     const uint8_t* data = copy.data() + frame.advDataOffset;
-    return uint32_t{data[3]} << 16 | uint32_t{data[4]} << 8 | data[5];
+    return uint32_t{data[2]} << 24 | uint32_t{data[3]} << 16 | uint32_t{data[4]} << 8 | data[5];
 }
 
 TEST(WriterKillTest, KilledWriterLeavesEverythingOlderThanASecond) {

@@ -2,6 +2,7 @@
 // exactly what the hex text of the same reports prints, and a damaged capture prints the
 // reports before the damage and names the file and the byte offset.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -25,10 +26,21 @@ struct CliRun {
     std::string err;
 };
 
-CliRun DecodeFile(const std::string& path) {
-    const std::string err = ::testing::TempDir() + "quorrel_cli_capture_err.txt";
-    std::string command = "env LC_ALL=C TZ=UTC '" + std::string(QUORREL_CLI) +
-                          "' decode --log --stats --records '" + path + "' 2> '" + err + "'";
+// A folder of this test process's own, so that runs of other builds on the same machine
+// never share a file with it.
+std::string TestDir() {
+    static const std::string dir = [] {
+        std::string pattern = ::testing::TempDir() + "quorrel_cli_capture_XXXXXX";
+        return std::string(::mkdtemp(pattern.data())) + "/";
+    }();
+    return dir;
+}
+
+// Runs `quorrel-cli ARGS` in the C locale and UTC.
+CliRun RunCli(const std::string& args) {
+    const std::string err = TestDir() + "err.txt";
+    std::string command =
+        "env LC_ALL=C TZ=UTC '" + std::string(QUORREL_CLI) + "' " + args + " 2> '" + err + "'";
     CliRun run;
     std::FILE* pipe = popen(command.c_str(), "r");
     char buffer[4096];
@@ -41,6 +53,10 @@ CliRun DecodeFile(const std::string& path) {
     text << errFile.rdbuf();
     run.err = text.str();
     return run;
+}
+
+CliRun DecodeFile(const std::string& path) {
+    return RunCli("decode --log --stats --records '" + path + "'");
 }
 
 struct Timed {
@@ -80,7 +96,7 @@ void WriteHexText(const std::string& path, const std::vector<Timed>& reports, si
 }
 
 TEST(DecodeCapture, PcapngPrintsWhatTheSameHexTextPrints) {
-    const std::string dir = ::testing::TempDir();
+    const std::string dir = TestDir();
     const std::string pcapng = dir + "quorrel_cli_session.pcapng";
     const std::string text = dir + "quorrel_cli_session.txt";
     std::vector<Timed> reports = SessionReports();
@@ -120,6 +136,42 @@ TEST(DecodeCapture, PcapngPrintsWhatTheSameHexTextPrints) {
         }
     }
     ADD_FAILURE() << "the damaged capture's output is no prefix of the session's";
+}
+
+// A live session recorded with scan --write, converted to hex text and back to pcapng:
+// every form decodes to the views the live session printed.
+TEST(DecodeCapture, ScanWriteAndConvertKeepTheSession) {
+    const std::string dir = TestDir();
+    const std::string live = dir + "quorrel_cli_live.pcapng";
+    const std::string text = dir + "quorrel_cli_live.txt";
+    const std::string again = dir + "quorrel_cli_again.pcapng";
+    CliRun scan = RunCli("scan --no-store --simulate=2 --duration 1.5 --stats --records --write '" +
+                         live + "'");
+    ASSERT_EQ(scan.status, 0) << scan.err;
+    size_t views = scan.out.find("== stats ==");
+    ASSERT_NE(views, std::string::npos);
+    std::string liveViews = scan.out.substr(views);
+
+    CliRun replay = RunCli("decode --stats --records '" + live + "'");
+    EXPECT_EQ(replay.status, 0) << replay.err;
+    EXPECT_EQ(replay.out, liveViews);
+
+    CliRun toText = RunCli("convert '" + live + "' '" + text + "'");
+    EXPECT_EQ(toText.status, 0) << toText.err;
+    CliRun toPcapng = RunCli("convert '" + text + "' '" + again + "'");
+    EXPECT_EQ(toPcapng.status, 0) << toPcapng.err;
+    EXPECT_EQ(RunCli("decode --stats --records '" + again + "'").out, liveViews);
+    EXPECT_EQ(RunCli("decode --stats --records '" + text + "'").out, liveViews);
+
+    CliRun wrong = RunCli("convert '" + live + "'");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.err.rfind("quorrel-cli convert: needs IN and OUT\n", 0), 0u) << wrong.err;
+    CliRun unwritable =
+        RunCli("scan --no-store --simulate --duration 0.1 --write /nonexistent/x.pcapng");
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_EQ(
+        unwritable.err,
+        "quorrel-cli scan: cannot record: /nonexistent/x.pcapng: No such file or directory\n");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Runs the quorrel-cli binary on small captures, in the C locale and UTC unless a test says
 // otherwise, and compares standard output, standard error and the exit status exactly.
 #include <gtest/gtest.h>
+
+#include "cli/tests/temp_path.h"
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -34,9 +36,8 @@ std::string ReadFile(const std::string& path) {
 
 // Runs `quorrel-cli decode ARGS < input`.
 CliRun Decode(const std::string& args, const std::string& input, const std::string& locale = "C") {
-    const std::string dir = ::testing::TempDir();
-    const std::string in = dir + "quorrel_cli_in.txt";
-    const std::string err = dir + "quorrel_cli_err.txt";
+    const std::string in = testing::TempPath("cli_in.txt");
+    const std::string err = testing::TempPath("cli_err.txt");
     std::ofstream(in, std::ios::binary) << input;
     std::string command = "env LC_ALL=" + locale + " TZ=UTC '" + QUORREL_CLI + "' decode " + args +
                           " < '" + in + "' 2> '" + err + "'";
@@ -220,7 +221,7 @@ TEST(DecodeCommand, UsageHelpAndErrors) {
 }
 
 TEST(DecodeCommand, ReadsAFileArgumentAndPrintsEmptyViewsForNoReports) {
-    const std::string path = ::testing::TempDir() + "quorrel_cli_capture.txt";
+    const std::string path = testing::TempPath("cli_capture.txt");
     std::ofstream(path) << Line(BuildScanReport(kA, -75, {}));
     CliRun run = Decode("--stats '" + path + "'", "this is not read\n");
     EXPECT_EQ(run.status, 0);
@@ -291,7 +292,7 @@ void ExpectSheetMirrorsView(const std::string& file, const std::string& tsv) {
 }
 
 std::string ExportPath(const std::string& name) {
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = testing::TempPath(name);
     std::remove(path.c_str());
     return path;
 }
@@ -330,7 +331,7 @@ TEST(DecodeCommand, ExportsWriteTheViewsAfterTheInputAndChangeNoOutput) {
 }
 
 TEST(DecodeCommand, AnExportThatFailsNamesTheFileAndGivesStatusOne) {
-    const std::string notAFolder = ::testing::TempDir() + "quorrel_cli_plain_file";
+    const std::string notAFolder = testing::TempPath("cli_plain_file");
     std::ofstream(notAFolder) << "a file, not a folder\n";
     const std::string good = ExportPath("quorrel_cli_good.xlsx");
     struct Case {

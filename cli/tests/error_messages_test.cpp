@@ -1,6 +1,8 @@
 // What quorrel-cli says about bad input and wrong usage, as a newcomer meets it: for each
 // case, the exit status and the exact messages on standard error.
 #include <gtest/gtest.h>
+
+#include "cli/tests/temp_path.h"
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -33,13 +35,12 @@ std::string ReadFile(const std::string& path) {
 // user's locale; with `inputPath`, standard input is that file or folder instead.
 CliRun RunCli(const std::string& args, const std::string& input = "",
               const std::string& inputPath = "") {
-    const std::string dir = ::testing::TempDir();
     std::string in = inputPath;
     if (in.empty()) {
-        in = dir + "quorrel_cli_errors_in";
+        in = testing::TempPath("cli_errors_in");
         std::ofstream(in, std::ios::binary) << input;
     }
-    const std::string err = dir + "quorrel_cli_errors_err";
+    const std::string err = testing::TempPath("cli_errors_err");
     const std::string command = "env LC_ALL=C TZ=UTC '" + std::string(QUORREL_CLI) + "' " + args +
                                 " < '" + in + "' 2> '" + err + "'";
     CliRun run;

@@ -10,6 +10,7 @@
 #include "device/sim_backend.h"
 #include "device/tests/event_loop.h"
 #include "feed/bounded_queue_worker.h"
+#include "private_bus.h"
 
 namespace quorrel {
 namespace {
@@ -148,6 +149,46 @@ TEST(Pipeline, InputReportsTakeTheirOwnTimeOrTheClocks) {
     ASSERT_EQ(pipeline.session().records().size(), 2u);
     EXPECT_EQ(pipeline.session().records()[0].timeMs, 1617955503045);
     EXPECT_GE(pipeline.session().records()[1].timeMs, beforeMs);
+}
+
+// The computer's adapter beside a simulated scanner: both in the one list, the adapter's
+// adverts in the feed as a source of its own kind and in the table.
+TEST(Pipeline, AdapterAdvertsGoThroughTheFeedBesideTheScanners) {
+    testing::PrivateBus bus;
+    ASSERT_TRUE(bus.StartBluez());
+    bus.AddAdapter(QStringLiteral("hci0"), QStringLiteral("Desk PC"));
+    SimPipeline rig;
+    rig.pipeline.AttachAdapters(bus.address(), rig.listBox);
+    auto& tap = static_cast<CountingTap&>(rig.pipeline.AddTap(std::make_unique<CountingTap>()));
+    rig.sim->Plug(SimScannerConfig(0, 50, 2));
+    ASSERT_TRUE(RunUntil([&] { return rig.listBox.Count() == 2; }));
+    EXPECT_EQ(rig.listBox.ItemText(0), "Device VID=0AB6 PID=0165");
+    EXPECT_EQ(rig.listBox.ItemText(1), "Adapter hci0 00:01:02:03:04:05");
+    EXPECT_EQ(rig.listBox.ItemIndex(), 0);
+
+    QString device = bus.AddDevice(QStringLiteral("hci0"), QStringLiteral("C0:FF:EE:00:00:01"),
+                                   QStringLiteral("Kettle"));
+    bus.EmitPropertiesChanged(device, QStringLiteral("org.bluez.Device1"),
+                              {{QStringLiteral("RSSI"), QVariant::fromValue<qint16>(-42)}});
+    const std::string path = "/org/bluez/hci0";
+    ASSERT_TRUE(RunUntil([&] { return tap.scansByPath[path] == 2; }));
+    const SourceInfo* adapter = nullptr;
+    for (const SourceInfo& source : rig.pipeline.feed().sources()) {
+        if (source.path == path)
+            adapter = &source;
+    }
+    ASSERT_NE(adapter, nullptr);
+    EXPECT_EQ(adapter->kind, SourceKind::kAdapter);
+    EXPECT_EQ(adapter->name, "Adapter hci0 00:01:02:03:04:05");
+    const SightingTable& table = rig.pipeline.session().table();
+    std::optional<size_t> row = table.Find("C0:FF:EE:00:00:01");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(table[*row].count, 2);
+    EXPECT_EQ(table[*row].lastRssi, -42);
+    EXPECT_STREQ(table[*row].name, "Kettle");
+    // Stopping takes the adapter's entry out; the scanner's stays, as it always has.
+    rig.pipeline.StopScanners();
+    EXPECT_EQ(rig.listBox.Count(), 1);
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+#include "app/advertiser_detail_opener.h"
+
+#include <QAbstractItemView>
+#include <QKeyEvent>
+
+#include "app/advertiser_detail_window.h"
+#include "app/advertiser_tracker.h"
+#include "pipeline/pipeline.h"
+
+namespace quorrel {
+
+namespace {
+
+// The column whose caption is "MAC": the statistics and record views both have one.
+int AddressColumn(const QAbstractItemModel* model) {
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (model->headerData(column, Qt::Horizontal).toString() == QLatin1String("MAC"))
+            return column;
+    }
+    return -1;
+}
+
+}  // namespace
+
+AdvertiserDetailOpener::AdvertiserDetailOpener(QWidget* window, Pipeline& pipeline,
+                                               const SightingTable& table,
+                                               std::initializer_list<QAbstractItemView*> views)
+    : QObject(window),
+      window_(window),
+      table_(table),
+      tracker_(std::make_shared<AdvertiserTracker>()) {
+    pipeline.AddTap(std::make_unique<AdvertiserTrackerTap>(tracker_));
+    for (QAbstractItemView* view : views) {
+        connect(view, &QAbstractItemView::doubleClicked, this, &AdvertiserDetailOpener::OpenRow);
+        view->installEventFilter(this);
+    }
+}
+
+bool AdvertiserDetailOpener::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* view = qobject_cast<QAbstractItemView*>(watched);
+        if (view && (key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            view->currentIndex().isValid()) {
+            OpenRow(view->currentIndex());
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AdvertiserDetailOpener::OpenRow(const QModelIndex& index) {
+    const int column = AddressColumn(index.model());
+    if (column < 0)
+        return;
+    const QString address = index.sibling(index.row(), column).data().toString();
+    if (!address.isEmpty())
+        Open(address);
+}
+
+AdvertiserDetailWindow* AdvertiserDetailOpener::Open(const QString& address) {
+    QPointer<AdvertiserDetailWindow>& window = open_[address];
+    if (!window)
+        window = new AdvertiserDetailWindow(address, tracker_, table_, window_);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+}  // namespace quorrel

@@ -1,0 +1,46 @@
+// Opens an advertiser's detail window from the views: a double click on a row, or Enter on
+// the current row, opens (or raises) the window of that row's address. A single click is
+// left to the views as it was. Several windows may be open, one per advertiser.
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <initializer_list>
+#include <memory>
+
+class QAbstractItemView;
+class QModelIndex;
+class QWidget;
+
+namespace quorrel {
+
+class AdvertiserDetailWindow;
+class AdvertiserTracker;
+class Pipeline;
+class SightingTable;
+
+class AdvertiserDetailOpener : public QObject {
+    Q_OBJECT
+public:
+    // Adds the tap that feeds the windows to `pipeline`, and listens to `views`. The windows
+    // are windows of their own above `window`; `table` must outlive them.
+    AdvertiserDetailOpener(QWidget* window, Pipeline& pipeline, const SightingTable& table,
+                           std::initializer_list<QAbstractItemView*> views);
+
+    // Opens the window of `address`, or raises the one already open.
+    AdvertiserDetailWindow* Open(const QString& address);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OpenRow(const QModelIndex& index);
+
+    QWidget* window_;
+    const SightingTable& table_;
+    std::shared_ptr<AdvertiserTracker> tracker_;
+    QHash<QString, QPointer<AdvertiserDetailWindow>> open_;
+};
+
+}  // namespace quorrel

@@ -1,0 +1,293 @@
+#include "app/advertiser_detail_window.h"
+
+#include <qcustomplot.h>
+
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTextBlock>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/rssi_chart.h"
+#include "dissect/ad_dissector.h"
+#include "dissect/advert_summary.h"
+#include "dissect/value_text.h"
+#include "sightings/sighting_table.h"
+
+namespace quorrel {
+
+namespace {
+
+// At most ten refreshes a second, however fast the reports come.
+constexpr int kRefreshMs = 100;
+// The report rate is counted over the last seconds of reports.
+constexpr double kRateWindowSeconds = 5.0;
+
+constexpr int kBytesPerHexLine = 16;
+// "0000  02 01 06 ... (16 times 3)  ascii": where each part of a hex line starts.
+constexpr int kHexColumn = 6;
+constexpr int kAsciiColumn = kHexColumn + 3 * kBytesPerHexLine + 1;
+
+constexpr int kOffsetRole = Qt::UserRole;
+constexpr int kLengthRole = Qt::UserRole + 1;
+
+QString Text(const std::string& text) {
+    return QString::fromUtf8(text.data(), int(text.size()));
+}
+
+QTreeWidgetItem* MakeItem(const QString& name, const QString& value, int offset, int length) {
+    auto* item = new QTreeWidgetItem({name, value});
+    item->setData(0, kOffsetRole, offset);
+    item->setData(0, kLengthRole, length);
+    return item;
+}
+
+// The row numbers from the top of the tree down to `item`, to find the same field again
+// after the tree is rebuilt.
+std::vector<int> PathOf(QTreeWidgetItem* item) {
+    std::vector<int> path;
+    for (; item; item = item->parent()) {
+        QTreeWidgetItem* parent = item->parent();
+        path.insert(path.begin(), parent ? parent->indexOfChild(item)
+                                         : item->treeWidget()->indexOfTopLevelItem(item));
+    }
+    return path;
+}
+
+QTreeWidgetItem* ItemAt(QTreeWidget* tree, const std::vector<int>& path) {
+    QTreeWidgetItem* item = nullptr;
+    for (int row : path) {
+        QTreeWidgetItem* next = item ? item->child(row) : tree->topLevelItem(row);
+        if (!next)
+            return item;
+        item = next;
+    }
+    return item;
+}
+
+}  // namespace
+
+AdvertiserDetailWindow::AdvertiserDetailWindow(const QString& address,
+                                               std::shared_ptr<AdvertiserTracker> tracker,
+                                               const SightingTable& table, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      address_(address),
+      tracker_(std::move(tracker)),
+      history_(tracker_->Watch(address.toStdString())),
+      table_(table) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("advertiserDetail"));
+    setWindowTitle(address);
+    resize(1000, 700);
+
+    auto* form = new QFormLayout;
+    auto* addressLabel = new QLabel(address, this);
+    addressLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    nameLabel_ = new QLabel(this);
+    companyLabel_ = new QLabel(this);
+    beaconLabel_ = new QLabel(this);
+    beaconLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    countLabel_ = new QLabel(this);
+    rateLabel_ = new QLabel(this);
+    form->addRow(tr("Address:"), addressLabel);
+    form->addRow(tr("Name:"), nameLabel_);
+    form->addRow(tr("Company:"), companyLabel_);
+    form->addRow(tr("Beacon:"), beaconLabel_);
+    form->addRow(tr("Reports:"), countLabel_);
+    form->addRow(tr("Report rate:"), rateLabel_);
+
+    tree_ = new QTreeWidget(this);
+    tree_->setObjectName(QStringLiteral("advertTree"));
+    tree_->setHeaderLabels({tr("Field"), tr("Value")});
+    tree_->setMouseTracking(true);
+    tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    hex_ = new QPlainTextEdit(this);
+    hex_->setObjectName(QStringLiteral("advertHex"));
+    hex_->setReadOnly(true);
+    hex_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    hex_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // Wide enough for a whole line: offset, sixteen bytes and their characters.
+    hex_->setMinimumWidth(hex_->fontMetrics().horizontalAdvance(
+                              QString(kAsciiColumn + kBytesPerHexLine + 1, QLatin1Char('0'))) +
+                          2 * hex_->frameWidth() + 2 * int(hex_->document()->documentMargin()) +
+                          8);
+    chart_ = std::make_unique<RssiChart>(this);
+
+    auto* advert = new QSplitter(Qt::Horizontal);
+    advert->addWidget(tree_);
+    advert->addWidget(hex_);
+    advert->setStretchFactor(0, 3);
+    advert->setStretchFactor(1, 2);
+    auto* parts = new QSplitter(Qt::Vertical);
+    parts->addWidget(advert);
+    parts->addWidget(chart_->widget());
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(parts, 1);
+
+    // The field under the mouse, or else the current one, is the one shown in the hex.
+    connect(tree_, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item) { HighlightItem(item); });
+    connect(tree_, &QTreeWidget::itemEntered, this,
+            [this](QTreeWidgetItem* item) { HighlightItem(item); });
+    connect(tree_, &QTreeWidget::viewportEntered, this,
+            [this] { HighlightItem(tree_->currentItem()); });
+
+    refresh_ = new QTimer(this);
+    connect(refresh_, &QTimer::timeout, this, &AdvertiserDetailWindow::Refresh);
+    refresh_->start(kRefreshMs);
+    Refresh();
+}
+
+AdvertiserDetailWindow::~AdvertiserDetailWindow() {
+    tracker_->Unwatch(history_);
+}
+
+int AdvertiserDetailWindow::ChartPointCount() const {
+    return chart_->PointCount();
+}
+
+QString AdvertiserDetailWindow::SummaryText() const {
+    return QStringList{nameLabel_->text(), companyLabel_->text(), beaconLabel_->text(),
+                       countLabel_->text(), rateLabel_->text()}
+        .join(QLatin1Char('\n'));
+}
+
+void AdvertiserDetailWindow::Refresh() {
+    if (history_.advVersion != advVersionShown_) {
+        advVersionShown_ = history_.advVersion;
+        advShown_ = history_.latestAdv;
+        DissectAdvData(advShown_.data(), advShown_.size(), dissection_);
+        BuildTree();
+        ShowHex();
+    }
+    if (history_.points.size() != pointsShown_ || pointsShown_ == 0) {
+        chart_->Append(history_.points, pointsShown_);
+        pointsShown_ = history_.points.size();
+        UpdateLabels();
+    }
+}
+
+void AdvertiserDetailWindow::UpdateLabels() {
+    const AdvertSummary summary = SummarizeAdvert(dissection_, advShown_.data());
+    QString name = Text(summary.name);
+    std::optional<size_t> row = table_.Find(history_.address);
+    if (name.isEmpty() && row)
+        name = QString::fromLatin1(table_[*row].name);
+    nameLabel_->setText(name);
+    companyLabel_->setText(Text(summary.company));
+    beaconLabel_->setText(summary.kind.empty()
+                              ? QString()
+                              : Text(summary.kind) + QStringLiteral("  ") + Text(summary.identity));
+    const int session = row ? table_[*row].count : 0;
+    countLabel_->setText(
+        tr("%1 since the window opened, %2 in the session").arg(history_.reports).arg(session));
+    // Reports per second over the last seconds, or over all of them when they span less.
+    const auto& points = history_.points;
+    if (points.size() < 2) {
+        rateLabel_->setText(QString());
+        return;
+    }
+    const double last = points.back().seconds;
+    size_t first = points.size() - 1;
+    while (first > 0 && last - points[first - 1].seconds <= kRateWindowSeconds)
+        --first;
+    const double span = last - points[first].seconds;
+    rateLabel_->setText(span > 0
+                            ? tr("%1 / s").arg(double(points.size() - 1 - first) / span, 0, 'f', 1)
+                            : QString());
+}
+
+void AdvertiserDetailWindow::BuildTree() {
+    const std::vector<int> kept = PathOf(tree_->currentItem());
+    tree_->clear();
+    const uint8_t* block = advShown_.data();
+    for (const AdStructure& s : dissection_.structures) {
+        QString title = QString::fromUtf8(s.name);
+        if (s.hasType)
+            title += QStringLiteral(" (0x%1)").arg(s.type, 2, 16, QLatin1Char('0'));
+        auto* top = MakeItem(title,
+                             s.problem ? tr("malformed: %1").arg(QString::fromUtf8(s.problem))
+                                       : tr("length %1").arg(s.lengthByte),
+                             s.offset, s.size);
+        tree_->addTopLevelItem(top);
+        // Each field's parent is the last field one level up.
+        std::vector<QTreeWidgetItem*> parents = {top};
+        for (uint32_t k = s.firstField; k < s.firstField + s.fieldCount; ++k) {
+            const Field& field = dissection_.fields[k];
+            auto* item = MakeItem(QString::fromUtf8(field.name), Text(ValueText(field, block)),
+                                  field.offset, field.length);
+            parents.resize(std::min(parents.size(), size_t(field.depth) + 1));
+            parents.back()->addChild(item);
+            parents.push_back(item);
+        }
+    }
+    tree_->expandAll();
+    if (!kept.empty())
+        tree_->setCurrentItem(ItemAt(tree_, kept));
+}
+
+void AdvertiserDetailWindow::ShowHex() {
+    QString text;
+    for (size_t line = 0; line * kBytesPerHexLine < advShown_.size(); ++line) {
+        QString hex, ascii;
+        for (int k = 0; k < kBytesPerHexLine; ++k) {
+            const size_t at = line * kBytesPerHexLine + size_t(k);
+            if (at < advShown_.size()) {
+                const uint8_t b = advShown_[at];
+                hex += QStringLiteral("%1 ").arg(b, 2, 16, QLatin1Char('0'));
+                ascii += b >= 0x20 && b < 0x7F ? QChar(b) : QChar('.');
+            } else {
+                hex += QStringLiteral("   ");
+            }
+        }
+        if (line)
+            text += QLatin1Char('\n');
+        text += QStringLiteral("%1  ").arg(line * kBytesPerHexLine, 4, 16, QLatin1Char('0')) + hex +
+                QLatin1Char(' ') + ascii;
+    }
+    hex_->setPlainText(text);
+    HighlightItem(tree_->currentItem());
+}
+
+void AdvertiserDetailWindow::HighlightItem(QTreeWidgetItem* item) {
+    if (!item) {
+        HighlightBytes(0, 0);
+        return;
+    }
+    HighlightBytes(item->data(0, kOffsetRole).toInt(), item->data(0, kLengthRole).toInt());
+}
+
+void AdvertiserDetailWindow::HighlightBytes(int offset, int length) {
+    QList<QTextEdit::ExtraSelection> selections;
+    QTextCharFormat format;
+    format.setBackground(palette().highlight());
+    format.setForeground(palette().highlightedText());
+    const int end = std::min(offset + length, int(advShown_.size()));
+    // One selection per hex line and per ASCII line the bytes touch.
+    for (int at = offset; at < end;) {
+        const int line = at / kBytesPerHexLine;
+        const int lineEnd = std::min(end, (line + 1) * kBytesPerHexLine);
+        const QTextBlock block = hex_->document()->findBlockByNumber(line);
+        const int first = at % kBytesPerHexLine, count = lineEnd - at;
+        for (const auto& [start, size] : {std::pair{kHexColumn + 3 * first, 3 * count - 1},
+                                          std::pair{kAsciiColumn + first, count}}) {
+            QTextEdit::ExtraSelection selection;
+            selection.format = format;
+            selection.cursor = QTextCursor(block);
+            selection.cursor.setPosition(block.position() + start);
+            selection.cursor.setPosition(block.position() + start + size, QTextCursor::KeepAnchor);
+            selections.push_back(selection);
+        }
+        at = lineEnd;
+    }
+    hex_->setExtraSelections(selections);
+}
+
+}  // namespace quorrel

@@ -1,0 +1,72 @@
+// The window of one advertiser: what it is (address, name, company, kind of beacon and its
+// identity), how often it is heard, its latest advert as a tree of fields beside a hex view
+// of the bytes (the field under the cursor highlighted in the hex), and its RSSI over time.
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/advertiser_tracker.h"
+#include "dissect/dissection.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace quorrel {
+
+class RssiChart;
+class SightingTable;
+
+class AdvertiserDetailWindow : public QWidget {
+    Q_OBJECT
+public:
+    // A window of its own above `parent`; it deletes itself when closed. `table` must outlive
+    // it; the tracker is shared.
+    AdvertiserDetailWindow(const QString& address, std::shared_ptr<AdvertiserTracker> tracker,
+                           const SightingTable& table, QWidget* parent);
+    ~AdvertiserDetailWindow() override;
+
+    const QString& address() const { return address_; }
+    // What the window shows now, for the tests.
+    QTreeWidget* tree() const { return tree_; }
+    QPlainTextEdit* hexView() const { return hex_; }
+    int ChartPointCount() const;
+    QString SummaryText() const;
+
+    // Takes what came since the last refresh; the timer calls it at most ten times a second.
+    void Refresh();
+
+private:
+    void BuildTree();
+    void HighlightItem(QTreeWidgetItem* item);
+    void HighlightBytes(int offset, int length);
+    void ShowHex();
+    void UpdateLabels();
+
+    QString address_;
+    std::shared_ptr<AdvertiserTracker> tracker_;
+    AdvertiserHistory& history_;
+    const SightingTable& table_;
+
+    QLabel* nameLabel_;
+    QLabel* companyLabel_;
+    QLabel* beaconLabel_;
+    QLabel* countLabel_;
+    QLabel* rateLabel_;
+    QTreeWidget* tree_;
+    QPlainTextEdit* hex_;
+    std::unique_ptr<RssiChart> chart_;
+    QTimer* refresh_;
+
+    size_t pointsShown_ = 0;
+    uint64_t advVersionShown_ = UINT64_MAX;
+    std::vector<uint8_t> advShown_;  // the bytes the tree and the hex view show
+    Dissection dissection_;
+};
+
+}  // namespace quorrel

@@ -1,0 +1,178 @@
+#include "app/capture_controls.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/capture_replay.h"
+#include "app/main_form.h"
+#include "capture/capture_folder.h"
+#include "capture/capture_tap.h"
+#include "capture/read_counts_text.h"
+
+namespace quorrel {
+
+namespace {
+
+// The folder's size is checked again every hour, so a long session cannot fill a disk.
+constexpr int kPruneIntervalMs = 60 * 60 * 1000;
+const char kCaptureFilter[] =
+    "Captures (*.pcapng *.pcap *.cap *.btsnoop *.log *.txt);;All files (*)";
+
+}  // namespace
+
+CaptureControls::CaptureControls(TForm1& form, const CaptureOptions& options)
+    : QObject(&form), form_(form) {
+    button_ = new QToolButton(form.StatusBar1);
+    button_->setObjectName(QStringLiteral("captureButton"));
+    button_->setText(QStringLiteral("Captures"));
+    button_->setAutoRaise(true);
+    button_->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(button_);
+    open_ = menu->addAction(QStringLiteral("Open capture..."), this, &CaptureControls::OpenCapture);
+    openPaced_ = menu->addAction(QStringLiteral("Open capture at recorded pace..."), this,
+                                 &CaptureControls::OpenCapturePaced);
+    save_ = menu->addAction(QStringLiteral("Save session capture as..."), this,
+                            &CaptureControls::SaveSessionCapture);
+    stop_ = menu->addAction(QStringLiteral("Stop replay"), this, &CaptureControls::StopReplay);
+    stop_->setEnabled(false);
+    button_->setMenu(menu);
+
+    progress_ = new QProgressBar(form.StatusBar1);
+    progress_->setObjectName(QStringLiteral("replayProgress"));
+    progress_->setRange(0, 1000);
+    progress_->setMaximumWidth(120);
+    progress_->setMaximumHeight(14);
+    progress_->setTextVisible(false);
+    progress_->hide();
+    form.StatusBar1->addPermanentWidget(progress_);
+    form.StatusBar1->addPermanentWidget(button_);
+
+    StartRecording(options);
+    save_->setEnabled(tap_ != nullptr);
+}
+
+CaptureControls::~CaptureControls() = default;
+
+void CaptureControls::StartRecording(const CaptureOptions& options) {
+    if (!options.recordSession)
+        return;
+    folder_ =
+        options.folder.isEmpty() ? QString::fromStdString(DefaultCaptureFolder()) : options.folder;
+    if (!QDir().mkpath(folder_)) {
+        form_.LogText(
+            QStringLiteral("Capture: cannot create %1; this session is not recorded").arg(folder_));
+        return;
+    }
+    std::string path =
+        NewSessionCapturePath(folder_.toStdString(), QDateTime::currentSecsSinceEpoch());
+    std::string error;
+    std::unique_ptr<CaptureTap> tap = CaptureTap::Create(path, error);
+    if (!tap) {
+        form_.LogText(QStringLiteral("Capture: cannot record this session: %1")
+                          .arg(QString::fromStdString(error)));
+        return;
+    }
+    tap_ = tap.get();
+    form_.pipeline().AddTap(std::move(tap));
+    sessionPath_ = QString::fromStdString(path);
+    form_.LogText(QStringLiteral("Capture: recording this session to %1").arg(sessionPath_));
+    PruneFolder();
+    pruneTimer_ = new QTimer(this);
+    pruneTimer_->setInterval(kPruneIntervalMs);
+    connect(pruneTimer_, &QTimer::timeout, this, &CaptureControls::PruneFolder);
+    pruneTimer_->start();
+}
+
+void CaptureControls::PruneFolder() {
+    std::vector<std::string> deleted = PruneCaptureFolder(
+        folder_.toStdString(), kDefaultCaptureFolderLimit, sessionPath_.toStdString());
+    if (!deleted.empty()) {
+        form_.LogText(QStringLiteral("Capture: deleted %1 oldest session captures beyond 2 GiB")
+                          .arg(deleted.size()));
+    }
+}
+
+void CaptureControls::FlushSessionCapture() {
+    if (tap_)
+        tap_->Flush();
+}
+
+bool CaptureControls::replaying() const {
+    return replay_ && replay_->running();
+}
+
+QString CaptureControls::ChooseCaptureToOpen() {
+    return QFileDialog::getOpenFileName(&form_, QStringLiteral("Open capture"), folder_,
+                                        QString::fromLatin1(kCaptureFilter));
+}
+
+void CaptureControls::OpenCapture() {
+    QString path = ChooseCaptureToOpen();
+    if (!path.isEmpty())
+        StartReplay(path, 0);
+}
+
+void CaptureControls::OpenCapturePaced() {
+    QString path = ChooseCaptureToOpen();
+    if (!path.isEmpty())
+        StartReplay(path, 1);
+}
+
+void CaptureControls::StartReplay(const QString& path, double speed) {
+    if (replaying())
+        replay_->Stop();
+    replay_ = std::make_unique<CaptureReplay>(form_.pipeline().feed(), path, speed);
+    connect(replay_.get(), &CaptureReplay::progress, progress_, &QProgressBar::setValue);
+    connect(replay_.get(), &CaptureReplay::finished, this, &CaptureControls::OnReplayFinished);
+    progress_->setValue(0);
+    progress_->show();
+    stop_->setEnabled(true);
+    form_.LogText(QStringLiteral("Capture: replaying %1").arg(path));
+    replay_->Start();
+}
+
+void CaptureControls::StopReplay() {
+    if (replaying())
+        replay_->Stop();
+}
+
+void CaptureControls::OnReplayFinished(const QString& error) {
+    progress_->hide();
+    stop_->setEnabled(false);
+    QString skipped = QString::fromStdString(SkippedText(replay_->counts()));
+    form_.LogText(QStringLiteral("Capture: replayed %1 reports%2")
+                      .arg(replay_->reportsReplayed())
+                      .arg(skipped.isEmpty() ? QString() : QStringLiteral(" (") + skipped + ")"));
+    if (!error.isEmpty())
+        form_.LogText(QStringLiteral("Capture: %1").arg(error));
+    emit replayFinished(error);
+}
+
+void CaptureControls::SaveSessionCapture() {
+    if (!tap_)
+        return;
+    QString target = QFileDialog::getSaveFileName(&form_, QStringLiteral("Save session capture"),
+                                                  QString(), QStringLiteral("pcapng (*.pcapng)"));
+    if (target.isEmpty())
+        return;
+    tap_->Flush();
+    if (QFileInfo(target) == QFileInfo(sessionPath_))
+        return;
+    QFile::remove(target);
+    if (QFile::copy(sessionPath_, target)) {
+        form_.LogText(QStringLiteral("Capture: session saved to %1").arg(target));
+    } else {
+        form_.LogText(QStringLiteral("Capture: cannot save the session to %1").arg(target));
+    }
+}
+
+}  // namespace quorrel

@@ -1,0 +1,77 @@
+// The window's captures: the session recorded to the capture folder as it runs, and a small
+// "Captures" menu button at the right end of the status bar (open a capture as fast as
+// possible or at its recorded pace, save the session's capture under a name, stop a
+// replay) with a progress bar beside it while a replay runs. Everything sits in the status
+// bar's free right end, so none of the designed controls moves.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QAction;
+class QProgressBar;
+class QTimer;
+class QToolButton;
+class TForm1;
+
+namespace quorrel {
+
+class CaptureReplay;
+class CaptureTap;
+
+struct CaptureOptions {
+    bool recordSession = true;
+    QString folder;  // empty: the default capture folder
+};
+
+class CaptureControls : public QObject {
+    Q_OBJECT
+public:
+    CaptureControls(TForm1& form, const CaptureOptions& options);
+    ~CaptureControls() override;
+
+    // `speed` 0 replays as fast as possible, else at that multiple of the recorded pace.
+    void StartReplay(const QString& path, double speed);
+    bool replaying() const;
+    // The session's own capture file, empty when the session is not recorded.
+    const QString& sessionCapturePath() const { return sessionPath_; }
+    // Waits until every report taken so far is in the session's capture.
+    void FlushSessionCapture();
+
+    QToolButton* menuButton() const { return button_; }
+    QAction* openAction() const { return open_; }
+    QAction* openPacedAction() const { return openPaced_; }
+    QAction* saveAction() const { return save_; }
+    QAction* stopAction() const { return stop_; }
+
+signals:
+    void replayFinished(const QString& error);
+
+public slots:
+    void OpenCapture();
+    void OpenCapturePaced();
+    void SaveSessionCapture();
+    void StopReplay();
+
+private:
+    void StartRecording(const CaptureOptions& options);
+    void PruneFolder();
+    void OnReplayFinished(const QString& error);
+    QString ChooseCaptureToOpen();
+
+    TForm1& form_;
+    QString folder_;
+    QString sessionPath_;
+    CaptureTap* tap_ = nullptr;  // owned by the pipeline
+    std::unique_ptr<CaptureReplay> replay_;
+    QToolButton* button_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QAction* open_ = nullptr;
+    QAction* openPaced_ = nullptr;
+    QAction* save_ = nullptr;
+    QAction* stop_ = nullptr;
+    QTimer* pruneTimer_ = nullptr;
+};
+
+}  // namespace quorrel

@@ -1,0 +1,172 @@
+#include "app/capture_replay.h"
+
+#include <chrono>
+
+#include "capture/capture_reader.h"
+#include "capture/input_bytes.h"
+
+namespace quorrel {
+
+namespace {
+
+// How far the reader may run ahead: a few seconds of a busy session, a few megabytes.
+constexpr size_t kReadAhead = 20000;
+// Each slice on the GUI thread stops after this long, so the window keeps drawing.
+constexpr auto kSliceTime = std::chrono::milliseconds(25);
+constexpr int kTickMs = 10;
+
+}  // namespace
+
+// Runs on the reading thread: queues what the reader delivers, in order.
+class CaptureReplay::QueueSink : public CaptureSink {
+public:
+    QueueSink(CaptureReplay& replay, InputBytes& in) : replay_(replay), in_(in) {}
+
+    void OnSource(uint32_t index, const CaptureSource& source) override {
+        Entry entry;
+        entry.kind = Entry::Kind::kSource;
+        entry.source = index;
+        entry.sourceInfo = source;
+        replay_.Enqueue(std::move(entry));
+    }
+    void OnReport(const CaptureReport& report) override {
+        Entry entry;
+        entry.source = report.source;
+        entry.timeUs = report.timeUs;
+        entry.reportId = report.reportId;
+        entry.bytes.assign(report.data, report.data + report.size);
+        entry.offset = in_.Offset();
+        replay_.Enqueue(std::move(entry));
+    }
+    bool StopRequested() override { return replay_.stop_; }
+
+private:
+    CaptureReplay& replay_;
+    InputBytes& in_;
+};
+
+CaptureReplay::CaptureReplay(ReportFeed& feed, const QString& path, double speed, QObject* parent)
+    : QObject(parent), feed_(feed), path_(path), speed_(speed) {
+    paced_ = speed > 0;
+    timer_.setInterval(kTickMs);
+    connect(&timer_, &QTimer::timeout, this, &CaptureReplay::PushSlice);
+}
+
+CaptureReplay::~CaptureReplay() {
+    stop_ = true;
+    roomFreed_.notify_all();
+    if (reader_.joinable())
+        reader_.join();
+}
+
+void CaptureReplay::Start() {
+    running_ = true;
+    reader_ = std::thread([this] { ReadFile(); });
+    timer_.start();
+}
+
+void CaptureReplay::Stop() {
+    if (!running_)
+        return;
+    stop_ = true;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.clear();
+    }
+    roomFreed_.notify_all();
+    Finish(QString());
+}
+
+void CaptureReplay::ReadFile() {
+    std::string openError;
+    std::string path = path_.toStdString();
+    std::unique_ptr<InputBytes> in = InputBytes::OpenFile(path, openError);
+    Entry end;
+    end.kind = Entry::Kind::kEnd;
+    if (!in) {
+        end.error = QString::fromStdString(path + ": cannot open: " + openError);
+    } else {
+        totalSize_ = in->TotalSize();
+        QueueSink sink(*this, *in);
+        CaptureReadResult result = ReadCapture(*in, path, sink);
+        end.counts = result.counts;
+        if (!result.ok)
+            end.error = QString::fromStdString(result.error);
+    }
+    Enqueue(std::move(end));
+}
+
+void CaptureReplay::Enqueue(Entry entry) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    bool last = entry.kind == Entry::Kind::kEnd;
+    roomFreed_.wait(lock, [&] { return stop_ || last || queue_.size() < kReadAhead; });
+    if (stop_ && !last)
+        return;
+    queue_.push_back(std::move(entry));
+}
+
+void CaptureReplay::PushSlice() {
+    if (!running_)
+        return;
+    auto sliceStart = std::chrono::steady_clock::now();
+    int64_t nowUs = NowUs();
+    uint64_t offset = 0;
+    for (;;) {
+        Entry entry;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (queue_.empty())
+                break;
+            Entry& next = queue_.front();
+            if (paced_ && next.kind == Entry::Kind::kReport && next.timeUs != kNoTime) {
+                if (firstTimeUs_ == kNoTime) {
+                    firstTimeUs_ = next.timeUs;
+                    wallStartUs_ = nowUs;
+                }
+                double dueUs = wallStartUs_ + (next.timeUs - firstTimeUs_) / speed_;
+                if (dueUs > nowUs)
+                    break;
+            }
+            entry = std::move(next);
+            queue_.pop_front();
+        }
+        roomFreed_.notify_one();
+        if (entry.kind == Entry::Kind::kEnd) {
+            counts_ = entry.counts;
+            Finish(entry.error);
+            return;
+        }
+        if (entry.kind == Entry::Kind::kSource) {
+            if (sources_.size() <= entry.source)
+                sources_.resize(entry.source + 1, nullptr);
+            sources_[entry.source] =
+                &feed_.Source(SourceKind::kReplay, entry.sourceInfo.name, entry.sourceInfo.path);
+            continue;
+        }
+        FeedReport report;
+        report.source = entry.source < sources_.size() ? sources_[entry.source] : nullptr;
+        if (!report.source)
+            continue;
+        report.arrivalUs = entry.timeUs == kNoTime ? nowUs : entry.timeUs;
+        report.reportId = entry.reportId;
+        report.data = entry.bytes.data();
+        report.size = entry.bytes.size();
+        feed_.Push(report);
+        ++replayed_;
+        offset = entry.offset;
+        if (std::chrono::steady_clock::now() - sliceStart > kSliceTime)
+            break;
+    }
+    uint64_t total = totalSize_;
+    if (offset > 0 && total > 0)
+        emit progress(static_cast<int>(offset * 1000 / total));
+}
+
+void CaptureReplay::Finish(const QString& error) {
+    timer_.stop();
+    running_ = false;
+    emit progress(1000);
+    emit finished(error);
+}
+
+}  // namespace quorrel

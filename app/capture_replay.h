@@ -1,0 +1,83 @@
+// Replays a capture into the window's report feed, through the same path as a live
+// scanner's reports. A thread of its own reads the file ahead; the GUI thread hands the
+// reports to the feed in slices, so the window stays responsive, either as fast as it can
+// or at the pace the capture was recorded at (times a speed factor).
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "capture/capture_types.h"
+#include "feed/report_feed.h"
+
+namespace quorrel {
+
+class CaptureReplay : public QObject {
+    Q_OBJECT
+public:
+    // `speed` 0 replays as fast as possible; otherwise it multiplies the recorded pace.
+    CaptureReplay(ReportFeed& feed, const QString& path, double speed, QObject* parent = nullptr);
+    // Stops the reading thread and waits for it.
+    ~CaptureReplay() override;
+
+    void Start();
+    // Ends the replay early; finished() follows with no error.
+    void Stop();
+    bool running() const { return running_; }
+    uint64_t reportsReplayed() const { return replayed_; }
+    // What the reader skipped or cut, once finished() has come.
+    const ReadCounts& counts() const { return counts_; }
+
+signals:
+    void progress(int permille);
+    // Once, at the end. `error` names the file and the byte offset of damage, if any; the
+    // reports before it have been replayed.
+    void finished(const QString& error);
+
+private:
+    struct Entry {
+        enum class Kind { kSource, kReport, kEnd } kind = Kind::kReport;
+        uint32_t source = 0;
+        int64_t timeUs = kNoTime;
+        uint8_t reportId = 0;
+        std::vector<uint8_t> bytes;
+        CaptureSource sourceInfo;
+        uint64_t offset = 0;
+        QString error;
+        ReadCounts counts;
+    };
+    class QueueSink;
+
+    void ReadFile();
+    void Enqueue(Entry entry);
+    void PushSlice();
+    void Finish(const QString& error);
+
+    ReportFeed& feed_;
+    QString path_;
+    double speed_;
+    QTimer timer_;
+    std::thread reader_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable roomFreed_;
+    std::deque<Entry> queue_;
+    std::atomic<uint64_t> totalSize_{0};
+    std::vector<const SourceInfo*> sources_;
+    bool running_ = false;
+    bool paced_ = false;
+    int64_t firstTimeUs_ = kNoTime;
+    int64_t wallStartUs_ = 0;
+    uint64_t replayed_ = 0;
+    ReadCounts counts_;
+};
+
+}  // namespace quorrel

@@ -1,0 +1,111 @@
+#include "app/rssi_chart.h"
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+
+namespace quorrel {
+
+namespace {
+
+// A slice of one second smooths the jitter of a single report and still follows a walk.
+constexpr double kSliceSeconds = 1.0;
+
+}  // namespace
+
+RssiChart::RssiChart(QWidget* parent) : plot_(new QCustomPlot(parent)) {
+    plot_->setObjectName(QStringLiteral("rssiChart"));
+    plot_->setMinimumHeight(160);
+    plot_->xAxis->setLabel(QStringLiteral("seconds since the window opened"));
+    plot_->yAxis->setLabel(QStringLiteral("RSSI (dBm)"));
+    plot_->yAxis->setRange(-100, -30);
+
+    highest_ = plot_->addGraph();
+    lowest_ = plot_->addGraph();
+    highest_->setName(QStringLiteral("highest"));
+    lowest_->setName(QStringLiteral("lowest"));
+    const QColor band(70, 130, 180);
+    highest_->setPen(QPen(band.lighter(150)));
+    lowest_->setPen(QPen(band.lighter(150)));
+    highest_->setBrush(QColor(band.red(), band.green(), band.blue(), 50));
+    highest_->setChannelFillGraph(lowest_);
+
+    points_ = plot_->addGraph();
+    points_->setName(QStringLiteral("reports"));
+    points_->setLineStyle(QCPGraph::lsNone);
+    // A point per report may mean tens of thousands of points: plain square dots without
+    // antialiasing keep a replot cheap, and at this size they read as well as discs.
+    points_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, QColor(40, 40, 40), 2));
+    plot_->setNotAntialiasedElements(QCP::aeScatters);
+
+    mean_ = plot_->addGraph();
+    mean_->setName(QStringLiteral("mean"));
+    mean_->setPen(QPen(QColor(200, 60, 30), 2));
+}
+
+int RssiChart::PointCount() const {
+    return points_->dataCount();
+}
+
+void RssiChart::Take(const RssiPoint& point) {
+    if (!hasOrigin_) {
+        origin_ = point.seconds;
+        hasOrigin_ = true;
+    }
+    // Reports of several scanners may arrive a little out of order; none goes before the
+    // origin.
+    const double x = std::max(0.0, point.seconds - origin_);
+    const auto index = size_t(x / kSliceSeconds);
+    if (index >= slices_.size())
+        slices_.resize(index + 1);
+    Slice& slice = slices_[index];
+    if (slice.count == 0) {
+        slice.lowest = slice.highest = point.rssi;
+    } else {
+        slice.lowest = std::min(slice.lowest, point.rssi);
+        slice.highest = std::max(slice.highest, point.rssi);
+    }
+    slice.sum += point.rssi;
+    ++slice.count;
+}
+
+void RssiChart::ShowSlices() {
+    QVector<double> keys, lows, highs, means;
+    for (size_t k = 0; k < slices_.size(); ++k) {
+        const Slice& slice = slices_[k];
+        if (slice.count == 0)
+            continue;
+        keys.push_back((double(k) + 0.5) * kSliceSeconds);
+        lows.push_back(slice.lowest);
+        highs.push_back(slice.highest);
+        means.push_back(slice.sum / slice.count);
+    }
+    lowest_->setData(keys, lows, true);
+    highest_->setData(keys, highs, true);
+    mean_->setData(keys, means, true);
+}
+
+void RssiChart::Append(const std::vector<RssiPoint>& points, size_t first) {
+    if (first >= points.size())
+        return;
+    QVector<double> keys, values;
+    keys.reserve(int(points.size() - first));
+    values.reserve(int(points.size() - first));
+    int lowest = 200, highest = -200;
+    for (size_t k = first; k < points.size(); ++k) {
+        Take(points[k]);
+        keys.push_back(std::max(0.0, points[k].seconds - origin_));
+        values.push_back(points[k].rssi);
+        lowest = std::min(lowest, points[k].rssi);
+        highest = std::max(highest, points[k].rssi);
+    }
+    points_->addData(keys, values);
+    ShowSlices();
+    const double span = std::max(10.0, slices_.size() * kSliceSeconds);
+    plot_->xAxis->setRange(0, span);
+    const QCPRange y = plot_->yAxis->range();
+    plot_->yAxis->setRange(std::min(y.lower, lowest - 5.0), std::max(y.upper, highest + 5.0));
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+}  // namespace quorrel

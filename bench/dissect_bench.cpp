@@ -1,0 +1,113 @@
+// The dissector and the JSON output over the core benchmark's mix of reports.
+//
+//   dissect_reports_per_s  advertising data blocks dissected into a tree per second of CPU
+//                          (the blocks are taken out of the reports beforehand)
+//   json_reports_per_s     reports through the pipeline and the JSON Lines tap, written to
+//                          /dev/null, per second of CPU: what quorrel-cli decode --json does
+//                          after reading its input, over 1,000,000 reports
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench/report_mix.h"
+#include "decode/decoded_report.h"
+#include "dissect/ad_dissector.h"
+#include "dissect/json_lines_tap.h"
+#include "pipeline/pipeline.h"
+
+namespace quorrel {
+namespace {
+
+constexpr size_t kJsonReports = 1000000;
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The advertising data of every scan report of the mix, as the frames hold it.
+std::vector<std::vector<uint8_t>> AdvBlocks(const std::vector<std::vector<uint8_t>>& reports) {
+    std::vector<std::vector<uint8_t>> blocks;
+    for (const std::vector<uint8_t>& report : reports) {
+        DecodedReport decoded(report.data(), report.size());
+        if (decoded.IsScan())
+            blocks.emplace_back(decoded.AdvData(), decoded.AdvData() + decoded.AdvDataSize());
+    }
+    return blocks;
+}
+
+double DissectRate(const std::vector<std::vector<uint8_t>>& blocks, int rounds) {
+    Dissection dissection;
+    size_t fields = 0;
+    const double start = ThreadCpuSeconds();
+    for (int round = 0; round < rounds; ++round) {
+        for (const std::vector<uint8_t>& block : blocks) {
+            DissectAdvData(block.data(), block.size(), dissection);
+            fields += dissection.fields.size();
+        }
+    }
+    const double cpu = ThreadCpuSeconds() - start;
+    if (fields == 0)
+        std::fprintf(stderr, "no fields dissected\n");
+    return double(blocks.size()) * rounds / cpu;
+}
+
+// Prints nothing: the JSON output replaces the log and the views.
+class SilentFrontend : public Frontend {
+public:
+    FilterTexts texts;
+    bool StopReceiving() override { return false; }
+    bool ShowPackets() override { return false; }
+    const FilterTexts& ReadFilterTexts() override { return texts; }
+    void LogText(const std::string&) override {}
+    void RaiseSightingAlarm() override {}
+};
+
+double JsonRate(const std::vector<std::vector<uint8_t>>& reports) {
+    std::FILE* out = std::fopen("/dev/null", "wb");
+    if (!out)
+        return 0;
+    SilentFrontend frontend;
+    SystemClock clock;
+    SightingTable table;
+    double cpu = 0;
+    {
+        Pipeline pipeline(frontend, clock, table);
+        auto& tap = static_cast<JsonLinesTap&>(pipeline.AddTap(
+            std::make_unique<JsonLinesTap>(out, JsonLinesTap::Writing::kOnTheFeedThread)));
+        const SourceInfo& source = pipeline.InputSource();
+        int64_t arrivalUs = 1781666940000000;
+        const double start = ThreadCpuSeconds();
+        for (size_t i = 0; i < kJsonReports; ++i) {
+            const std::vector<uint8_t>& report = reports[i % reports.size()];
+            pipeline.Push(source, arrivalUs += 1000, 0, report.data(), report.size());
+        }
+        tap.Finish();
+        cpu = ThreadCpuSeconds() - start;
+    }
+    std::fclose(out);
+    return double(kJsonReports) / cpu;
+}
+
+}  // namespace
+}  // namespace quorrel
+
+// An optional argument sets the passes of the dissector measurement (default 10).
+int main(int argc, char** argv) {
+    using namespace quorrel;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const auto reports = BuildMix();
+    const auto blocks = AdvBlocks(reports);
+    DissectRate(blocks, 1);  // warm-up
+    double best = 0;
+    for (int i = 0; i < 3; ++i)
+        best = std::max(best, DissectRate(blocks, rounds));
+    std::printf("dissect_reports_per_s=%.0f\n", best);
+    std::printf("json_reports_per_s=%.0f\n", JsonRate(reports));
+    return 0;
+}

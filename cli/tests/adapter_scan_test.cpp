@@ -1,0 +1,103 @@
+// quorrel-cli scan --adapter with python3-dbusmock's BlueZ stand-in on a private bus as the
+// system bus: what the adapter hears is logged and tabled like a scanner's reports.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include "event_loop.h"
+#include "private_bus.h"
+
+namespace quorrel {
+namespace {
+
+using testing::PrivateBus;
+using testing::RunUntil;
+
+// Starts quorrel-cli with `arguments`, BlueZ looked for on `bus`.
+void StartCli(QProcess& cli, const PrivateBus& bus, const QStringList& arguments) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
+                       QString::fromStdString(bus.address()));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    cli.setProcessEnvironment(environment);
+    cli.start(QStringLiteral(QUORREL_CLI), arguments);
+}
+
+TEST(AdapterScan, AdvertsAreLoggedTabledAndKeptInTheHistory) {
+    PrivateBus bus;
+    ASSERT_TRUE(bus.StartBluez());
+    bus.AddAdapter(QStringLiteral("hci0"), QStringLiteral("Desk PC"));
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString history = directory.filePath(QStringLiteral("history.sqlite"));
+    QProcess cli;
+    StartCli(cli, bus,
+             {QStringLiteral("scan"), QStringLiteral("--adapter"), QStringLiteral("--store"),
+              history, QStringLiteral("--duration"), QStringLiteral("3")});
+    QByteArray out;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            out += cli.readAllStandardOutput();
+            return out.contains("BlueZ hci0 Address=00:01:02:03:04:05, Alias:Desk PC,");
+        },
+        10000))
+        << out.toStdString();
+    QString kettle = bus.AddDevice(QStringLiteral("hci0"), QStringLiteral("C0:FF:EE:00:00:01"),
+                                   QStringLiteral("Kettle"));
+    bus.EmitPropertiesChanged(kettle, QStringLiteral("org.bluez.Device1"),
+                              {{QStringLiteral("RSSI"), QVariant::fromValue<qint16>(-45)}});
+    ASSERT_TRUE(RunUntil([&] { return cli.state() == QProcess::NotRunning; }, 15000));
+    out += cli.readAllStandardOutput();
+    EXPECT_EQ(cli.exitCode(), 0);
+    const std::string text = out.toStdString();
+    // The first advert (BlueZ found the device) and the RSSI change: the same data twice.
+    const std::string log =
+        "== log ==\n"
+        "检测到蓝牙适配器 hci0，开始扫描\n"
+        "BlueZ hci0 Address=00:01:02:03:04:05, Alias:Desk PC,\n"
+        "07 09 4B 65 74 74 6C 65 02 0A 00 \n"
+        "07 09 4B 65 74 74 6C 65 02 0A 00 \n"
+        "== stats ==\n"
+        "序号\tMAC\tRSSI\t距离\t次数\t首次\t最近一次\t名称\t备注\n"
+        "1\tC0:FF:EE:00:00:01\t-45 [-79~-45]\t";
+    EXPECT_EQ(text.substr(0, log.size()), log) << text;
+    size_t row = text.find("1\tC0:FF:EE:00:00:01");
+    ASSERT_NE(row, std::string::npos) << text;
+    std::string line = text.substr(row, text.find('\n', row) - row);
+    EXPECT_NE(line.find("\t2\t"), std::string::npos) << line;
+    EXPECT_NE(line.find("\tKettle\t"), std::string::npos) << line;
+
+    // The history names the adapter as the source of its reports.
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"),
+                 {history, QStringLiteral("SELECT kind, name, path FROM scanners")});
+    ASSERT_TRUE(sqlite.waitForFinished(10000));
+    EXPECT_EQ(sqlite.readAllStandardOutput().toStdString(),
+              "adapter|Adapter hci0 00:01:02:03:04:05|/org/bluez/hci0\n");
+}
+
+TEST(AdapterScan, WithoutBluezTheScanSaysSoAndRunsOn) {
+    PrivateBus bus;
+    QProcess cli;
+    StartCli(cli, bus,
+             {QStringLiteral("scan"), QStringLiteral("--adapter"), QStringLiteral("--no-store"),
+              QStringLiteral("--duration"), QStringLiteral("0.5")});
+    ASSERT_TRUE(RunUntil([&] { return cli.state() == QProcess::NotRunning; }, 15000));
+    EXPECT_EQ(cli.exitCode(), 0);
+    EXPECT_EQ(cli.readAllStandardOutput().toStdString(),
+              "== log ==\nBlueZ 未运行，不使用蓝牙适配器\n== stats ==\n"
+              "序号\tMAC\tRSSI\t距离\t次数\t首次\t最近一次\t名称\t备注\n");
+}
+
+}  // namespace
+}  // namespace quorrel
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

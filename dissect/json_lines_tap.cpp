@@ -1,0 +1,77 @@
+#include "dissect/json_lines_tap.h"
+
+#include "dissect/ad_dissector.h"
+#include "dissect/json_lines.h"
+
+namespace quorrel {
+
+namespace {
+
+// Large enough that a write costs little per line, small enough to stay in the cache.
+constexpr size_t kBlockSize = 64 * 1024;
+// Lines a live scan may have queued for the writer before it drops some.
+constexpr size_t kQueuedLines = 8192;
+
+}  // namespace
+
+JsonLinesTap::JsonLinesTap(std::FILE* out, Writing writing) : out_(out) {
+    if (writing == Writing::kOnItsOwnThread) {
+        worker_ = std::make_unique<BoundedQueueWorker<std::string>>(
+            kQueuedLines, [this](std::vector<std::string>& lines) {
+                for (const std::string& line : lines)
+                    Write(line);
+                if (!lines.empty() && std::fflush(out_) != 0)
+                    failed_ = true;
+            });
+    }
+}
+
+JsonLinesTap::~JsonLinesTap() {
+    Finish();
+}
+
+void JsonLinesTap::Write(std::string_view text) {
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), out_) != text.size())
+        failed_ = true;
+}
+
+void JsonLinesTap::OnReport(const FeedReport& report, const DecodedReport& decoded) {
+    if (!decoded.IsScan())
+        return;
+    ++seen_;
+    DissectAdvData(decoded.AdvData(), decoded.AdvDataSize(), dissection_);
+    JsonReportHeader header;
+    header.timeUs = report.arrivalUs;
+    header.scanner = report.source->name;
+    header.address = decoded.frame.addressText;
+    header.rssi = decoded.frame.rssi;
+    if (worker_) {
+        std::string line;
+        AppendReportJson(line, header, decoded.AdvData(), decoded.AdvDataSize(), dissection_);
+        worker_->Push(std::move(line));
+        return;
+    }
+    AppendReportJson(pending_, header, decoded.AdvData(), decoded.AdvDataSize(), dissection_);
+    if (pending_.size() >= kBlockSize) {
+        Write(pending_.view());
+        pending_.Clear();
+    }
+}
+
+TapCounts JsonLinesTap::Counts() const {
+    return {"json", seen_, worker_ ? worker_->dropped() : 0};
+}
+
+bool JsonLinesTap::Finish() {
+    if (worker_) {
+        worker_->Flush();
+    } else {
+        Write(pending_.view());
+        pending_.Clear();
+    }
+    if (std::fflush(out_) != 0)
+        failed_ = true;
+    return !failed_;
+}
+
+}  // namespace quorrel

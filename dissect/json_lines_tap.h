@@ -1,0 +1,50 @@
+// A report tap that writes one JSON line per scan report (docs/json.md): the command line's
+// --json output.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "dissect/dissection.h"
+#include "dissect/json_lines.h"
+#include "feed/bounded_queue_worker.h"
+#include "feed/report_tap.h"
+
+namespace quorrel {
+
+class JsonLinesTap : public ReportTap {
+public:
+    enum class Writing {
+        // Written by the feed's thread in large blocks: for decoding a file, where waiting
+        // for the output is right and nothing may be lost.
+        kOnTheFeedThread,
+        // Each line handed to a thread of its own and written at once: for a live scan,
+        // where the feed must never wait; lines the writer cannot take in time are counted
+        // as dropped.
+        kOnItsOwnThread,
+    };
+
+    // `out` must outlive the tap.
+    JsonLinesTap(std::FILE* out, Writing writing);
+    ~JsonLinesTap() override;
+
+    void OnReport(const FeedReport& report, const DecodedReport& decoded) override;
+    TapCounts Counts() const override;
+
+    // Writes every line taken so far. False when a write failed, now or before.
+    bool Finish();
+
+private:
+    void Write(std::string_view text);
+
+    std::FILE* out_;
+    Dissection dissection_;  // reused for every report
+    JsonBuffer pending_;     // kOnTheFeedThread: lines not yet written
+    uint64_t seen_ = 0;
+    bool failed_ = false;  // written by the worker's thread before Finish reads it
+    std::unique_ptr<BoundedQueueWorker<std::string>> worker_;
+};
+
+}  // namespace quorrel
