@@ -1,19 +1,28 @@
 // Publishing figures against a mosquitto broker of the benchmark's own on 127.0.0.1:
-//   mqtt_msgs_per_s  messages a second at QoS 1, from the first report handed over until the
-//                    broker has acknowledged the last (no subscriber: the publishing side's rate)
-//   mqtt_publisher_cpu_us_per_msg  CPU time of the publishing process (all its threads, not
-//                    the broker's) per message in that run: what the rate would be bounded by
-//                    on an idle core
+//   mqtt_msgs_per_s  PUBACKs the broker sent for our messages at QoS 1, per second of wall
+//                    time from the first report handed to the publisher until the broker has
+//                    acknowledged the last one (no subscriber: the publishing side's rate).
+//                    Only acknowledged messages count, so nothing still queued or in flight
+//                    flatters the figure.
+//   mqtt_publisher_cpu_us_per_msg  CPU time of the publishing process (all its threads,
+//                    including the loop that feeds the reports, not the broker's) per message
+//                    in that run: what the rate would be bounded by on an idle core
+//   mqtt_broker_cpu_us_per_msg  the broker's CPU time per message in the same run; on a
+//                    shared machine the two together bound the rate
 //   mqtt_lost        messages that never reached a subscriber with a kept session when the
 //                    broker is stopped and started again in the middle of the stream, with
 //                    the queue's bound above the stream's length
 #include <sys/resource.h>
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDateTime>
+
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -101,21 +110,52 @@ double CpuSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-double MessagesPerSecond(double& cpuMicrosPerMessage) {
+// User and system time of another process, from /proc; 0 when it cannot be read.
+double ProcessCpuSeconds(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(file, line);
+    // The command name may hold spaces; the fields after it are counted from its closing ')'.
+    size_t nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos)
+        return 0;
+    std::istringstream fields(line.substr(nameEnd + 2));
+    std::string field;
+    unsigned long long userTicks = 0;
+    unsigned long long systemTicks = 0;
+    // Fields 3 to 13 come before utime (14) and stime (15).
+    for (int i = 3; i <= 13 && fields >> field; ++i) {
+    }
+    fields >> userTicks >> systemTicks;
+    return double(userTicks + systemTicks) / double(sysconf(_SC_CLK_TCK));
+}
+
+struct RateFigures {
+    double messagesPerSecond = 0;
+    double publisherCpuMicrosPerMessage = 0;
+    double brokerCpuMicrosPerMessage = 0;
+};
+
+RateFigures MessagesPerSecond() {
+    RateFigures figures;
     TestBroker broker(BrokerSetup{});
     if (!broker.Start())
-        return 0;
+        return figures;
     Publisher publisher(BenchOptions(broker.port()));
     publisher.Start();
     SpinUntil([&] { return publisher.Status().state == LinkState::kConnected; }, 10000);
     auto start = std::chrono::steady_clock::now();
     double cpuStart = CpuSeconds();
+    double brokerCpuStart = ProcessCpuSeconds(broker.pid());
     Feed(publisher, kRateMessages, kAdvertisers);
     SpinUntil([&] { return publisher.Status().sent >= uint64_t(kRateMessages); }, 120000);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    cpuMicrosPerMessage = (CpuSeconds() - cpuStart) * 1e6 / kRateMessages;
-    return publisher.Status().sent / seconds;
+    figures.publisherCpuMicrosPerMessage = (CpuSeconds() - cpuStart) * 1e6 / kRateMessages;
+    figures.brokerCpuMicrosPerMessage =
+        (ProcessCpuSeconds(broker.pid()) - brokerCpuStart) * 1e6 / kRateMessages;
+    figures.messagesPerSecond = double(publisher.Status().sent) / seconds;
+    return figures;
 }
 
 int LostAcrossRestart() {
@@ -155,9 +195,10 @@ int LostAcrossRestart() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    double cpuMicrosPerMessage = 0;
-    std::printf("mqtt_msgs_per_s=%.0f\n", quorrel::MessagesPerSecond(cpuMicrosPerMessage));
-    std::printf("mqtt_publisher_cpu_us_per_msg=%.1f\n", cpuMicrosPerMessage);
+    quorrel::RateFigures rate = quorrel::MessagesPerSecond();
+    std::printf("mqtt_msgs_per_s=%.0f\n", rate.messagesPerSecond);
+    std::printf("mqtt_publisher_cpu_us_per_msg=%.1f\n", rate.publisherCpuMicrosPerMessage);
+    std::printf("mqtt_broker_cpu_us_per_msg=%.1f\n", rate.brokerCpuMicrosPerMessage);
     std::printf("mqtt_lost=%d\n", quorrel::LostAcrossRestart());
     return 0;
 }

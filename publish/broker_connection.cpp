@@ -1,5 +1,9 @@
 #include "publish/broker_connection.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -74,10 +78,8 @@ void BrokerConnection::Publish(OutgoingMessage message) {
     if (finished_)
         return;
     queue_.Push(std::move(message));
-    if (state_ == LinkState::kConnected && !closing_) {
-        Pump();
-        UpdateWriteWatch();
-    }
+    if (state_ == LinkState::kConnected && !closing_)
+        HandOver();
     ScheduleStatus();
 }
 
@@ -99,8 +101,7 @@ void BrokerConnection::Close(int timeoutMs) {
         Finish();
     });
     closeDeadline_->start(timeoutMs);
-    Pump();
-    UpdateWriteWatch();
+    HandOver();
 }
 
 // --- libmosquitto callbacks: they only take notes ---
@@ -159,6 +160,11 @@ bool BrokerConnection::ConfigureHandle() {
         m, MOSQ_OPT_PROTOCOL_VERSION,
         options_.protocol == MqttProtocol::kV5 ? MQTT_PROTOCOL_V5 : MQTT_PROTOCOL_V311);
     mosquitto_max_inflight_messages_set(m, kInFlightWindow);
+    // Without this, libmosquitto writes every packet to the socket inside mosquitto_publish,
+    // one TCP segment per message, each waking the broker. With the flag it keeps for
+    // applications that run their own threads, it only queues the packet, and WriteQueued
+    // sends all that a pass handed over at once.
+    mosquitto_threaded_set(m, true);
     mosquitto_connect_v5_callback_set(m, &BrokerConnection::OnConnect);
     mosquitto_disconnect_v5_callback_set(m, &BrokerConnection::OnDisconnect);
     mosquitto_publish_v5_callback_set(m, &BrokerConnection::OnPublish);
@@ -214,9 +220,48 @@ void BrokerConnection::AfterLoopCall(int result) {
         return;
     }
     if (state_ == LinkState::kConnected)
-        Pump();
-    UpdateWriteWatch();
+        HandOver();
+    else
+        UpdateWriteWatch();
     ScheduleStatus();
+}
+
+void BrokerConnection::HandOver() {
+    // A message at QoS 0 is done once written, which frees room in the window (and may let the
+    // goodbye go when closing): hand over and write until nothing more moves.
+    bool moved = true;
+    while (moved && handle_ && !finished_) {
+        Pump();
+        if (notes_.disconnected) {
+            Fail("lost the connection to " + brokerText_ + ": " +
+                 DescribeResult(MOSQ_ERR_SUCCESS, 0));
+            return;
+        }
+        int result = WriteQueued();
+        int error = errno;
+        if (result != MOSQ_ERR_SUCCESS) {
+            Fail("lost the connection to " + brokerText_ + ": " + DescribeResult(result, error));
+            return;
+        }
+        moved = !notes_.acknowledged.empty();
+        TakeNotes();
+    }
+    UpdateWriteWatch();
+}
+
+int BrokerConnection::WriteQueued() {
+    if (!handle_ || !mosquitto_want_write(handle_.get()))
+        return MOSQ_ERR_SUCCESS;
+    // Corked, the packets written in one go leave in as few segments as fit, so the broker
+    // wakes once for them rather than once per message.
+    int fd = mosquitto_socket(handle_.get());
+    int on = 1;
+    int off = 0;
+    setsockopt(fd, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+    int result = mosquitto_loop_write(handle_.get(), 1);
+    if (result == MOSQ_ERR_SUCCESS)
+        setsockopt(fd, IPPROTO_TCP, TCP_CORK, &off, sizeof off);
+    return result;
 }
 
 void BrokerConnection::TakeNotes() {
@@ -330,6 +375,8 @@ void BrokerConnection::Finish() {
         Log("closing with " + std::to_string(queue_.queued()) + " messages not sent");
     if (handle_) {
         mosquitto_disconnect(handle_.get());
+        // The goodbye and the disconnect are only queued until written.
+        WriteQueued();
     }
     TearDown();
     if (tick_)

@@ -71,7 +71,9 @@ private:
     void AfterLoopCall(int result);
     void TakeNotes();
     void OnConnackArrived(int code);
+    void HandOver();
     void Pump();
+    int WriteQueued();
     void SayGoodbye();
     void Fail(const std::string& problem);
     void TearDown();

@@ -41,6 +41,8 @@ public:
     int port() const { return port_; }
     int tlsPort() const { return tlsPort_; }
     const std::string& directory() const { return directory_; }
+    // The broker's process while it runs, -1 otherwise.
+    pid_t pid() const { return pid_; }
     std::string error() const;
 
 private:
