@@ -2,6 +2,8 @@
 // exactly what the hex text of the same reports prints, and a damaged capture prints the
 // reports before the damage and names the file and the byte offset.
 #include <gtest/gtest.h>
+
+#include "cli/tests/cli_run.h"
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -20,11 +22,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using testing::CliRun;
 
 // A folder of this test process's own, so that runs of other builds on the same machine
 // never share a file with it.
@@ -41,18 +39,7 @@ CliRun RunCli(const std::string& args) {
     const std::string err = TestDir() + "err.txt";
     std::string command =
         "env LC_ALL=C TZ=UTC '" + std::string(QUORREL_CLI) + "' " + args + " 2> '" + err + "'";
-    CliRun run;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.out.append(buffer, n);
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream errFile(err);
-    std::stringstream text;
-    text << errFile.rdbuf();
-    run.err = text.str();
-    return run;
+    return testing::RunShell(command, err);
 }
 
 CliRun DecodeFile(const std::string& path) {

@@ -2,6 +2,8 @@
 // otherwise, and compares standard output, standard error and the exit status exactly.
 #include <gtest/gtest.h>
 
+#include "cli/tests/cli_run.h"
+
 #include "cli/tests/temp_path.h"
 #include <sys/wait.h>
 
@@ -21,18 +23,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using testing::CliRun;
 
 // Runs `quorrel-cli decode ARGS < input`.
 CliRun Decode(const std::string& args, const std::string& input, const std::string& locale = "C") {
@@ -41,15 +32,7 @@ CliRun Decode(const std::string& args, const std::string& input, const std::stri
     std::ofstream(in, std::ios::binary) << input;
     std::string command = "env LC_ALL=" + locale + " TZ=UTC '" + QUORREL_CLI + "' decode " + args +
                           " < '" + in + "' 2> '" + err + "'";
-    CliRun run;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.out.append(buffer, n);
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = ReadFile(err);
-    return run;
+    return testing::RunShell(command, err);
 }
 
 // A capture line: the clock of 2021-04-09 08:05:03.045 UTC and the report's bytes.

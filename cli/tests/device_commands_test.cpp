@@ -1,6 +1,8 @@
 // Runs quorrel-cli list and scan on this machine (which has no scanner) and on simulated
 // scanners, and checks what they print and how they end.
 #include <gtest/gtest.h>
+
+#include "cli/tests/cli_run.h"
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -12,10 +14,7 @@
 namespace quorrel {
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-};
+using testing::CliRun;
 
 // Runs a shell command line in which "CLI" stands for the quorrel-cli binary.
 CliRun RunCli(const std::string& commandLine) {
@@ -31,14 +30,7 @@ CliRun RunCli(const std::string& commandLine) {
         }
     }
     command += "' 2>/dev/null";
-    CliRun run;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.out.append(buffer, n);
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return testing::RunShell(command);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

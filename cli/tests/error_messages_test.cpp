@@ -2,6 +2,8 @@
 // case, the exit status and the exact messages on standard error.
 #include <gtest/gtest.h>
 
+#include "cli/tests/cli_run.h"
+
 #include "cli/tests/temp_path.h"
 #include <sys/wait.h>
 
@@ -18,18 +20,7 @@ namespace {
 
 using namespace std::string_literals;
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using testing::CliRun;
 
 // Runs `quorrel-cli ARGS < input` in the C locale, so that the messages cannot depend on the
 // user's locale; with `inputPath`, standard input is that file or folder instead.
@@ -43,15 +34,7 @@ CliRun RunCli(const std::string& args, const std::string& input = "",
     const std::string err = testing::TempPath("cli_errors_err");
     const std::string command = "env LC_ALL=C TZ=UTC '" + std::string(QUORREL_CLI) + "' " + args +
                                 " < '" + in + "' 2> '" + err + "'";
-    CliRun run;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = ReadFile(err);
-    return run;
+    return testing::RunShell(command, err);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -1,6 +1,8 @@
 // Runs `quorrel-cli history` on a database that the history store wrote, in the C locale and
 // UTC, and compares its exact output.
 #include <gtest/gtest.h>
+
+#include "cli/tests/cli_run.h"
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -16,18 +18,8 @@
 namespace quorrel {
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using testing::CliRun;
+using testing::ReadFile;
 
 // A file of the running test's own, so that tests may run side by side.
 std::string TestFile(const std::string& suffix) {
@@ -40,15 +32,7 @@ CliRun Cli(const std::string& args) {
     const std::string err = TestFile("_err.txt");
     std::string command =
         "env LC_ALL=C TZ=UTC '" + std::string(QUORREL_CLI) + "' " + args + " 2> '" + err + "'";
-    CliRun run;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.out.append(buffer, n);
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = ReadFile(err);
-    return run;
+    return testing::RunShell(command, err);
 }
 
 CliRun History(const std::string& args) {
