@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -24,6 +25,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+
+#include <vector>
 
 #include "app/advertiser_detail_opener.h"
 #include "app/companion_program.h"
@@ -162,6 +165,15 @@ TForm1::~TForm1() {
     // The devices stop before the window they report to goes away.
     pipeline_->StopScanners();
     session().SetStatsListener(nullptr);
+    // The views, their models and the other children still read the session as they go (a
+    // header asks for the row count while it is torn down), so they go before it does. A
+    // child may take a sibling with it; the guarded pointers notice.
+    tearingDown_ = true;
+    std::vector<QPointer<QObject>> children;
+    for (QObject* child : this->children())
+        children.emplace_back(child);
+    for (QPointer<QObject>& child : children)
+        delete child.data();
     pipeline_.reset();
     if (Form1 == this)
         Form1 = nullptr;
@@ -614,6 +626,8 @@ void TForm1::changeEvent(QEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (tearingDown_)
+        return QWidget::eventFilter(watched, event);  // the watched controls are going
     if (event->type() == QEvent::Resize) {
         if (watched == TabSheet1)
             FitToPage(ListView1, TabSheet1->size());

@@ -151,6 +151,7 @@ private:
     QTimer* viewSync_ = nullptr;
     quorrel::FilterTexts filterTexts_;
     bool flashing_ = false;
+    bool tearingDown_ = false;  // the destructor is taking the children down
 
     // What a rebuild of the statistics rows must not lose.
     std::optional<size_t> keptRecord_;
