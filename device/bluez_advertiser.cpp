@@ -11,7 +11,7 @@ namespace quorrel {
 
 namespace {
 
-// AD types of the Bluetooth core specification supplement.
+// AD types as the Bluetooth SIG assigns them.
 constexpr uint8_t kAdFlags = 0x01;
 constexpr uint8_t kAdUuid16Complete = 0x03;
 constexpr uint8_t kAdUuid32Complete = 0x05;

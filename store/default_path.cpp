@@ -6,7 +6,7 @@ namespace quorrel {
 
 std::string DefaultHistoryPath() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
-    // The base directory specification ignores a relative XDG_DATA_HOME.
+    // The XDG base directory rules ignore a relative XDG_DATA_HOME.
     if (dataHome && dataHome[0] == '/')
         return std::string(dataHome) + "/quorrel/history.sqlite";
     const char* home = std::getenv("HOME");

@@ -145,7 +145,7 @@ void CompareEntry(const json& entry, const json& raw, const std::vector<uint8_t>
         if (!entry.contains(rawKey))
             continue;
         // tshark 4.0 reads the LE Bluetooth Device Address type byte before the address;
-        // the Core Specification Supplement (and BlueZ) put the address first.
+        // the Bluetooth SIG's supplement to the core (and BlueZ) put the address first.
         if (s->type == 0x1B && std::string(mapping.ourName) == "Address")
             continue;
         const std::vector<json> raws = Occurrences(entry[rawKey]);
