@@ -39,6 +39,7 @@
 #include "app/shown_rows_export_view.h"
 #include "app/sorted_view_model.h"
 #include "app/stats_table_model.h"
+#include "app/view_pacer.h"
 #include "app/view_row_source.h"
 #include "app/view_sorting.h"
 #include "device/hid_controller.h"
@@ -226,6 +227,7 @@ void TForm1::CreateControls() {
     viewSync_->setSingleShot(true);
     viewSync_->setInterval(kViewSyncMs);
     connect(viewSync_, &QTimer::timeout, this, &TForm1::FlushPending);
+    pipeline_->AddTap(std::make_unique<quorrel::ViewPacerTap>(viewSync_));
     PlaceAnchoredControls();
     edtSearch =
         new quorrel::SearchField(PageControl1, {&statsView->model(), &recordView->model()}, this);
@@ -352,6 +354,10 @@ int TForm1::MemoLineCount() const {
     return log_->LineCount();
 }
 
+bool TForm1::ViewsPending() const {
+    return viewSync_->isActive() || log_->HasPending();
+}
+
 void TForm1::Memo1DblClick() {
     log_->ClearMemo();
 }
@@ -377,21 +383,6 @@ void TForm1::FlushPending() {
 }
 
 // ---- reports -----------------------------------------------------------------------------
-
-void TForm1::HandleReport(quorrel::HidDevice* HidDev, uint8_t ReportID, const uint8_t* Data,
-                          uint16_t Size) {
-    if (HidDev)
-        pipeline_->HandleReport(*HidDev, ReportID, Data, Size);
-    else
-        pipeline_->Push(pipeline_->InputSource(), std::nullopt, ReportID, Data, Size);
-    if (!viewSync_->isActive())
-        viewSync_->start();
-}
-
-void TForm1::HandleReport(quorrel::HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
-                          uint16_t Size) {
-    HandleReport(&HidDev, ReportID, Data, Size);
-}
 
 bool TForm1::StopReceiving() {
     return chkstoprev->isChecked();

@@ -45,11 +45,16 @@ ScannerList::ScannerList(HidController& HidCtl, DeviceListBox& DevListBox, Scann
     };
     deviceChange_ = QObject::connect(&HidCtl_, &HidController::OnDeviceChange,
                                      [this] { HidCtlDeviceChange(); });
+    reportsDropped_ = QObject::connect(&HidCtl_, &HidController::OnReportsDropped,
+                                       [this](HidDevice* HidDev, quint64 dropped) {
+                                           LogReportsDropped(*HidDev, dropped);
+                                       });
 }
 
 ScannerList::~ScannerList() {
     closing_ = true;
     QObject::disconnect(deviceChange_);
+    QObject::disconnect(reportsDropped_);
     HidCtl_.OnDeviceData = nullptr;
     devices_.clear();
 }
@@ -160,6 +165,15 @@ void ScannerList::Button1Click() {
     window_.ClearMemo();
     std::vector<uint8_t> payload = CounterCommand(kReadParameter);
     SendCommand(payload.data(), static_cast<int>(payload.size()));
+}
+
+// Said once per device: from then on the window knows that what it shows is incomplete.
+void ScannerList::LogReportsDropped(HidDevice& HidDev, uint64_t dropped) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "处理不及，设备 Device VID=%04X PID=%04X 的报告已开始被丢弃（已丢弃 %llu 个）",
+                  HidDev.VendorID(), HidDev.ProductID(), static_cast<unsigned long long>(dropped));
+    window_.LogText(text);
 }
 
 HidDevice* ScannerList::SelectedDevice() const {

@@ -51,6 +51,7 @@ public:
 
 private:
     HidDevice* SelectedDevice() const;
+    void LogReportsDropped(HidDevice& HidDev, uint64_t dropped);
     void FreeDevice(HidDevice* device);
 
     HidController& HidCtl_;
@@ -58,6 +59,7 @@ private:
     ScannerWindow& window_;
     std::vector<std::unique_ptr<HidDevice>> devices_;  // the objects the entries carry
     QMetaObject::Connection deviceChange_;
+    QMetaObject::Connection reportsDropped_;
     bool accessHintLogged_ = false;
     bool closing_ = false;
 };

@@ -19,6 +19,9 @@ Pipeline::~Pipeline() {
 void Pipeline::AttachScanners(std::unique_ptr<HidController> controller, DeviceListBox& listBox) {
     scanners_.reset();
     controller_ = std::move(controller);
+    // The scanners' reports are stamped by the same clock as every other source's.
+    if (controller_)
+        controller_->handOver().SetClock([this] { return clock_.NowUs(); });
     if (controller_)
         scanners_ = std::make_unique<ScannerList>(*controller_, ScannerListBox(listBox), *this);
 }

@@ -11,6 +11,7 @@
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
 #include "decode/scan_report_builder.h"
+#include "live_scanner.h"
 
 namespace {
 
@@ -45,11 +46,16 @@ private:
     std::unique_ptr<quorrel::SightingTable> table_;
     StepClock clock_;
     std::unique_ptr<TForm1> form_;
+    quorrel::testing::LiveScanner scanner_;
 
+    // The report is taken and shown before this returns.
     void Report(const Address& address, int rssi, const std::vector<uint8_t>& adv) {
         clock_.nowMs += 10;
-        auto bytes = quorrel::BuildScanReport(address, rssi, adv);
-        form_->HandleReport(nullptr, 0, bytes.data(), static_cast<uint16_t>(bytes.size()));
+        QVERIFY(scanner_.Send(*form_, quorrel::BuildScanReport(address, rssi, adv)));
+    }
+    // The scanner sends the report; the window takes it when its event loop runs.
+    void Stream(const Address& address, int rssi, const std::vector<uint8_t>& adv) {
+        scanner_.Stream(quorrel::BuildScanReport(address, rssi, adv));
     }
     QList<quorrel::AdvertiserDetailWindow*> Windows() {
         return form_->findChildren<quorrel::AdvertiserDetailWindow*>();
@@ -74,14 +80,13 @@ private:
 private slots:
     void init() {
         table_ = std::make_unique<quorrel::SightingTable>();
-        form_ = std::make_unique<TForm1>(*table_, clock_);
+        form_ = std::make_unique<TForm1>(*table_, clock_, scanner_.MakeController());
         form_->show();
+        QVERIFY(scanner_.WaitUntilListed(*form_));
         for (int i = 0; i < 5; ++i) {
             Report(kBeacon, -60 - i, IBeaconAdv());
             Report(kSensor, -70, kSensorAdv);
         }
-        form_->FlushPending();
-        QCoreApplication::processEvents();
     }
     void cleanup() {
         form_.reset();
@@ -157,13 +162,14 @@ private slots:
         DoubleClick(RowOf(QStringLiteral("6B:CD:FE:4D:AB:10")));
         QPointer<quorrel::AdvertiserDetailWindow> window = Windows().front();
         for (int i = 0; i < 3000; ++i) {
-            Report(kBeacon, -40 - i % 50, IBeaconAdv());
-            Report(kSensor, -70, kSensorAdv);
+            Stream(kBeacon, -40 - i % 50, IBeaconAdv());
+            Stream(kSensor, -70, kSensorAdv);
             if (i % 100 == 0)
                 QCoreApplication::processEvents();
             if (i == 1500)
                 window->close();
         }
+        QVERIFY(scanner_.Settle(*form_));  // every report streamed is taken
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(window.isNull());
         QVERIFY(Windows().isEmpty());

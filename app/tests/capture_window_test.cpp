@@ -18,6 +18,7 @@
 #include "app/record_table_model.h"
 #include "app/stats_table_model.h"
 #include "decode/scan_report_builder.h"
+#include "live_scanner.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ QStringList Cells(const QAbstractItemModel& model) {
 }
 
 WindowTexts TextsOf(TForm1& form) {
-    form.FlushPending();
+    QTest::qWaitFor([&] { return !form.ViewsPending(); }, 5000);
     WindowTexts texts;
     texts.stats = Cells(form.statsModel());
     texts.records = Cells(form.recordModel());
@@ -93,23 +94,24 @@ private:
     FakeClock clock_;
     QTemporaryDir dir_;
 
-    // A live session through the feed's scanner sources, recorded to the capture folder.
+    // A live session of two simulated scanners, recorded to the capture folder.
     QString RecordSession(WindowTexts& texts) {
         quorrel::SightingTable table;
-        TForm1 form(table, clock_);
+        quorrel::testing::LiveScanner scanners;
+        TForm1 form(table, clock_, scanners.MakeController(2));
         quorrel::CaptureOptions options;
         options.folder = dir_.path();
         quorrel::CaptureControls controls(form, options);
-        auto& feed = form.pipeline().feed();
-        const quorrel::SourceInfo* scanners[] = {
-            &feed.Source(quorrel::SourceKind::kScanner, "Device VID=0AB6 PID=0165", "/sim/1"),
-            &feed.Source(quorrel::SourceKind::kScanner, "Device VID=0AB6 PID=0165", "/sim/2")};
-        int64_t arrivalUs = clock_.nowMs * 1000;
+        if (!scanners.WaitUntilListed(form))
+            QTest::qFail("the scanners were not listed", __FILE__, __LINE__);
+        form.Memo1DblClick();  // the listing's lines are no part of the session
+        int64_t arrivalMs = clock_.nowMs;
         int n = 0;
         for (const auto& bytes : SessionReports()) {
-            arrivalUs += 12345 + n * 1000;
-            clock_.nowMs = arrivalUs / 1000;
-            form.pipeline().Push(*scanners[n++ % 2], arrivalUs, 0, bytes.data(), bytes.size());
+            arrivalMs += 12 + n;
+            clock_.nowMs = arrivalMs;
+            if (!scanners.Send(form, bytes, n++ % 2))
+                QTest::qFail("a report was not taken", __FILE__, __LINE__);
         }
         controls.FlushSessionCapture();
         texts = TextsOf(form);
@@ -123,6 +125,7 @@ private:
         options.recordSession = false;
         quorrel::CaptureControls controls(form, options);
         QSignalSpy finished(&controls, &quorrel::CaptureControls::replayFinished);
+        form.Memo1DblClick();
         controls.StartReplay(path, 0);
         if (!finished.wait(20000))
             QTest::qFail("the replay did not finish", __FILE__, __LINE__);
