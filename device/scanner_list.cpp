@@ -36,10 +36,10 @@ const char* const kScannerAccessHint =
     "扫描器无法以读写方式打开：请以 root 安装 packaging/70-quorrel-scanner.rules 到 "
     "/etc/udev/rules.d/，执行 udevadm control --reload && udevadm trigger，然后重新插入扫描器";
 
+// What a newcomer needs most comes first: the memo shows only the start of a long line.
 const char* const kNoScannerHint =
-    "未找到扫描器（VID=0AB6 PID=0165）：插入后会自动列出；若插入后仍未列出或无法读写，请以 root "
-    "安装 packaging/70-quorrel-scanner.rules 到 /etc/udev/rules.d/（Debian 软件包已自带）；"
-    "没有扫描器时，quorrel --simulate 可显示演示数据";
+    "未找到扫描器：插入后自动列出；没有扫描器时，quorrel --simulate 显示演示；插入后无法读写时，"
+    "以 root 安装 packaging/70-quorrel-scanner.rules 到 /etc/udev/rules.d/（Debian 软件包已自带）";
 
 const char* const kScannerGoneText = "设备已断开: ";
 
