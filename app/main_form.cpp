@@ -159,6 +159,12 @@ TForm1::TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock,
     devListBox_ = std::make_unique<quorrel::DeviceListWidget>(DevListBox);
     if (HidCtl)
         pipeline_->AttachScanners(std::move(HidCtl), *devListBox_);
+    if (quorrel::HidController* controller = pipeline_->controller()) {
+        // Queued, so that it reads the listing after the scanner list has rebuilt it,
+        // whichever of the two was connected first.
+        connect(controller, &quorrel::HidController::OnDeviceChange, this, &TForm1::TellIfNoScanner,
+                Qt::QueuedConnection);
+    }
     FormCreate();
 }
 
@@ -570,6 +576,18 @@ void TForm1::HidCtlDeviceChange() {
         scanners->HidCtlDeviceChange();
 }
 
+// The designed listing says nothing when it finds no scanner. A newcomer would then face an
+// empty list with no word why, so the first listing says it once, with what to do; later
+// listings, and any after a scanner was found, do not repeat it.
+void TForm1::TellIfNoScanner() {
+    if (firstListingSeen_)
+        return;
+    firstListingSeen_ = true;
+    quorrel::ScannerList* scanners = pipeline_->scanners();
+    if (scanners && scanners->ListedCount() == 0)
+        LogText(std::string(quorrel::kNoScannerHint));
+}
+
 void TForm1::DevListBoxClick() {
     if (quorrel::ScannerList* scanners = pipeline_->scanners())
         scanners->DevListBoxClick();
@@ -601,7 +619,9 @@ void TForm1::N01Click() {
 }
 
 void TForm1::ListAdapters(const std::string& busAddress) {
-    pipeline_->AttachAdapters(busAddress, *devListBox_);
+    // A computer without Bluetooth says so on every start; the user learns how to stop it.
+    pipeline_->AttachAdapters(busAddress, *devListBox_,
+                              "；不需要蓝牙适配器时，以 --no-adapter 启动");
 }
 
 // ---- layout ------------------------------------------------------------------------------

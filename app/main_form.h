@@ -138,6 +138,8 @@ private:
     void KeepStatsSelection();
     void RestoreStatsSelection();
     void SetRssiFlash(bool on);
+    // After the first listing of the scanners: tells a newcomer when it found none.
+    void TellIfNoScanner();
 
     std::unique_ptr<quorrel::DeviceListWidget> devListBox_;
     // Goes before the device list box its scanner list fills.
@@ -149,6 +151,7 @@ private:
     quorrel::FilterTexts filterTexts_;
     bool flashing_ = false;
     bool tearingDown_ = false;  // the destructor is taking the children down
+    bool firstListingSeen_ = false;
 
     // What a rebuild of the statistics rows must not lose.
     std::optional<size_t> keptRecord_;

@@ -26,7 +26,8 @@ void Pipeline::AttachScanners(std::unique_ptr<HidController> controller, DeviceL
         scanners_ = std::make_unique<ScannerList>(*controller_, ScannerListBox(listBox), *this);
 }
 
-void Pipeline::AttachAdapters(const std::string& busAddress, DeviceListBox& listBox) {
+void Pipeline::AttachAdapters(const std::string& busAddress, DeviceListBox& listBox,
+                              const std::string& optOut) {
     adapters_.reset();
     if (!split_ || &split_->box() != &listBox) {
         // The scanners move into their part of the shared list; before the event loop runs
@@ -37,7 +38,7 @@ void Pipeline::AttachAdapters(const std::string& busAddress, DeviceListBox& list
         if (relist)
             scanners_ = std::make_unique<ScannerList>(*controller_, split_->ScannerPart(), *this);
     }
-    adapters_ = std::make_unique<AdapterList>(busAddress, *split_, *this);
+    adapters_ = std::make_unique<AdapterList>(busAddress, *split_, *this, optOut);
 }
 
 DeviceListBox& Pipeline::ScannerListBox(DeviceListBox& listBox) {

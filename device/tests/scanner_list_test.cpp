@@ -132,7 +132,7 @@ TEST_F(ScannerListTest, DevicesThatAreNoScannerAreNotListed) {
     EXPECT_EQ(Reports(), 0);
 }
 
-TEST_F(ScannerListTest, UnpluggingTheOnlyScannerEmptiesTheListSilently) {
+TEST_F(ScannerListTest, UnpluggingTheOnlyScannerEmptiesTheListAndNamesIt) {
     sim->Plug(SimScannerConfig(0, 0));
     Start();
     ASSERT_EQ(listBox.Count(), 1);
@@ -140,7 +140,7 @@ TEST_F(ScannerListTest, UnpluggingTheOnlyScannerEmptiesTheListSilently) {
     Unplug("sim:scanner0");
     EXPECT_EQ(listBox.Count(), 0);
     EXPECT_EQ(listBox.ItemIndex(), -1);
-    EXPECT_TRUE(window.log.empty());
+    EXPECT_EQ(window.log, Log{"设备已断开: Device VID=0AB6 PID=0165 (sim:scanner0)"});
 }
 
 TEST_F(ScannerListTest, ReadCommandIsWrittenAndItsReplyDecoded) {
