@@ -141,11 +141,12 @@ EmulatedHid::~EmulatedHid() {
 
 bool EmulatedHid::Send(const std::vector<uint8_t>& report) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!present_ || queue_.size() >= kQueueLength) {
+    if (!present_ || queue_.size() >= config_.queueLength) {
         ++dropped_;
         return false;
     }
     queue_.push_back(report);
+    deepestQueue_ = std::max(deepestQueue_, queue_.size());
     if (queue_.size() == 1) {
         const char ready = 1;
         Check(write(ptyMaster_, &ready, 1) == 1, "write readiness");
@@ -166,6 +167,11 @@ std::vector<std::vector<uint8_t>> EmulatedHid::written() const {
 size_t EmulatedHid::dropped() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return dropped_;
+}
+
+size_t EmulatedHid::deepestQueue() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return deepestQueue_;
 }
 
 void EmulatedHid::ClearReadiness() {

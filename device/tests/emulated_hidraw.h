@@ -23,15 +23,15 @@ struct EmulatedHidConfig {
     uint16_t productId = 0;
     std::vector<uint8_t> reportDescriptor;
     std::string name;  // what the kernel reports as HID_NAME
+    // How many input reports wait for a reader before newer ones are dropped; the kernel's
+    // hidraw queue holds 64.
+    size_t queueLength = 64;
 };
 
 // One plugged-in device as its hidraw node shows it. Send and the write callback may be used
 // from any thread.
 class EmulatedHid {
 public:
-    // The kernel's hidraw queue holds this many reports for a reader; newer ones are dropped.
-    static constexpr size_t kQueueLength = 64;
-
     // What the device does with an output report written to its node, called on umockdev's
     // worker thread after the write is taken; it may Send replies.
     using WriteHandler = std::function<void(EmulatedHid&, const std::vector<uint8_t>&)>;
@@ -46,6 +46,7 @@ public:
     const std::string& node() const { return node_; }  // "/dev/hidrawN"
     std::vector<std::vector<uint8_t>> written() const;
     size_t dropped() const;
+    size_t deepestQueue() const;  // the most reports that ever waited at once
 
 private:
     friend class EmulatedUsbBus;
@@ -66,6 +67,7 @@ private:
     std::deque<std::vector<uint8_t>> queue_;
     std::vector<std::vector<uint8_t>> written_;
     size_t dropped_ = 0;
+    size_t deepestQueue_ = 0;
     bool present_ = true;
     int ptyMaster_ = -1;
     int ptySlave_ = -1;
