@@ -197,8 +197,6 @@ EmulatedUsbBus::EmulatedUsbBus() {
     // a testbed /sys is still the real one.
     if (!umockdev_in_mock_environment())
         throw std::runtime_error("emulated devices need libumockdev-preload loaded");
-    std::string dev = std::string(umockdev_testbed_get_root_dir(testbed_)) + "/dev";
-    Check(mkdir(dev.c_str(), 0755) == 0 || errno == EEXIST, "mkdir " + dev);
 }
 
 EmulatedUsbBus::~EmulatedUsbBus() {
@@ -244,7 +242,10 @@ EmulatedHid& EmulatedUsbBus::Plug(const EmulatedHidConfig& config) {
                                           static_cast<gint>(config.reportDescriptor.size()));
 
     // The node and its handler first, so that a client woken by the "add" event can open it.
-    std::string root = umockdev_testbed_get_root_dir(testbed_);
+    // Removing a device's node also removes the testbed's /dev when that is left empty.
+    g_autofree gchar* rootDir = umockdev_testbed_get_root_dir(testbed_);
+    std::string root = rootDir;
+    Check(g_mkdir_with_parents((root + "/dev").c_str(), 0755) == 0, "mkdir /dev");
     Check(symlink(device->ptsPath_.c_str(), (root + node).c_str()) == 0, "symlink " + node);
     GError* error = nullptr;
     if (!umockdev_testbed_attach_ioctl(testbed_, node.c_str(), device->handler_, &error)) {
