@@ -27,10 +27,6 @@ namespace quorrel::testing {
 // would merge them into a byte stream; they are handed out one per read by the handler, as
 // the kernel hands out hidraw reports.
 struct EmulatedHidCalls {
-    static void Complete(UMockdevIoctlClient* client, long result, int error) {
-        umockdev_ioctl_client_complete(client, result, error);
-    }
-
     static gboolean Ioctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer self) {
         auto& device = *static_cast<EmulatedHid*>(self);
         unsigned long request = umockdev_ioctl_client_get_request(client);
@@ -45,12 +41,12 @@ struct EmulatedHidCalls {
                                                               0, sizeof(int), &error);
         if (!size) {
             g_clear_error(&error);
-            Complete(client, -1, EFAULT);
+            umockdev_ioctl_client_complete(client, -1, EFAULT);
             return TRUE;
         }
         int length = static_cast<int>(device.config_.reportDescriptor.size());
         std::memcpy(size->data, &length, sizeof length);
-        Complete(client, 0, 0);
+        umockdev_ioctl_client_complete(client, 0, 0);
         return TRUE;
     }
 
@@ -59,11 +55,12 @@ struct EmulatedHidCalls {
         UMockdevIoctlData* buffer = umockdev_ioctl_client_get_arg(client);
         std::lock_guard<std::mutex> lock(device.mutex_);
         if (!device.present_) {
-            Complete(client, -1, ENODEV);
+            umockdev_ioctl_client_complete(client, -1, ENODEV);
             return TRUE;
         }
         if (device.queue_.empty()) {
-            Complete(client, -1, EAGAIN);
+            device.ClearReadiness();  // a stale byte would keep the node readable
+            umockdev_ioctl_client_complete(client, -1, EAGAIN);
             return TRUE;
         }
         std::vector<uint8_t> report = std::move(device.queue_.front());
@@ -73,7 +70,7 @@ struct EmulatedHidCalls {
         // Like hidraw, a short buffer gets the start of the report and the rest is lost.
         size_t length = std::min(report.size(), static_cast<size_t>(buffer->data_len));
         std::memcpy(buffer->data, report.data(), length);
-        Complete(client, static_cast<long>(length), 0);
+        umockdev_ioctl_client_complete(client, static_cast<long>(length), 0);
         return TRUE;
     }
 
@@ -85,13 +82,13 @@ struct EmulatedHidCalls {
         {
             std::lock_guard<std::mutex> lock(device.mutex_);
             if (!device.present_) {
-                Complete(client, -1, ENODEV);
+                umockdev_ioctl_client_complete(client, -1, ENODEV);
                 return TRUE;
             }
             device.written_.push_back(report);
             handler = device.onWrite_;
         }
-        Complete(client, static_cast<long>(report.size()), 0);
+        umockdev_ioctl_client_complete(client, static_cast<long>(report.size()), 0);
         if (handler)
             handler(device, report);
         return TRUE;
@@ -175,8 +172,7 @@ size_t EmulatedHid::deepestQueue() const {
 }
 
 void EmulatedHid::ClearReadiness() {
-    // The byte was written before the reader's poll saw it, so it is there to take. The
-    // loop also takes a byte the terminal may still be passing on, should one ever come late.
+    // The reader's poll saw the byte before it read, so the byte is there to take.
     char ready;
     while (read(ptySlave_, &ready, 1) == 1) {
     }

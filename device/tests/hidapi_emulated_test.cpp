@@ -267,5 +267,26 @@ TEST_F(EmulatedScannerListTest, UnpluggedScannerIsDroppedAndReadingResumesWhenRe
     EXPECT_TRUE(sendUntilHandled(again));
 }
 
+// A scanner that comes back at once (a reset, a loose plug) gets the same node again, within
+// one burst of udev events; the scanner then listed must be the one plugged in now.
+// Disabled until the controller tells a device plugged in again on the same path from the one
+// that went: it compares the paths alone, so the rescan finds no change, keeps the device whose
+// reader has ended, and nothing is read from the scanner again.
+TEST_F(EmulatedScannerListTest, DISABLED_ReadingResumesWhenTheScannerComesBackWithinOneBurst) {
+    Scene scene(SceneOptions{});
+    EmulatedHid& scanner = bus.Plug(Scanner());
+    ASSERT_TRUE(Listed(1));
+    bus.Unplug(scanner);
+    EmulatedHid& again = bus.Plug(Scanner());
+    ASSERT_EQ(again.node(), scanner.node());
+    int before = window.sightings;
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            again.Send(scene.NextReport());
+            return window.sightings > before;
+        },
+        5000));
+}
+
 }  // namespace
 }  // namespace quorrel
