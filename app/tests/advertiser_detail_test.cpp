@@ -270,8 +270,10 @@ private slots:
             OpenByDoubleClick(QStringLiteral("6B:CD:FE:4D:AB:10"));
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        Send(kBeacon, -61, adv);
         QTreeWidget* tree = window->tree();
-        QVERIFY(tree->topLevelItemCount() > 0);
+        QVERIFY(QTest::qWaitFor([&] { return window->ChartPointCount() == 1; }, 5000));
+        QCOMPARE(tree->topLevelItemCount(), 2);
         const QFontMetrics metrics = tree->fontMetrics();
         QTreeWidgetItemIterator it(tree);
         for (; *it; ++it) {
@@ -283,9 +285,11 @@ private slots:
                      qPrintable((*it)->text(0)));
             QVERIFY2(metrics.horizontalAdvance((*it)->text(1)) < tree->columnWidth(1),
                      qPrintable((*it)->text(1)));
-            QCOMPARE((*it)->toolTip(1), (*it)->text(1));
         }
         QVERIFY(tree->columnWidth(0) + tree->columnWidth(1) <= tree->viewport()->width());
+        // Made narrower by the person, a column still has the whole text at the mouse.
+        for (it = QTreeWidgetItemIterator(tree); *it; ++it)
+            QCOMPARE((*it)->toolTip(1), (*it)->text(1));
 
         QPlainTextEdit* hex = window->hexView();
         QCOMPARE(hex->verticalScrollBar()->maximum(), 0);  // both lines show
