@@ -199,8 +199,7 @@ private:
     }
     quorrel::AdvertiserDetailWindow* OpenByDoubleClick(const QString& address) {
         QModelIndex row;
-        if (!QTest::qWaitFor([&] { return (row = StatsRowOf(*form_, address)).isValid(); },
-                             5000)) {
+        if (!QTest::qWaitFor([&] { return (row = StatsRowOf(*form_, address)).isValid(); }, 5000)) {
             return nullptr;
         }
         DoubleClickRow(*form_, row);

@@ -3,6 +3,8 @@
 // reports included; the capture controls move none of the designed controls; a damaged
 // capture replays up to the damage and says where it is; the progress bar and an open
 // detail window follow the replay's own time.
+#include <qcustomplot.h>
+
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -14,7 +16,6 @@
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
-#include <qcustomplot.h>
 
 #include "app/advertiser_detail_opener.h"
 #include "app/advertiser_detail_window.h"
@@ -203,8 +204,8 @@ private slots:
         std::vector<TimedReport> reports;
         for (int i = 0; i <= 40; ++i) {
             const std::array<uint8_t, 6> address = {0x6B, 0xCD, 0xFE, 0x4D, 0xAB, uint8_t(i)};
-            reports.push_back({i < 40 ? i * 1000 : 1'500'000,
-                               quorrel::BuildScanReport(address, -60, adv)});
+            reports.push_back(
+                {i < 40 ? i * 1000 : 1'500'000, quorrel::BuildScanReport(address, -60, adv)});
         }
         const QString path = RecordCapture(QStringLiteral("progress"), reports);
 
@@ -217,8 +218,9 @@ private slots:
         QVERIFY(bar);
         QElapsedTimer watch;
         QList<QPair<qint64, int>> shown;  // when, and what the bar showed
-        connect(bar, &QProgressBar::valueChanged, this,
-                [&](int permille) { shown.append({watch.elapsed(), permille}); });
+        connect(bar, &QProgressBar::valueChanged, this, [&](int permille) {
+            shown.append({watch.elapsed(), permille});
+        });
         QSignalSpy finished(&controls, &quorrel::CaptureControls::replayFinished);
         watch.start();
         controls.StartReplay(path, 1);
