@@ -68,6 +68,10 @@ public:
     const quorrel::RecordTableModel& recordModel() const { return *recordModel_; }
     int MemoLineCount() const;
 
+    // Widens the views' columns that cannot show their header or their widest texts whole
+    // in the current font, language and regional settings; none gets narrower.
+    void FitColumnsToTexts();
+
     // The controls, named as the window's design names them.
     QListWidget* DevListBox;
     QPushButton* btnexport;
