@@ -106,8 +106,8 @@ TEST(DecodeCommand, FilterOptionsAndTheRecordView) {
     EXPECT_EQ(run.status, 0);
     // The last report leaves both advertisers below the floor of -68.
     EXPECT_EQ(run.out, "== stats ==\n" + kStatsCaptions + "== records ==\n" + kRecordCaptions +
-                           "1\t9 Apr 2021 08:05:03 UTC 045\t6B:CD:FE:4D:AB:10\t-68\t5.25\n"
-                           "2\t9 Apr 2021 08:05:03 UTC 045\t11:22:33:44:55:66\t-50\t1\n");
+                           "1\t9 Apr 2021 08:05:03 045\t6B:CD:FE:4D:AB:10\t-68\t5.25\n"
+                           "2\t9 Apr 2021 08:05:03 045\t11:22:33:44:55:66\t-50\t1\n");
     run = Decode("--filter --rssi -69 --stats", input);
     EXPECT_EQ(run.out, kStatsCaptions +
                            "1\t6B:CD:FE:4D:AB:10\t-69 [-69~-68]\t5.75\t2\t2021-4-9 8:5:3\t"
@@ -121,8 +121,8 @@ TEST(DecodeCommand, FilterOptionsAndTheRecordView) {
                            "2021-4-9 8:5:3\tTag\t\n");
     run = Decode("--filter --ibeacon --records", input);
     EXPECT_EQ(run.out, kRecordCaptions +
-                           "1\t9 Apr 2021 08:05:03 UTC 045\t6B:CD:FE:4D:AB:10\t-68\t5.25\n"
-                           "2\t9 Apr 2021 08:05:03 UTC 045\t11:22:33:44:55:66\t-50\t1\n");
+                           "1\t9 Apr 2021 08:05:03 045\t6B:CD:FE:4D:AB:10\t-68\t5.25\n"
+                           "2\t9 Apr 2021 08:05:03 045\t11:22:33:44:55:66\t-50\t1\n");
 }
 
 TEST(DecodeCommand, RegionalSettingsComeFromTheSystemLocale) {
@@ -132,11 +132,11 @@ TEST(DecodeCommand, RegionalSettingsComeFromTheSystemLocale) {
     reply.resize(64, 0);
     EXPECT_EQ(run.out, "== log ==\n" + HexDumpText(reply.data(), 64) +
                            "\n"
-                           "读取时间：09.04.21 08:05:03 UTC, 版本：1\n"
+                           "读取时间：09.04.21 08:05:03, 版本：1\n"
                            "读取次数:5 \n"
                            "== records ==\n" +
                            kRecordCaptions +
-                           "1\t09.04.21 08:05:03 UTC 045\t6B:CD:FE:4D:AB:10\t-67\t4,79\n");
+                           "1\t09.04.21 08:05:03 045\t6B:CD:FE:4D:AB:10\t-67\t4,79\n");
 }
 
 TEST(DecodeCommand, CellsEscapeBackslashTabLineFeedAndCarriageReturn) {
@@ -305,7 +305,7 @@ TEST(DecodeCommand, ExportsWriteTheViewsAfterTheInputAndChangeNoOutput) {
     ExpectSheetMirrorsView(records, plain.out.substr(recordsAt + 14));
     // The statistics view as the last report left it: the second report of kA counts.
     EXPECT_EQ(ReadBack(stats)["cell.E2"], "2");
-    EXPECT_EQ(ReadBack(records)["cell.B4"], "9 Apr 2021 08:05:05 UTC 100");
+    EXPECT_EQ(ReadBack(records)["cell.B4"], "9 Apr 2021 08:05:05 100");
 
     // No reports: the files still get their header row.
     run = Decode("--export-records '" + records + "'", "");
