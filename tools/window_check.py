@@ -68,21 +68,27 @@ def run_outer(args, forwarded):
     command = ["xvfb-run", "-a", "-n", str(server), "-s", "-screen 0 1280x1024x24 -noreset",
                "dbus-run-session", "--", sys.executable, os.path.abspath(__file__), "--inner"]
     command += forwarded
-    child = subprocess.Popen(command, start_new_session=True)
+    # The buses' and the server's chatter is shown only when the check fails.
+    with tempfile.TemporaryFile() as chatter:
+        child = subprocess.Popen(command, start_new_session=True, stderr=chatter)
 
-    def end_group(*_):
-        end_process_group(child.pid)
-        sys.exit(1)
+        def end_group(*_):
+            end_process_group(child.pid)
+            sys.exit(1)
 
-    signal.signal(signal.SIGTERM, end_group)
-    signal.signal(signal.SIGINT, end_group)
-    try:
-        return child.wait(timeout=args.timeout)
-    except subprocess.TimeoutExpired:
-        print(f"window check: no result within {args.timeout} s", file=sys.stderr)
-        return 1
-    finally:
-        end_process_group(child.pid)
+        signal.signal(signal.SIGTERM, end_group)
+        signal.signal(signal.SIGINT, end_group)
+        status = 1
+        try:
+            status = child.wait(timeout=args.timeout)
+        except subprocess.TimeoutExpired:
+            print(f"window check: no result within {args.timeout} s", file=sys.stderr)
+        finally:
+            end_process_group(child.pid)
+        if status != 0:
+            chatter.seek(0)
+            sys.stderr.write(chatter.read().decode("utf-8", "replace"))
+        return status
 
 
 def end_process_group(group):
@@ -261,10 +267,6 @@ class Window:
                  for column in range(table.get_n_columns())]
                 for row in range(min(table.get_n_rows(), most))]
 
-    def headers(self, table):
-        return [cell_name(table.get_column_header(column))
-                for column in range(table.get_n_columns())]
-
 
 def cell_name(cell):
     return cell.get_name() if cell is not None else ""
@@ -288,11 +290,11 @@ class LanguageRun:
         self.atspi = atspi
         self.english = english
         self.allowed_words = allowed_words
-        self.seen = []
         self.tab_names = tab_names(args.translations, lang)
 
     def note(self, text):
-        self.seen.append(text)
+        """What the check saw, printed at once: a run cut short still tells how far it got."""
+        print(f"  [{self.lang}] {text}")
 
     def screenshot(self, step, folder):
         if not folder:
@@ -338,10 +340,8 @@ class LanguageRun:
                 program.wait()
         if failures:
             with open(log_path, "rb") as log:
-                tail = log.read()[-3000:].decode("utf-8", "replace")
-            raise CheckFailed("\n".join(failures) + "\n  what it saw:\n    " +
-                              "\n    ".join(self.seen) +
-                              f"\n  the program's last output:\n{tail}")
+                tail = log.read()[-3000:].decode("utf-8", "replace") or "(nothing)\n"
+            raise CheckFailed("\n".join(failures) + f"\n  the program's last output:\n{tail}")
 
     def check_views(self, window):
         failures = []
@@ -509,8 +509,6 @@ def run_inner(args):
             try:
                 run.run(home)
                 print(f"window check ({lang}): passed in {time.monotonic() - started:.1f} s")
-                for line in run.seen:
-                    print(f"  {line}")
             except CheckFailed as failure:
                 failures += 1
                 print(f"window check ({lang}): FAILED after "
