@@ -41,8 +41,14 @@ QString Text(const std::string& text) {
     return QString::fromUtf8(text.data(), int(text.size()));
 }
 
+// The most lines the hex view grows to before it scrolls: an extended advert's 255 bytes.
+constexpr int kMostHexLines = 16;
+
 QTreeWidgetItem* MakeItem(const QString& name, const QString& value, int offset, int length) {
     auto* item = new QTreeWidgetItem({name, value});
+    // The whole text at the mouse, also when the person made a column narrower than it.
+    item->setToolTip(0, name);
+    item->setToolTip(1, value);
     item->setData(0, kOffsetRole, offset);
     item->setData(0, kLengthRole, length);
     return item;
@@ -106,7 +112,12 @@ AdvertiserDetailWindow::AdvertiserDetailWindow(const QString& address,
     tree_->setObjectName(QStringLiteral("advertTree"));
     tree_->setHeaderLabels({tr("Field"), tr("Value")});
     tree_->setMouseTracking(true);
-    tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // Both columns are as wide as their longest text, the values at least to the right edge;
+    // a value wider than that scrolls rather than being cut off.
+    tree_->header()->setStretchLastSection(false);
+    tree_->header()->setSectionResizeMode(QHeaderView::Interactive);
+    tree_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    tree_->viewport()->installEventFilter(this);
     hex_ = new QPlainTextEdit(this);
     hex_->setObjectName(QStringLiteral("advertHex"));
     hex_->setReadOnly(true);
@@ -117,16 +128,22 @@ AdvertiserDetailWindow::AdvertiserDetailWindow(const QString& address,
                               QString(kAsciiColumn + kBytesPerHexLine + 1, QLatin1Char('0'))) +
                           2 * hex_->frameWidth() + 2 * int(hex_->document()->documentMargin()) +
                           8);
+    FitHexHeight(0);
     chart_ = std::make_unique<RssiChart>(this);
 
-    auto* advert = new QSplitter(Qt::Horizontal);
-    advert->addWidget(tree_);
-    advert->addWidget(hex_);
-    advert->setStretchFactor(0, 3);
-    advert->setStretchFactor(1, 2);
+    // The tree above the bytes, as packet tools show them: the tree gets the window's width
+    // for its field names and values, and the hex view, whose lines are of a fixed width,
+    // only the height of the advert's few lines.
+    auto* advert = new QWidget;
+    auto* advertLayout = new QVBoxLayout(advert);
+    advertLayout->setContentsMargins(0, 0, 0, 0);
+    advertLayout->addWidget(tree_, 1);
+    advertLayout->addWidget(hex_);
     auto* parts = new QSplitter(Qt::Vertical);
     parts->addWidget(advert);
     parts->addWidget(chart_->widget());
+    parts->setStretchFactor(0, 3);
+    parts->setStretchFactor(1, 2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(parts, 1);
@@ -231,6 +248,28 @@ void AdvertiserDetailWindow::BuildTree() {
     tree_->expandAll();
     if (!kept.empty())
         tree_->setCurrentItem(ItemAt(tree_, kept));
+    FitColumns();
+}
+
+void AdvertiserDetailWindow::FitColumns() {
+    tree_->resizeColumnToContents(0);
+    tree_->resizeColumnToContents(1);
+    const int room = tree_->viewport()->width() - tree_->columnWidth(0);
+    if (tree_->columnWidth(1) < room)
+        tree_->setColumnWidth(1, room);
+}
+
+void AdvertiserDetailWindow::FitHexHeight(int lines) {
+    lines = std::clamp(lines, 1, kMostHexLines);
+    const int height = lines * hex_->fontMetrics().lineSpacing() + 2 * hex_->frameWidth() +
+                       2 * int(hex_->document()->documentMargin()) + 4;
+    hex_->setFixedHeight(height);
+}
+
+bool AdvertiserDetailWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tree_->viewport() && event->type() == QEvent::Resize)
+        FitColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 void AdvertiserDetailWindow::ShowHex() {
@@ -253,6 +292,7 @@ void AdvertiserDetailWindow::ShowHex() {
                 QLatin1Char(' ') + ascii;
     }
     hex_->setPlainText(text);
+    FitHexHeight(int((advShown_.size() + kBytesPerHexLine - 1) / kBytesPerHexLine));
     HighlightItem(tree_->currentItem());
 }
 

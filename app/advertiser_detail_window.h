@@ -41,8 +41,15 @@ public:
     // Takes what came since the last refresh; the timer calls it at most ten times a second.
     void Refresh();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void BuildTree();
+    // Widens the tree's columns to their texts, the values at least to the right edge.
+    void FitColumns();
+    // Makes the hex view as tall as `lines` lines of bytes, within bounds.
+    void FitHexHeight(int lines);
     void HighlightItem(QTreeWidgetItem* item);
     void HighlightBytes(int offset, int length);
     void ShowHex();

@@ -3,11 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "feed/report_feed.h"
+
 namespace quorrel {
 
 AdvertiserHistory& AdvertiserTracker::Watch(const std::string& address) {
     auto history = std::make_unique<AdvertiserHistory>();
     history->address = address;
+    auto latest = latestAdv_.find(address);
+    if (latest != latestAdv_.end()) {
+        history->latestAdv = latest->second;
+        history->advVersion = 1;
+    }
     histories_.push_back(std::move(history));
     return *histories_.back();
 }
@@ -19,15 +26,24 @@ void AdvertiserTracker::Unwatch(const AdvertiserHistory& history) {
 }
 
 void AdvertiserTracker::OnReport(const FeedReport& report, const DecodedReport& decoded) {
-    if (histories_.empty() || !decoded.IsScan())
+    if (!decoded.IsScan())
         return;
+    const uint8_t* adv = decoded.AdvData();
+    const size_t size = decoded.AdvDataSize();
+    // The bytes go into the vector the advertiser already has: no allocation after its first
+    // report.
+    latestAdv_[decoded.frame.addressText].assign(adv, adv + size);
+    if (histories_.empty())
+        return;
+    // A replay feeds a capture at its own pace (or as fast as it can): the person watched the
+    // reports come when they were fed, so that is when they are drawn and counted.
+    const bool replayed = report.source && report.source->kind == SourceKind::kReplay;
+    const double seconds = double(replayed ? NowUs() : report.arrivalUs) * 1e-6;
     for (const auto& history : histories_) {
         if (history->address != decoded.frame.addressText)
             continue;
         ++history->reports;
-        history->points.push_back({double(report.arrivalUs) * 1e-6, decoded.frame.rssi});
-        const uint8_t* adv = decoded.AdvData();
-        const size_t size = decoded.AdvDataSize();
+        history->points.push_back({seconds, decoded.frame.rssi});
         if (history->latestAdv.size() != size ||
             (size && std::memcmp(history->latestAdv.data(), adv, size) != 0)) {
             history->latestAdv.assign(adv, adv + size);

@@ -1,11 +1,13 @@
 // Follows the advertisers whose detail windows are open: every report's time and RSSI and
-// the latest advertising data. With no window open it only sees that nothing is watched, so a
-// closed detail window costs the report path nothing.
+// the latest advertising data. It also keeps the latest advertising data of every advertiser
+// heard, a few dozen bytes each, so that a window opened while reports are stopped, or after a
+// replay has ended, shows the advert at once instead of waiting for the next report.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "feed/report_tap.h"
@@ -13,7 +15,10 @@
 namespace quorrel {
 
 struct RssiPoint {
-    double seconds = 0;  // arrival, Unix time
+    // When the report reached the window, Unix time: a live report's arrival stamp, a replayed
+    // report's moment of being replayed (not the capture's own time, which a replay at another
+    // speed would stretch or squeeze).
+    double seconds = 0;
     int rssi = 0;
 };
 
@@ -29,7 +34,7 @@ struct AdvertiserHistory {
 class AdvertiserTracker {
 public:
     // Starts a history of `address` and returns it; it stays at that address until
-    // Unwatch.
+    // Unwatch. It begins with the advertiser's latest advert when one was heard before.
     AdvertiserHistory& Watch(const std::string& address);
     void Unwatch(const AdvertiserHistory& history);
     size_t watched() const { return histories_.size(); }
@@ -38,6 +43,8 @@ public:
 
 private:
     std::vector<std::unique_ptr<AdvertiserHistory>> histories_;
+    // The advertising data of every advertiser's latest report, by address.
+    std::unordered_map<std::string, std::vector<uint8_t>> latestAdv_;
 };
 
 // The tracker as a tap of the pipeline. The pipeline and the windows share the tracker, so

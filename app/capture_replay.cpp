@@ -1,5 +1,6 @@
 #include "app/capture_replay.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "capture/capture_reader.h"
@@ -30,6 +31,7 @@ public:
         replay_.Enqueue(std::move(entry));
     }
     void OnReport(const CaptureReport& report) override {
+        replay_.NoteRead(report.timeUs, in_.Offset());
         Entry entry;
         entry.source = report.source;
         entry.timeUs = report.timeUs;
@@ -93,7 +95,40 @@ void CaptureReplay::ReadFile() {
         if (!result.ok)
             end.error = QString::fromStdString(result.error);
     }
+    readAll_ = true;
     Enqueue(std::move(end));
+}
+
+void CaptureReplay::NoteRead(int64_t timeUs, uint64_t offset) {
+    readOffset_ = offset;
+    if (timeUs == kNoTime)
+        return;
+    if (readFirstUs_ == kNoTime)
+        readFirstUs_ = timeUs;
+    readLastUs_ = std::max(readLastUs_.load(), timeUs);
+}
+
+int CaptureReplay::Permille(int64_t nowUs) const {
+    const int64_t first = readFirstUs_, last = readLastUs_;
+    const uint64_t total = totalSize_;
+    if (first == kNoTime || last <= first) {
+        // Reports without times, or all at one moment: how far into the file they are.
+        return total > 0 ? int(std::min<uint64_t>(999, fedOffset_ * 1000 / total)) : 0;
+    }
+    // The capture's span: known once the reader is through; until then what it has read so
+    // far, stretched to the whole file by the share of the file it has read.
+    double span = double(last - first);
+    const uint64_t read = readOffset_;
+    if (!readAll_ && read > 0 && total > read)
+        span *= double(total) / double(read);
+    // At the recorded pace the replay's time runs on between reports; as fast as possible, it
+    // is the time of the latest report fed.
+    double elapsed = 0;
+    if (paced_ && firstTimeUs_ != kNoTime)
+        elapsed = double(nowUs - wallStartUs_) * speed_;
+    else if (fedTimeUs_ != kNoTime)
+        elapsed = double(fedTimeUs_ - first);
+    return int(std::clamp(elapsed * 1000 / span, 0.0, 999.0));
 }
 
 void CaptureReplay::Enqueue(Entry entry) {
@@ -110,7 +145,6 @@ void CaptureReplay::PushSlice() {
         return;
     auto sliceStart = std::chrono::steady_clock::now();
     int64_t nowUs = NowUs();
-    uint64_t offset = 0;
     for (;;) {
         Entry entry;
         {
@@ -118,11 +152,12 @@ void CaptureReplay::PushSlice() {
             if (queue_.empty())
                 break;
             Entry& next = queue_.front();
+            if (next.kind == Entry::Kind::kReport && next.timeUs != kNoTime &&
+                firstTimeUs_ == kNoTime) {
+                firstTimeUs_ = next.timeUs;
+                wallStartUs_ = nowUs;
+            }
             if (paced_ && next.kind == Entry::Kind::kReport && next.timeUs != kNoTime) {
-                if (firstTimeUs_ == kNoTime) {
-                    firstTimeUs_ = next.timeUs;
-                    wallStartUs_ = nowUs;
-                }
                 double dueUs = wallStartUs_ + (next.timeUs - firstTimeUs_) / speed_;
                 if (dueUs > nowUs)
                     break;
@@ -153,13 +188,17 @@ void CaptureReplay::PushSlice() {
         report.size = entry.bytes.size();
         feed_.Push(report);
         ++replayed_;
-        offset = entry.offset;
+        fedOffset_ = entry.offset;
+        if (entry.timeUs != kNoTime)
+            fedTimeUs_ = entry.timeUs;
         if (std::chrono::steady_clock::now() - sliceStart > kSliceTime)
             break;
     }
-    uint64_t total = totalSize_;
-    if (offset > 0 && total > 0)
-        emit progress(static_cast<int>(offset * 1000 / total));
+    const int permille = Permille(nowUs);
+    if (permille != permilleShown_) {
+        permilleShown_ = permille;
+        emit progress(permille);
+    }
 }
 
 void CaptureReplay::Finish(const QString& error) {

@@ -37,6 +37,8 @@ public:
     const ReadCounts& counts() const { return counts_; }
 
 signals:
+    // How much of the capture's time has been replayed: the time of the reports fed (at the
+    // recorded pace, the replay's clock) against the capture's span. In thousandths.
     void progress(int permille);
     // Once, at the end. `error` names the file and the byte offset of damage, if any; the
     // reports before it have been replayed.
@@ -60,6 +62,9 @@ private:
     void Enqueue(Entry entry);
     void PushSlice();
     void Finish(const QString& error);
+    // On the reading thread: a report at `timeUs` ends at `offset` of the file.
+    void NoteRead(int64_t timeUs, uint64_t offset);
+    int Permille(int64_t nowUs) const;
 
     ReportFeed& feed_;
     QString path_;
@@ -74,8 +79,16 @@ private:
     std::vector<const SourceInfo*> sources_;
     bool running_ = false;
     bool paced_ = false;
-    int64_t firstTimeUs_ = kNoTime;
+    int64_t firstTimeUs_ = kNoTime;  // the first report fed, and when it was
     int64_t wallStartUs_ = 0;
+    int64_t fedTimeUs_ = kNoTime;  // the latest report fed with a time
+    uint64_t fedOffset_ = 0;
+    int permilleShown_ = -1;
+    // What the reader has read so far: the first and latest report times and where it is.
+    std::atomic<int64_t> readFirstUs_{kNoTime};
+    std::atomic<int64_t> readLastUs_{kNoTime};
+    std::atomic<uint64_t> readOffset_{0};
+    std::atomic<bool> readAll_{false};
     uint64_t replayed_ = 0;
     ReadCounts counts_;
 };

@@ -29,6 +29,8 @@ public:
     // Hands the collected lines to the memo now.
     void Flush();
 
+    // Whether lines wait for the next hand-over to the memo.
+    bool HasPending() const { return clearFirst_ || !pending_.isEmpty(); }
     // Lines in the memo, counting those not yet handed over.
     int LineCount() const { return lines_; }
 

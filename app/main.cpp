@@ -1,6 +1,7 @@
 // Quorrel: watches BLE advertising through USB HID scanners.
 #include "app/capture_controls.h"
 #include "app/command_line.h"
+#include "app/display_check.h"
 #include "app/interface_language.h"
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
@@ -137,7 +138,9 @@ int main(int argc, char** argv) {
     // The program's one sighting table: made empty before the application runs, kept until
     // the process ends, and handed to the window.
     quorrel::SightingTable SightingList;
+    quorrel::DisplayCheck displayCheck;
     QuorrelApplication app(argc, argv);
+    displayCheck.Done();
     // A language given on the command line is remembered; "system" forgets it again.
     QString language = options.language;
     if (!language.isEmpty())

@@ -39,6 +39,7 @@
 #include "app/shown_rows_export_view.h"
 #include "app/sorted_view_model.h"
 #include "app/stats_table_model.h"
+#include "app/view_pacer.h"
 #include "app/view_row_source.h"
 #include "app/view_sorting.h"
 #include "device/hid_controller.h"
@@ -158,6 +159,12 @@ TForm1::TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock,
     devListBox_ = std::make_unique<quorrel::DeviceListWidget>(DevListBox);
     if (HidCtl)
         pipeline_->AttachScanners(std::move(HidCtl), *devListBox_);
+    if (quorrel::HidController* controller = pipeline_->controller()) {
+        // Queued, so that it reads the listing after the scanner list has rebuilt it,
+        // whichever of the two was connected first.
+        connect(controller, &quorrel::HidController::OnDeviceChange, this, &TForm1::TellIfNoScanner,
+                Qt::QueuedConnection);
+    }
     FormCreate();
 }
 
@@ -226,6 +233,7 @@ void TForm1::CreateControls() {
     viewSync_->setSingleShot(true);
     viewSync_->setInterval(kViewSyncMs);
     connect(viewSync_, &QTimer::timeout, this, &TForm1::FlushPending);
+    pipeline_->AddTap(std::make_unique<quorrel::ViewPacerTap>(viewSync_));
     PlaceAnchoredControls();
     edtSearch =
         new quorrel::SearchField(PageControl1, {&statsView->model(), &recordView->model()}, this);
@@ -352,6 +360,10 @@ int TForm1::MemoLineCount() const {
     return log_->LineCount();
 }
 
+bool TForm1::ViewsPending() const {
+    return viewSync_->isActive() || log_->HasPending();
+}
+
 void TForm1::Memo1DblClick() {
     log_->ClearMemo();
 }
@@ -377,21 +389,6 @@ void TForm1::FlushPending() {
 }
 
 // ---- reports -----------------------------------------------------------------------------
-
-void TForm1::HandleReport(quorrel::HidDevice* HidDev, uint8_t ReportID, const uint8_t* Data,
-                          uint16_t Size) {
-    if (HidDev)
-        pipeline_->HandleReport(*HidDev, ReportID, Data, Size);
-    else
-        pipeline_->Push(pipeline_->InputSource(), std::nullopt, ReportID, Data, Size);
-    if (!viewSync_->isActive())
-        viewSync_->start();
-}
-
-void TForm1::HandleReport(quorrel::HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
-                          uint16_t Size) {
-    HandleReport(&HidDev, ReportID, Data, Size);
-}
 
 bool TForm1::StopReceiving() {
     return chkstoprev->isChecked();
@@ -579,6 +576,18 @@ void TForm1::HidCtlDeviceChange() {
         scanners->HidCtlDeviceChange();
 }
 
+// The designed listing says nothing when it finds no scanner. A newcomer would then face an
+// empty list with no word why, so the first listing says it once, with what to do; later
+// listings, and any after a scanner was found, do not repeat it.
+void TForm1::TellIfNoScanner() {
+    if (firstListingSeen_)
+        return;
+    firstListingSeen_ = true;
+    quorrel::ScannerList* scanners = pipeline_->scanners();
+    if (scanners && scanners->ListedCount() == 0)
+        LogText(std::string(quorrel::kNoScannerHint));
+}
+
 void TForm1::DevListBoxClick() {
     if (quorrel::ScannerList* scanners = pipeline_->scanners())
         scanners->DevListBoxClick();
@@ -610,7 +619,9 @@ void TForm1::N01Click() {
 }
 
 void TForm1::ListAdapters(const std::string& busAddress) {
-    pipeline_->AttachAdapters(busAddress, *devListBox_);
+    // A computer without Bluetooth says so on every start; the user learns how to stop it.
+    pipeline_->AttachAdapters(busAddress, *devListBox_,
+                              "；不需要蓝牙适配器时，以 --no-adapter 启动");
 }
 
 // ---- layout ------------------------------------------------------------------------------

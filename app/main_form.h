@@ -48,25 +48,19 @@ public:
     // the event loop runs.
     void ListAdapters(const std::string& busAddress);
 
-    // Every input report of every scanner: `Data` holds the bytes after the report ID.
-    void HandleReport(quorrel::HidDevice* HidDev, uint8_t ReportID, const uint8_t* Data,
-                      uint16_t Size);
-    void HandleReport(quorrel::HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
-                      uint16_t Size);
     void LogText(const std::string& text) override;
     void ClearMemo() override;
     bool StopReceiving() override;
     void LogText(const QString& text);
-
-    // Hands the log lines and the record rows collected since the last frame to the widgets
-    // now (they are otherwise handed over once per frame).
-    void FlushPending();
 
     quorrel::SightingsSession& session() { return pipeline_->session(); }
     quorrel::Pipeline& pipeline() { return *pipeline_; }
     const quorrel::StatsTableModel& statsModel() const { return *statsModel_; }
     const quorrel::RecordTableModel& recordModel() const { return *recordModel_; }
     int MemoLineCount() const;
+    // Whether reports taken already wait for the next refresh of the views or the log (at
+    // most one frame).
+    bool ViewsPending() const;
 
     // The controls, named as the window's design names them.
     QListWidget* DevListBox;
@@ -130,6 +124,9 @@ private:
     const quorrel::FilterTexts& ReadFilterTexts() override;
     void RaiseSightingAlarm() override;
 
+    // Hands the log lines and the record rows collected since the last frame to the widgets;
+    // the view timer runs it once per frame while reports come, an export before it reads.
+    void FlushPending();
     // The save dialog; an empty name when the user cancels.
     QString ChooseExportFile();
     void CreateControls();
@@ -141,6 +138,8 @@ private:
     void KeepStatsSelection();
     void RestoreStatsSelection();
     void SetRssiFlash(bool on);
+    // After the first listing of the scanners: tells a newcomer when it found none.
+    void TellIfNoScanner();
 
     std::unique_ptr<quorrel::DeviceListWidget> devListBox_;
     // Goes before the device list box its scanner list fills.
@@ -152,6 +151,7 @@ private:
     quorrel::FilterTexts filterTexts_;
     bool flashing_ = false;
     bool tearingDown_ = false;  // the destructor is taking the children down
+    bool firstListingSeen_ = false;
 
     // What a rebuild of the statistics rows must not lose.
     std::optional<size_t> keptRecord_;

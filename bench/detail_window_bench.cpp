@@ -1,5 +1,5 @@
-// The window's path, offscreen, with an advertiser's detail window open: reports through
-// HandleReport from 10,000 advertisers, one in four of them from the advertiser the detail
+// The window's path, offscreen, with an advertiser's detail window open: reports of a simulated
+// scanner from 10,000 advertisers, one in four of them from the advertiser the detail
 // window follows, which refreshes its tree, labels and chart ten times a second meanwhile.
 // Prints window_reports_per_s_detail_open (compare window_reports_per_s of the window bench)
 // and detail_chart_points (every report of the busy advertiser is a point).
@@ -15,13 +15,13 @@
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
 #include "decode/scan_report_builder.h"
+#include "live_feed.h"
 
 namespace {
 
 constexpr int kAdvertisers = 10'000;
 constexpr int kTimedReports = 200'000;
-constexpr int kReportsPerEventTurn = 64;  // the event loop runs between bursts, as it would
-constexpr int kBusyEvery = 4;             // one report in four is the busy advertiser's
+constexpr int kBusyEvery = 4;  // one report in four is the busy advertiser's
 
 std::vector<uint8_t> Beacon(int i) {
     std::vector<uint8_t> adv = {0x02, 0x01, 0x06, 0x1A, 0xFF, 0x4C, 0x00, 0x02, 0x15};
@@ -33,12 +33,12 @@ std::vector<uint8_t> Beacon(int i) {
 }
 
 std::array<uint8_t, 6> AddressOf(int i) {
-    return {0xC0, 0x11, static_cast<uint8_t>(i >> 16), static_cast<uint8_t>(i >> 8),
-            static_cast<uint8_t>(i), 0x42};
-}
-
-void Push(TForm1& form, const std::vector<uint8_t>& report) {
-    form.HandleReport(nullptr, 0, report.data(), static_cast<uint16_t>(report.size()));
+    return {0xC0,
+            0x11,
+            static_cast<uint8_t>(i >> 16),
+            static_cast<uint8_t>(i >> 8),
+            static_cast<uint8_t>(i),
+            0x42};
 }
 
 }  // namespace
@@ -49,21 +49,24 @@ int main(int argc, char** argv) {
     QuorrelApplication app(argc, argv);
     quorrel::SystemClock clock;
     quorrel::SightingTable table;
-    TForm1 form(table, clock);
+    quorrel::bench::LiveFeed feed;
+    TForm1 form(table, clock, feed.MakeController());
     form.show();
+    feed.WaitUntilListed(form);
 
     std::mt19937 random(7);
     std::vector<std::vector<uint8_t>> reports;
     for (int i = 0; i < kAdvertisers; ++i)
-        reports.push_back(quorrel::BuildScanReport(AddressOf(i), -40 - int(random() % 60),
-                                                   Beacon(i)));
+        reports.push_back(
+            quorrel::BuildScanReport(AddressOf(i), -40 - int(random() % 60), Beacon(i)));
     // The busy advertiser's reports, its RSSI wandering.
     std::vector<std::vector<uint8_t>> busy;
     for (int rssi = -90; rssi < -40; ++rssi)
         busy.push_back(quorrel::BuildScanReport(AddressOf(0), rssi, Beacon(0)));
-    for (const auto& report : reports)
-        Push(form, report);
-    QCoreApplication::processEvents();
+    feed.Send(form, static_cast<long long>(reports.size()),
+              [&](long long i) -> const std::vector<uint8_t>& {
+                  return reports[static_cast<size_t>(i)];
+              });
 
     // With an argument "closed" the same run goes without the window, for comparison.
     const bool open = argc < 2 || std::string(argv[1]) != "closed";
@@ -73,15 +76,10 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
 
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kTimedReports; ++i) {
-        if (i % kBusyEvery == 0)
-            Push(form, busy[random() % busy.size()]);
-        else
-            Push(form, reports[random() % reports.size()]);
-        if (i % kReportsPerEventTurn == 0)
-            QCoreApplication::processEvents();
-    }
-    form.FlushPending();
+    feed.Send(form, kTimedReports, [&](long long i) -> const std::vector<uint8_t>& {
+        return i % kBusyEvery == 0 ? busy[random() % busy.size()]
+                                   : reports[random() % reports.size()];
+    });
     if (window)
         window->Refresh();
     QCoreApplication::processEvents();

@@ -9,15 +9,21 @@
 // queue dropped, and the messages the broker acknowledged that a subscriber never received.
 // The session is recorded as the window records it, to a capture folder in a temporary
 // directory: e2e_capture_lost counts the reports sent that the capture file does not hold.
+// The same run twice more: with two processes of the benchmark's own spinning on the machine's
+// cores all along (e2e_lost_loaded), and with the GUI thread blocked for 2 s in the middle of
+// the sending (e2e_lost_gui_stall).
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
-#include <QTemporaryDir>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/capture_controls.h"
 #include "app/main_form.h"
@@ -37,6 +43,7 @@ constexpr int kScanners = 4;
 constexpr double kReportsPerSecond = 1000;  // one report per 1 ms USB frame
 constexpr int kSendingMs = 3000;
 constexpr int kDrainMs = 300;
+constexpr int kStallMs = 2000;
 constexpr int kSettleMs = 500;
 constexpr int kAdvertisers = 50;  // per scanner
 
@@ -76,12 +83,39 @@ public:
     uint64_t reports = 0;
 };
 
-}  // namespace
+// Processes that keep every core busy until they are stopped, as other programs would.
+class Spinners {
+public:
+    explicit Spinners(int count) {
+        for (int i = 0; i < count; ++i) {
+            pid_t pid = fork();
+            if (pid == 0) {
+                for (volatile unsigned long n = 0;; n = n + 1) {
+                }
+            }
+            if (pid > 0)
+                pids_.push_back(pid);
+        }
+    }
+    ~Spinners() {
+        for (pid_t pid : pids_) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QuorrelApplication app(argc, argv);
+private:
+    std::vector<pid_t> pids_;
+};
+
+enum class Load { kNone, kSpinners, kGuiStall };
+
+// One run of the whole path; with Load::kNone it prints every figure, otherwise only what the
+// load costs in lost reports, under `lostName`.
+void Run(QCoreApplication& app, Load load, const char* lostName) {
+    std::unique_ptr<Spinners> spinners;
+    if (load == Load::kSpinners)
+        spinners = std::make_unique<Spinners>(2);
     quorrel::SystemClock clock;
     quorrel::SightingTable table;
     auto backend = std::make_unique<quorrel::SimBackend>();
@@ -121,6 +155,11 @@ int main(int argc, char** argv) {
         for (int i = 0; i < kScanners; ++i)
             sim.Plug(quorrel::SimScannerConfig(i, kReportsPerSecond, kAdvertisers));
     });
+    if (load == Load::kGuiStall) {
+        QTimer::singleShot(kSettleMs + (kSendingMs - kStallMs) / 2, [] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kStallMs));
+        });
+    }
     double seconds = 0;
     QTimer::singleShot(kSettleMs + kSendingMs, [&] {
         sim.StopSending();
@@ -129,17 +168,29 @@ int main(int argc, char** argv) {
     // Reports already read when sending stopped are still handed over; then count.
     uint64_t sent = 0;
     uint64_t handled = 0;
-    QTimer::singleShot(kSettleMs + kSendingMs + kDrainMs, [&] {
+    QTimer counter;
+    QObject::connect(&counter, &QTimer::timeout, [&] {
+        if (form.pipeline().controller()->handOver().inbox().Waiting() > 0)
+            return;  // still draining what a stall or a busy machine left waiting
+        counter.stop();
         for (const std::string& path : sim.Paths())
             sent += sim.Stats(path).sent;
         // Every scan report adds one record row while the receive filter is off.
         handled = form.session().records().size();
         app.quit();
     });
+    QTimer::singleShot(kSettleMs + kSendingMs + kDrainMs, [&] { counter.start(50); });
     app.exec();
 
+    const long long lost = static_cast<long long>(sent) - static_cast<long long>(handled);
+    if (load != Load::kNone) {
+        std::printf("%s=%lld\n", lostName, lost);
+        std::fflush(stdout);
+        return;
+    }
+
     std::printf("e2e_reports_per_s=%.0f\n", static_cast<double>(handled) / seconds);
-    std::printf("e2e_lost=%lld\n", static_cast<long long>(sent) - static_cast<long long>(handled));
+    std::printf("%s=%lld\n", lostName, lost);
     uint64_t tapped = slowTap.Finish();
     std::printf("e2e_tap_lost=%lld\n",
                 static_cast<long long>(sent) - static_cast<long long>(tapped));
@@ -161,5 +212,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", read.error.c_str());
     std::printf("e2e_capture_lost=%lld\n",
                 static_cast<long long>(sent) - static_cast<long long>(recorded.reports));
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QuorrelApplication app(argc, argv);
+    Run(app, Load::kNone, "e2e_lost");
+    Run(app, Load::kSpinners, "e2e_lost_loaded");
+    Run(app, Load::kGuiStall, "e2e_lost_gui_stall");
     return 0;
 }

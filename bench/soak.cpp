@@ -1,7 +1,7 @@
 // A long run of the window's whole path, offscreen: scan reports from 10,000 advertisers and
-// counter replies through HandleReport, both views and the log, with the event loop turning
-// between bursts as it would. At the end it checks that every report was kept and that the
-// memory the run added is what the data needs:
+// counter replies sent by a simulated scanner through the hand-over and the feed, both views and
+// the log refreshed on their own timers. At the end it checks that every report was kept and that
+// the memory the run added is what the data needs:
 //     records x sizeof(SightingRecord) + record rows x row size + the log's bound
 // where a record row's size is its RecordRow plus the record view's header entry for it,
 // within 10%. Prints soak_reports, soak_rss_mb (the resident memory the run added),
@@ -26,11 +26,11 @@
 #include "app/quorrel_application.h"
 #include "app/record_table_model.h"
 #include "decode/scan_report_builder.h"
+#include "live_feed.h"
 
 namespace {
 
 constexpr int kAdvertisers = 10'000;
-constexpr int kReportsPerEventTurn = 64;
 constexpr int kReplyEvery = 1000;  // now and then a counter reply, which logs two lines
 // Qt's table header keeps an entry for every row of the record view (its section size and
 // flags, grown like a QList): about 8 bytes a row in Qt 6.4, as a heap profile of this run
@@ -85,10 +85,6 @@ std::vector<uint8_t> CounterReply(uint32_t count) {
     return reply;
 }
 
-void Push(TForm1& form, const std::vector<uint8_t>& report) {
-    form.HandleReport(nullptr, 0, report.data(), static_cast<uint16_t>(report.size()));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,8 +102,10 @@ int main(int argc, char** argv) {
     QuorrelApplication app(argc, argv);
     quorrel::SystemClock clock;
     quorrel::SightingTable table;
-    TForm1 form(table, clock);
+    quorrel::bench::LiveFeed feed;
+    TForm1 form(table, clock, feed.MakeController());
     form.show();
+    feed.WaitUntilListed(form);
 
     std::mt19937 random(11);
     std::vector<std::vector<uint8_t>> reports;
@@ -126,18 +124,12 @@ int main(int argc, char** argv) {
 
     const auto start = std::chrono::steady_clock::now();
     long long scanReports = 0;
-    for (long long i = 0; i < total; ++i) {
-        if (i % kReplyEvery == kReplyEvery - 1) {
-            Push(form, CounterReply(static_cast<uint32_t>(i)));
-        } else {
-            Push(form, reports[random() % reports.size()]);
-            ++scanReports;
-        }
-        if (i % kReportsPerEventTurn == 0)
-            QCoreApplication::processEvents();
-    }
-    form.FlushPending();
-    QCoreApplication::processEvents();
+    feed.Send(form, total, [&](long long i) {
+        if (i % kReplyEvery == kReplyEvery - 1)
+            return CounterReply(static_cast<uint32_t>(i));
+        ++scanReports;
+        return reports[random() % reports.size()];
+    });
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

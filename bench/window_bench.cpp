@@ -1,4 +1,5 @@
-// The window's path, offscreen: reports through HandleReport with both views and the log live.
+// The window's path, offscreen: reports from a simulated scanner through the hand-over and
+// the feed, with both views and the log live.
 // Prints window_reports_per_s, window_sorted_searched_reports_per_s (the statistics view
 // sorted by RSSI and a search text that every advertiser matches), record_row_bytes, and the
 // time a sort and a search of a million record rows take.
@@ -13,13 +14,13 @@
 #include "app/search_field.h"
 #include "app/view_sorting.h"
 #include "decode/scan_report_builder.h"
+#include "live_feed.h"
 
 namespace {
 
 constexpr int kAdvertisers = 10'000;
 constexpr int kTimedReports = 200'000;
 constexpr size_t kRecordRows = 1'000'000;
-constexpr int kReportsPerEventTurn = 64;  // the event loop runs between bursts, as it would
 
 std::vector<uint8_t> AdvDataFor(int i) {
     switch (i % 4) {
@@ -56,20 +57,12 @@ std::vector<std::vector<uint8_t>> MakeReports(std::mt19937& random) {
     return reports;
 }
 
-void Push(TForm1& form, const std::vector<uint8_t>& report) {
-    form.HandleReport(nullptr, 0, report.data(), static_cast<uint16_t>(report.size()));
-}
-
-double ReportsPerSecond(TForm1& form, const std::vector<std::vector<uint8_t>>& reports,
-                        std::mt19937& random) {
+double ReportsPerSecond(quorrel::bench::LiveFeed& feed, TForm1& form,
+                        const std::vector<std::vector<uint8_t>>& reports, std::mt19937& random) {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kTimedReports; ++i) {
-        Push(form, reports[random() % reports.size()]);
-        if (i % kReportsPerEventTurn == 0)
-            QCoreApplication::processEvents();
-    }
-    form.FlushPending();
-    QCoreApplication::processEvents();
+    feed.Send(form, kTimedReports, [&](long long) -> const std::vector<uint8_t>& {
+        return reports[random() % reports.size()];
+    });
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return kTimedReports / seconds;
@@ -83,33 +76,34 @@ int main(int argc, char** argv) {
     QuorrelApplication app(argc, argv);
     quorrel::SystemClock clock;
     quorrel::SightingTable table;
-    TForm1 form(table, clock);
+    quorrel::bench::LiveFeed feed;
+    TForm1 form(table, clock, feed.MakeController());
     form.show();
+    feed.WaitUntilListed(form);
 
     std::mt19937 random(7);
     const auto reports = MakeReports(random);
-    for (const auto& report : reports)
-        Push(form, report);
-    QCoreApplication::processEvents();
+    feed.Send(form, static_cast<long long>(reports.size()),
+              [&](long long i) -> const std::vector<uint8_t>& {
+                  return reports[static_cast<size_t>(i)];
+              });
 
-    std::printf("window_reports_per_s=%.0f\n", ReportsPerSecond(form, reports, random));
+    std::printf("window_reports_per_s=%.0f\n", ReportsPerSecond(feed, form, reports, random));
     std::fflush(stdout);
 
     form.statsView->SetSortOrder(2, Qt::AscendingOrder);
     form.edtSearch->setText(QStringLiteral("c0:11"));
     form.edtSearch->ApplyNow();
     std::printf("window_sorted_searched_reports_per_s=%.0f\n",
-                ReportsPerSecond(form, reports, random));
+                ReportsPerSecond(feed, form, reports, random));
     std::fflush(stdout);
     form.statsView->SetSortOrder(-1, Qt::AscendingOrder);
     form.edtSearch->clear();
 
-    while (form.session().records().size() < kRecordRows) {
-        Push(form, reports[random() % reports.size()]);
-        if (form.session().records().size() % 4096 == 0)
-            QCoreApplication::processEvents();
-    }
-    form.FlushPending();
+    feed.Send(form, static_cast<long long>(kRecordRows - form.session().records().size()),
+              [&](long long) -> const std::vector<uint8_t>& {
+                  return reports[random() % reports.size()];
+              });
     const auto& records = form.session().records();
     std::printf("record_row_bytes=%.1f\n",
                 static_cast<double>(records.MemoryBytes()) / static_cast<double>(records.size()));

@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <algorithm>
+#include <utility>
 
 namespace quorrel {
 
@@ -17,15 +18,18 @@ std::string Detail(const std::string& detail) {
 }
 
 // The one line that says why an adapter, or BlueZ as a whole when `name` is empty, is not
-// used; empty when the cause needs no line of its own.
-std::string ProblemText(const std::string& name, AdapterProblem problem,
-                        const std::string& detail) {
+// used; empty when the cause needs no line of its own. `optOut` follows the lines that
+// come on every start of a computer without Bluetooth.
+std::string ProblemText(const std::string& name, AdapterProblem problem, const std::string& detail,
+                        const std::string& optOut) {
     const std::string adapter = "蓝牙适配器 " + name;
     switch (problem) {
         case AdapterProblem::kNoBus:
-            return "无法连接 D-Bus 系统总线，不使用蓝牙适配器" + Detail(detail);
+            // Without a system bus there is no Bluetooth service at all (a container, a
+            // minimal gateway); the bus library's own error says nothing more to the user.
+            return "无法连接 D-Bus 系统总线，没有运行中的蓝牙服务，不使用本机的蓝牙适配器" + optOut;
         case AdapterProblem::kNoBluez:
-            return "BlueZ 未运行，不使用蓝牙适配器" + Detail(detail);
+            return "BlueZ 未运行，不使用蓝牙适配器" + Detail(detail) + optOut;
         case AdapterProblem::kBluezStopped:
             return name.empty() ? "BlueZ 已停止，蓝牙适配器不再可用" : std::string();
         case AdapterProblem::kNoAdapter:
@@ -54,8 +58,9 @@ std::string AdapterEntryText(const BluezAdapterState& adapter) {
     return "Adapter " + adapter.name + " " + adapter.address;
 }
 
-AdapterList::AdapterList(std::string busAddress, DeviceListSplit& list, AdapterWindow& window)
-    : list_(list), window_(window) {
+AdapterList::AdapterList(std::string busAddress, DeviceListSplit& list, AdapterWindow& window,
+                         std::string optOut)
+    : list_(list), window_(window), optOut_(std::move(optOut)) {
     BluezClient::Events events;
     events.opened = [this](const BluezAdapterState& adapter) { Opened(adapter); };
     events.unusable = [this](const std::string& path, AdapterProblem problem,
@@ -120,7 +125,7 @@ void AdapterList::Unusable(const std::string& path, AdapterProblem problem,
         Relist(selectedPath);
     }
     std::string text =
-        ProblemText(path.empty() ? std::string() : NameOfPath(path), problem, detail);
+        ProblemText(path.empty() ? std::string() : NameOfPath(path), problem, detail, optOut_);
     if (!text.empty())
         window_.LogText(text);
 }

@@ -30,8 +30,10 @@ std::string AdapterEntryText(const BluezAdapterState& adapter);
 class AdapterList {
 public:
     // `busAddress` as for BluezClient. Nothing is asked of BlueZ before the event loop runs.
-    // The list and the window must outlive this object.
-    AdapterList(std::string busAddress, DeviceListSplit& list, AdapterWindow& window);
+    // The list and the window must outlive this object. `optOut` ends the line logged when
+    // there is no Bluetooth service: how the user stops the program looking for one.
+    AdapterList(std::string busAddress, DeviceListSplit& list, AdapterWindow& window,
+                std::string optOut = {});
     // Stops the discovery it started; the entries are taken out of the list.
     ~AdapterList();
 
@@ -57,6 +59,7 @@ private:
     DeviceListSplit& list_;
     AdapterWindow& window_;
     std::vector<BluezAdapterState> entries_;  // in the order of their paths
+    std::string optOut_;
     std::unique_ptr<BluezClient> client_;
 };
 

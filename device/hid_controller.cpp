@@ -22,6 +22,8 @@ bool SameDevices(const std::vector<HidDeviceInfo>& scan, std::vector<std::string
 
 HidController::HidController(std::unique_ptr<HidBackend> backend, QObject* parent)
     : QObject(parent), backend_(std::move(backend)) {
+    handOver_.SetDropNotice(
+        [this](HidDevice& device, uint64_t dropped) { emit OnReportsDropped(&device, dropped); });
     coalesce_.setSingleShot(true);
     coalesce_.setInterval(backend_->CoalesceMs());
     connect(&coalesce_, &QTimer::timeout, this, [this] { Rescan(false); });

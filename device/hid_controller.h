@@ -11,6 +11,7 @@
 
 #include "device/hid_backend.h"
 #include "device/hid_device.h"
+#include "device/report_hand_over.h"
 
 namespace quorrel {
 
@@ -36,11 +37,17 @@ public:
     bool CheckOutByIndex(std::unique_ptr<HidDevice>& HidDev, int Idx);
 
     HidBackend& backend() { return *backend_; }
+    // The queue between the devices' readers and the GUI thread, shared by every device this
+    // controller checks out, so their reports are handled in the order they were read.
+    ReportHandOver& handOver() { return handOver_; }
 
 signals:
     // Once when the event loop first runs, then whenever a rescan finds a HID device added
     // or removed.
     void OnDeviceChange();
+    // Once per checked-out device, the first time the GUI thread fell so far behind that one
+    // of its reports had to be dropped; `dropped` counts them so far.
+    void OnReportsDropped(HidDevice* HidDev, quint64 dropped);
 
 private:
     friend class HidDevice;
@@ -56,6 +63,7 @@ private:
     void HandBack(HidDevice* device);
 
     std::unique_ptr<HidBackend> backend_;
+    ReportHandOver handOver_;
     std::vector<Slot> slots_;
     std::set<HidDevice*> checkedOut_;
     QTimer coalesce_;

@@ -2,22 +2,20 @@
 // checked out, its reader thread, its data event and its writes.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "device/hid_backend.h"
 
-class QObject;
-
 namespace quorrel {
 
 class HidController;
 class HidDevice;
+class ReportHandOver;
 
 // `ReportID` is the report's first byte, `Data` the bytes after it and `Size` their count.
 using HidDataEvent =
@@ -28,7 +26,8 @@ public:
     // A device seen during Enumerate: attributes and capabilities only, nothing opened.
     explicit HidDevice(HidDeviceInfo info);
     // A checked-out device. `port` is null when the device could not be opened for reading
-    // and writing; it is then listed like any other but delivers nothing.
+    // and writing; it is then listed like any other but delivers nothing. Its reports go
+    // through the controller's hand-over, or through one of its own without a controller.
     HidDevice(HidDeviceInfo info, std::unique_ptr<HidPort> port, HidController* controller,
               HidDataEvent dataEvent);
     // Stops the reader (running the reports it already handed over), closes the device and
@@ -45,13 +44,16 @@ public:
     bool HasReadWriteAccess() const { return port_ != nullptr; }
 
     // Sets the data event; an empty one clears it and stops the reader. The event is always
-    // called on the GUI thread, one report at a time.
+    // called on the GUI thread, one report at a time, in the order the reports were read.
     void SetDataEvent(HidDataEvent handler);
     // When the report being handled now was read from the device (Unix microseconds); 0
     // outside a data event.
     int64_t ReportArrivalUs() const { return handlingArrivalUs_; }
     // Writes one output report, first byte the report ID, and waits until it is taken.
     bool WriteFile(const uint8_t* buffer, uint32_t length, uint32_t& written);
+
+    // Runs the data event for one report the reader handed over (GUI thread).
+    void RunHandler(const std::vector<uint8_t>& report, int64_t arrivalUs);
 
 private:
     friend class HidController;
@@ -61,8 +63,6 @@ private:
     // handled are handled now; otherwise they are dropped (the event loop has ended).
     void StopReader(bool runPending);
     void ReaderLoop();
-    void DeliverPending();
-    void RunHandler(const std::vector<uint8_t>& report, int64_t arrivalUs);
     // Called by the controller when the event loop ends or the controller goes away.
     void Shutdown();
 
@@ -70,20 +70,12 @@ private:
     std::unique_ptr<HidPort> port_;
     HidController* controller_ = nullptr;
     HidDataEvent handler_;
-    // The reader posts each report to this object, which lives on the GUI thread; posts that
-    // are still queued when the device goes are discarded with it.
-    std::unique_ptr<QObject> guiContext_;
+    std::unique_ptr<ReportHandOver> ownHandOver_;  // only without a controller
+    ReportHandOver* handOver_ = nullptr;
 
     std::thread reader_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<uint8_t> pending_;
-    int64_t pendingArrivalUs_ = 0;
+    std::atomic<bool> stop_{false};
     int64_t handlingArrivalUs_ = 0;  // GUI thread only
-    bool hasPending_ = false;
-    bool pendingWasQueued_ = false;  // the read returned at once: more may be waiting
-    bool stop_ = false;
-    bool finished_ = false;
 };
 
 }  // namespace quorrel

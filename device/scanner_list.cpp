@@ -36,6 +36,13 @@ const char* const kScannerAccessHint =
     "扫描器无法以读写方式打开：请以 root 安装 packaging/70-quorrel-scanner.rules 到 "
     "/etc/udev/rules.d/，执行 udevadm control --reload && udevadm trigger，然后重新插入扫描器";
 
+// What a newcomer needs most comes first: the memo shows only the start of a long line.
+const char* const kNoScannerHint =
+    "未找到扫描器：插入后自动列出；没有扫描器时，quorrel --simulate 显示演示；插入后无法读写时，"
+    "以 root 安装 packaging/70-quorrel-scanner.rules 到 /etc/udev/rules.d/（Debian 软件包已自带）";
+
+const char* const kScannerGoneText = "设备已断开: ";
+
 ScannerList::ScannerList(HidController& HidCtl, DeviceListBox& DevListBox, ScannerWindow& window)
     : HidCtl_(HidCtl), DevListBox_(DevListBox), window_(window) {
     HidCtl_.OnDeviceData = [this](HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
@@ -45,11 +52,16 @@ ScannerList::ScannerList(HidController& HidCtl, DeviceListBox& DevListBox, Scann
     };
     deviceChange_ = QObject::connect(&HidCtl_, &HidController::OnDeviceChange,
                                      [this] { HidCtlDeviceChange(); });
+    reportsDropped_ = QObject::connect(&HidCtl_, &HidController::OnReportsDropped,
+                                       [this](HidDevice* HidDev, quint64 dropped) {
+                                           LogReportsDropped(*HidDev, dropped);
+                                       });
 }
 
 ScannerList::~ScannerList() {
     closing_ = true;
     QObject::disconnect(deviceChange_);
+    QObject::disconnect(reportsDropped_);
     HidCtl_.OnDeviceData = nullptr;
     devices_.clear();
 }
@@ -61,11 +73,26 @@ void ScannerList::HidCtlDeviceChange() {
     }
     DevListBox_.Clear();
     accessHintLogged_ = false;
+    std::vector<Listed> before;
+    before.swap(listed_);
     HidCtl_.Enumerate([this](HidDevice& HidDev, int Idx) { return HidCtlEnumerate(HidDev, Idx); });
     if (DevListBox_.Count() > 0) {
         DevListBox_.SetItemIndex(0);
         DevListBoxClick();
         AttachDataHandler();
+    }
+    LogDisconnected(before);
+}
+
+void ScannerList::LogDisconnected(const std::vector<Listed>& before) {
+    // The rebuild above logs the scanners still there as if they had just come, and a
+    // scanner that went would pass without a word: the user could not tell an unplugged
+    // scanner from a quiet one.
+    for (const Listed& gone : before) {
+        bool stayed = std::any_of(listed_.begin(), listed_.end(),
+                                  [&](const Listed& now) { return now.path == gone.path; });
+        if (!stayed)
+            window_.LogText(kScannerGoneText + gone.text + " (" + gone.path + ")");
     }
 }
 
@@ -79,6 +106,7 @@ bool ScannerList::HidCtlEnumerate(HidDevice& HidDev, int Idx) {
     std::snprintf(text, sizeof text, "Device VID=%04X PID=%04X", HidDev.VendorID(),
                   HidDev.ProductID());
     int entry = DevListBox_.AddItem(text);
+    listed_.push_back({text, HidDev.Path()});
     std::unique_ptr<HidDevice> device;
     HidCtl_.CheckOutByIndex(device, Idx);
     DevListBox_.SetItemDevice(entry, device.get());
@@ -160,6 +188,15 @@ void ScannerList::Button1Click() {
     window_.ClearMemo();
     std::vector<uint8_t> payload = CounterCommand(kReadParameter);
     SendCommand(payload.data(), static_cast<int>(payload.size()));
+}
+
+// Said once per device: from then on the window knows that what it shows is incomplete.
+void ScannerList::LogReportsDropped(HidDevice& HidDev, uint64_t dropped) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "处理不及，设备 Device VID=%04X PID=%04X 的报告已开始被丢弃（已丢弃 %llu 个）",
+                  HidDev.VendorID(), HidDev.ProductID(), static_cast<unsigned long long>(dropped));
+    window_.LogText(text);
 }
 
 HidDevice* ScannerList::SelectedDevice() const {

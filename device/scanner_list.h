@@ -26,6 +26,11 @@ public:
 
 // The one line logged when a scanner is listed but may not be opened for reading and writing.
 extern const char* const kScannerAccessHint;
+// The line a window logs when its first listing finds no scanner: what to plug in, how the
+// user gets access, and how to see the program work without one.
+extern const char* const kNoScannerHint;
+// The start of the line logged for each listed scanner that a device change no longer finds.
+extern const char* const kScannerGoneText;
 
 class ScannerList {
 public:
@@ -49,15 +54,29 @@ public:
     void N01Click();
     void Button1Click();
 
+    // The scanners of the latest listing, in list order.
+    int ListedCount() const { return static_cast<int>(listed_.size()); }
+
 private:
+    // A listed scanner as the log names it: its entry text and its device path.
+    struct Listed {
+        std::string text;
+        std::string path;
+    };
+
+    // Logs one line for each scanner of `before` that the latest listing no longer holds.
+    void LogDisconnected(const std::vector<Listed>& before);
     HidDevice* SelectedDevice() const;
+    void LogReportsDropped(HidDevice& HidDev, uint64_t dropped);
     void FreeDevice(HidDevice* device);
 
     HidController& HidCtl_;
     DeviceListBox& DevListBox_;
     ScannerWindow& window_;
     std::vector<std::unique_ptr<HidDevice>> devices_;  // the objects the entries carry
+    std::vector<Listed> listed_;
     QMetaObject::Connection deviceChange_;
+    QMetaObject::Connection reportsDropped_;
     bool accessHintLogged_ = false;
     bool closing_ = false;
 };

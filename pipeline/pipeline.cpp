@@ -19,11 +19,15 @@ Pipeline::~Pipeline() {
 void Pipeline::AttachScanners(std::unique_ptr<HidController> controller, DeviceListBox& listBox) {
     scanners_.reset();
     controller_ = std::move(controller);
+    // The scanners' reports are stamped by the same clock as every other source's.
+    if (controller_)
+        controller_->handOver().SetClock([this] { return clock_.NowUs(); });
     if (controller_)
         scanners_ = std::make_unique<ScannerList>(*controller_, ScannerListBox(listBox), *this);
 }
 
-void Pipeline::AttachAdapters(const std::string& busAddress, DeviceListBox& listBox) {
+void Pipeline::AttachAdapters(const std::string& busAddress, DeviceListBox& listBox,
+                              const std::string& optOut) {
     adapters_.reset();
     if (!split_ || &split_->box() != &listBox) {
         // The scanners move into their part of the shared list; before the event loop runs
@@ -34,7 +38,7 @@ void Pipeline::AttachAdapters(const std::string& busAddress, DeviceListBox& list
         if (relist)
             scanners_ = std::make_unique<ScannerList>(*controller_, split_->ScannerPart(), *this);
     }
-    adapters_ = std::make_unique<AdapterList>(busAddress, *split_, *this);
+    adapters_ = std::make_unique<AdapterList>(busAddress, *split_, *this, optOut);
 }
 
 DeviceListBox& Pipeline::ScannerListBox(DeviceListBox& listBox) {

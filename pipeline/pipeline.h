@@ -42,8 +42,10 @@ public:
     // Lists the computer's Bluetooth adapters that BlueZ offers on `busAddress` (empty: the
     // system bus) after the scanners in `listBox`, runs discovery on them and feeds their
     // adverts as sources of kind kAdapter. Like the scanners, they are looked for once the
-    // event loop runs; call this before it does.
-    void AttachAdapters(const std::string& busAddress, DeviceListBox& listBox);
+    // event loop runs; call this before it does. `optOut` ends the line logged when there is
+    // no Bluetooth service (see AdapterList).
+    void AttachAdapters(const std::string& busAddress, DeviceListBox& listBox,
+                        const std::string& optOut = {});
     // Frees the scanners, the controller and the adapters; reports still handed over are
     // dropped.
     void StopScanners();

@@ -117,8 +117,11 @@ OutgoingMessage DiscoveryMessage(const PublishOptions& options, const std::strin
     QJsonObject json;
     json["name"] = QString::fromStdString(title + " RSSI");
     json["unique_id"] = QString::fromStdString(node + "_" + object);
-    json["state_topic"] = QString::fromStdString(AdvertiserTopic(options, address));
-    json["json_attributes_topic"] = json["state_topic"];
+    // The attributes are the advertiser's own messages. The topic is taken as a value: a
+    // reference into the object would be moved by the insertion it is assigned to.
+    const QString stateTopic = QString::fromStdString(AdvertiserTopic(options, address));
+    json["state_topic"] = stateTopic;
+    json["json_attributes_topic"] = stateTopic;
     // The away message has no RSSI: the sensor then shows unknown rather than a template error.
     json["value_template"] = "{{ value_json.rssi | default(None) }}";
     json["unit_of_measurement"] = "dBm";

@@ -20,6 +20,11 @@ int64_t SystemClock::NowMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+int64_t SystemClock::NowUs() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
 // Not a delegating constructor: naming ownTable_ in the arguments of another constructor
 // would touch the object before its lifetime begins.
 SightingsSession::SightingsSession(Frontend& frontend, Clock& clock)

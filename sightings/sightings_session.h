@@ -35,11 +35,15 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual int64_t NowMs() = 0;
+    // The same time in microseconds, as the scanners' reports are stamped; called from their
+    // reader threads as well.
+    virtual int64_t NowUs() { return NowMs() * 1000; }
 };
 
 class SystemClock : public Clock {
 public:
     int64_t NowMs() override;
+    int64_t NowUs() override;
 };
 
 class SightingsSession : public ReportSink {

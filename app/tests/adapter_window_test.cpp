@@ -65,7 +65,7 @@ private slots:
         QCOMPARE(form_->DevListBox->item(1)->text(),
                  QStringLiteral("Adapter hci0 00:01:02:03:04:05"));
         QCOMPARE(form_->DevListBox->currentRow(), 0);
-        form_->FlushPending();
+        QVERIFY(QTest::qWaitFor([&] { return !form_->ViewsPending(); }, 5000));
         QVERIFY(form_->Memo1->toPlainText().contains(
             QString::fromUtf8("检测到蓝牙适配器 hci0，开始扫描")));
     }
@@ -83,7 +83,7 @@ private slots:
                                      {QStringLiteral("RSSI"), Rssi(-61)}});
         bus_->EmitPropertiesChanged(kettle, kDevice, {{QStringLiteral("RSSI"), Rssi(-45)}});
         QTRY_COMPARE(form_->session().records().size(), size_t{4});
-        form_->FlushPending();
+        QVERIFY(QTest::qWaitFor([&] { return !form_->ViewsPending(); }, 5000));
         QCOMPARE(table_->size(), size_t{2});
         auto index = table_->Find("C0:FF:EE:00:00:01");
         QVERIFY(index);
@@ -103,11 +103,11 @@ private slots:
         QTRY_COMPARE(form_->DevListBox->count(), 2);
         form_->DevListBox->setCurrentRow(1);
         form_->DevListBoxClick();
-        form_->FlushPending();
+        QVERIFY(QTest::qWaitFor([&] { return !form_->ViewsPending(); }, 5000));
         QCOMPARE(MemoLastLine(),
                  QStringLiteral("BlueZ hci0 Address=00:01:02:03:04:05, Alias:Desk PC,"));
         form_->N01Click();
-        form_->FlushPending();
+        QVERIFY(QTest::qWaitFor([&] { return !form_->ViewsPending(); }, 5000));
         QCOMPARE(
             form_->Memo1->toPlainText(),
             QString::fromUtf8("蓝牙适配器 hci0 不接受扫描器的命令（读取、清0），什么也没有发送"));

@@ -1,9 +1,14 @@
 // The advertiser detail window, offscreen, in the real main window: opened by a double click
 // or Enter on a row, showing the latest advert as a tree and hex and the RSSI chart, following
-// the reports as they come, and closing cleanly while they stream.
+// the reports as they come (at once the latest advert heard, also while receiving is stopped),
+// and closing cleanly while they stream.
+#include <QCheckBox>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 #include <memory>
 
@@ -11,6 +16,7 @@
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
 #include "decode/scan_report_builder.h"
+#include "live_scanner.h"
 
 namespace {
 
@@ -36,6 +42,24 @@ std::vector<uint8_t> IBeaconAdv() {
 const std::vector<uint8_t> kSensorAdv = {0x02, 0x01, 0x06, 0x07, 0x09, 'S',  'e', 'n',
                                          's',  'o',  'r',  0x03, 0x03, 0x0F, 0x18};
 
+// The row of `address` in the statistics view, found through its MAC column.
+QModelIndex StatsRowOf(TForm1& form, const QString& address) {
+    QAbstractItemModel* model = form.ListView1->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, 1).data().toString() == address)
+            return model->index(row, 1);
+    }
+    return {};
+}
+
+void DoubleClickRow(TForm1& form, const QModelIndex& index) {
+    QTableView* view = form.ListView1;
+    const QPoint center = view->visualRect(index).center();
+    // A double click is a click, then a second press that the system calls double.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, center);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, center);
+}
+
 }  // namespace
 
 class AdvertiserDetailTest : public QObject {
@@ -45,43 +69,33 @@ private:
     std::unique_ptr<quorrel::SightingTable> table_;
     StepClock clock_;
     std::unique_ptr<TForm1> form_;
+    quorrel::testing::LiveScanner scanner_;
 
+    // The report is taken and shown before this returns.
     void Report(const Address& address, int rssi, const std::vector<uint8_t>& adv) {
         clock_.nowMs += 10;
-        auto bytes = quorrel::BuildScanReport(address, rssi, adv);
-        form_->HandleReport(nullptr, 0, bytes.data(), static_cast<uint16_t>(bytes.size()));
+        QVERIFY(scanner_.Send(*form_, quorrel::BuildScanReport(address, rssi, adv)));
+    }
+    // The scanner sends the report; the window takes it when its event loop runs.
+    void Stream(const Address& address, int rssi, const std::vector<uint8_t>& adv) {
+        scanner_.Stream(quorrel::BuildScanReport(address, rssi, adv));
     }
     QList<quorrel::AdvertiserDetailWindow*> Windows() {
         return form_->findChildren<quorrel::AdvertiserDetailWindow*>();
     }
-    // The row of `address` in the statistics view, found through its MAC column.
-    QModelIndex RowOf(const QString& address) {
-        QAbstractItemModel* model = form_->ListView1->model();
-        for (int row = 0; row < model->rowCount(); ++row) {
-            if (model->index(row, 1).data().toString() == address)
-                return model->index(row, 1);
-        }
-        return {};
-    }
-    void DoubleClick(const QModelIndex& index) {
-        QTableView* view = form_->ListView1;
-        const QPoint center = view->visualRect(index).center();
-        // A double click is a click, then a second press that the system calls double.
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, center);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, center);
-    }
+    QModelIndex RowOf(const QString& address) { return StatsRowOf(*form_, address); }
+    void DoubleClick(const QModelIndex& index) { DoubleClickRow(*form_, index); }
 
 private slots:
     void init() {
         table_ = std::make_unique<quorrel::SightingTable>();
-        form_ = std::make_unique<TForm1>(*table_, clock_);
+        form_ = std::make_unique<TForm1>(*table_, clock_, scanner_.MakeController());
         form_->show();
+        QVERIFY(scanner_.WaitUntilListed(*form_));
         for (int i = 0; i < 5; ++i) {
             Report(kBeacon, -60 - i, IBeaconAdv());
             Report(kSensor, -70, kSensorAdv);
         }
-        form_->FlushPending();
-        QCoreApplication::processEvents();
     }
     void cleanup() {
         form_.reset();
@@ -144,12 +158,10 @@ private slots:
         quorrel::AdvertiserDetailWindow* sensor = Windows().front();
         if (sensor->address() != QStringLiteral("11:22:33:44:55:66"))
             sensor = Windows().back();
-        // The name comes from the table at once; the advert's tree with the next report.
+        // The name and the latest advert's tree show at once.
         QVERIFY2(sensor->SummaryText().startsWith(QStringLiteral("Sensor\n")),
                  qPrintable(sensor->SummaryText()));
-        QCOMPARE(sensor->tree()->topLevelItemCount(), 0);
-        Report(kSensor, -71, kSensorAdv);
-        QTRY_COMPARE_WITH_TIMEOUT(sensor->tree()->topLevelItemCount(), 3, 2000);
+        QCOMPARE(sensor->tree()->topLevelItemCount(), 3);
         QCOMPARE(sensor->tree()->topLevelItem(1)->child(0)->text(1), QStringLiteral("Sensor"));
     }
 
@@ -157,13 +169,14 @@ private slots:
         DoubleClick(RowOf(QStringLiteral("6B:CD:FE:4D:AB:10")));
         QPointer<quorrel::AdvertiserDetailWindow> window = Windows().front();
         for (int i = 0; i < 3000; ++i) {
-            Report(kBeacon, -40 - i % 50, IBeaconAdv());
-            Report(kSensor, -70, kSensorAdv);
+            Stream(kBeacon, -40 - i % 50, IBeaconAdv());
+            Stream(kSensor, -70, kSensorAdv);
             if (i % 100 == 0)
                 QCoreApplication::processEvents();
             if (i == 1500)
                 window->close();
         }
+        QVERIFY(scanner_.Settle(*form_));  // every report streamed is taken
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(window.isNull());
         QVERIFY(Windows().isEmpty());
@@ -174,10 +187,121 @@ private slots:
     }
 };
 
+// The detail window as live reports reach it: a simulated scanner sends what the test
+// injects, through the route a real scanner's reports take.
+class AdvertiserDetailLiveTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<quorrel::SightingTable> table_;
+    quorrel::SystemClock clock_;
+    std::unique_ptr<TForm1> form_;
+    quorrel::testing::LiveScanner scanner_;
+
+    void Send(const Address& address, int rssi, const std::vector<uint8_t>& adv) {
+        scanner_.Stream(quorrel::BuildScanReport(address, rssi, adv));
+    }
+    quorrel::AdvertiserDetailWindow* OpenByDoubleClick(const QString& address) {
+        QModelIndex row;
+        if (!QTest::qWaitFor([&] { return (row = StatsRowOf(*form_, address)).isValid(); }, 5000)) {
+            return nullptr;
+        }
+        DoubleClickRow(*form_, row);
+        for (auto* window : form_->findChildren<quorrel::AdvertiserDetailWindow*>()) {
+            if (window->address() == address)
+                return window;
+        }
+        return nullptr;
+    }
+
+private slots:
+    void init() {
+        table_ = std::make_unique<quorrel::SightingTable>();
+        form_ = std::make_unique<TForm1>(*table_, clock_, scanner_.MakeController());
+        form_->show();
+        QVERIFY(scanner_.WaitUntilListed(*form_));
+    }
+    void cleanup() {
+        form_.reset();
+        table_.reset();
+    }
+
+    // Opened while 停止接收 is ticked, the window shows the latest advert taken before, not
+    // the one dropped since, and waits for no further report.
+    void opensWithTheLatestAdvertWhileReceivingIsStopped() {
+        Send(kBeacon, -60, IBeaconAdv());
+        Send(kSensor, -70, kSensorAdv);
+        QVERIFY(QTest::qWaitFor([&] { return table_->size() == 2; }, 5000));
+        form_->chkstoprev->click();
+        QVERIFY(form_->chkstoprev->isChecked());
+        Send(kSensor, -71, {0x02, 0x01, 0x06, 0x05, 0x09, 'G', 'o', 'n', 'e'});
+        QVERIFY(QTest::qWaitFor([&] { return form_->pipeline().feed().stopped() == 1; }, 5000));
+
+        quorrel::AdvertiserDetailWindow* window =
+            OpenByDoubleClick(QStringLiteral("11:22:33:44:55:66"));
+        QVERIFY(window);
+        QTreeWidget* tree = window->tree();
+        QCOMPARE(tree->topLevelItemCount(), 3);
+        QCOMPARE(tree->topLevelItem(1)->child(0)->text(1), QStringLiteral("Sensor"));
+        QVERIFY2(window->hexView()->toPlainText().startsWith(
+                     QStringLiteral("0000  02 01 06 07 09 53 65 6e 73 6f 72 03 03 0f 18")),
+                 qPrintable(window->hexView()->toPlainText()));
+        QVERIFY2(window->SummaryText().contains(
+                     QStringLiteral("0 since the window opened, 1 in the session")),
+                 qPrintable(window->SummaryText()));
+    }
+
+    // At the window's first size every field name and value shows whole, without scrolling,
+    // and the hex view is no taller than the advert's lines.
+    void treeShowsItsTextsWholeAndTheHexOnlyItsLines() {
+        // An advert of long values: a 128-bit service UUID, and manufacturer data that fills
+        // the rest of the 31 bytes.
+        std::vector<uint8_t> adv = {0x11, 0x07};
+        for (int i = 0; i < 16; ++i)
+            adv.push_back(uint8_t(0xA0 + i));
+        adv.insert(adv.end(), {0x0C, 0xFF, 0x59, 0x00});
+        for (int i = 0; i < 9; ++i)
+            adv.push_back(uint8_t(0x10 * i + 1));
+        QCOMPARE(adv.size(), size_t(31));
+        Send(kBeacon, -60, adv);
+        quorrel::AdvertiserDetailWindow* window =
+            OpenByDoubleClick(QStringLiteral("6B:CD:FE:4D:AB:10"));
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        Send(kBeacon, -61, adv);
+        QTreeWidget* tree = window->tree();
+        QVERIFY(QTest::qWaitFor([&] { return window->ChartPointCount() == 1; }, 5000));
+        QCOMPARE(tree->topLevelItemCount(), 2);
+        const QFontMetrics metrics = tree->fontMetrics();
+        QTreeWidgetItemIterator it(tree);
+        for (; *it; ++it) {
+            int depth = 0;
+            for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+                ++depth;
+            const int nameRoom = tree->columnWidth(0) - (depth + 1) * tree->indentation();
+            QVERIFY2(metrics.horizontalAdvance((*it)->text(0)) < nameRoom,
+                     qPrintable((*it)->text(0)));
+            QVERIFY2(metrics.horizontalAdvance((*it)->text(1)) < tree->columnWidth(1),
+                     qPrintable((*it)->text(1)));
+        }
+        QVERIFY(tree->columnWidth(0) + tree->columnWidth(1) <= tree->viewport()->width());
+        // Made narrower by the person, a column still has the whole text at the mouse.
+        for (it = QTreeWidgetItemIterator(tree); *it; ++it)
+            QCOMPARE((*it)->toolTip(1), (*it)->text(1));
+
+        QPlainTextEdit* hex = window->hexView();
+        QCOMPARE(hex->verticalScrollBar()->maximum(), 0);  // both lines show
+        QVERIFY2(hex->viewport()->height() < 4 * hex->fontMetrics().lineSpacing(),
+                 qPrintable(QString::number(hex->viewport()->height())));
+    }
+};
+
 int main(int argc, char** argv) {
     QuorrelApplication app(argc, argv);
     AdvertiserDetailTest test;
-    return QTest::qExec(&test, argc, argv);
+    AdvertiserDetailLiveTest live;
+    const int failed = QTest::qExec(&test, argc, argv);
+    return failed + QTest::qExec(&live, argc, argv);
 }
 
 #include "advertiser_detail_test.moc"

@@ -1,10 +1,15 @@
 // The window's captures: a session recorded while reports arrive, replayed into a fresh
 // window, gives the same statistics view, record view and log, replies and malformed
 // reports included; the capture controls move none of the designed controls; a damaged
-// capture replays up to the damage and says where it is.
+// capture replays up to the damage and says where it is; the progress bar and an open
+// detail window follow the replay's own time.
+#include <qcustomplot.h>
+
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -12,12 +17,15 @@
 #include <QtTest>
 #include <memory>
 
+#include "app/advertiser_detail_opener.h"
+#include "app/advertiser_detail_window.h"
 #include "app/capture_controls.h"
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
 #include "app/record_table_model.h"
 #include "app/stats_table_model.h"
 #include "decode/scan_report_builder.h"
+#include "live_scanner.h"
 
 namespace {
 
@@ -45,7 +53,7 @@ QStringList Cells(const QAbstractItemModel& model) {
 }
 
 WindowTexts TextsOf(TForm1& form) {
-    form.FlushPending();
+    QTest::qWaitFor([&] { return !form.ViewsPending(); }, 5000);
     WindowTexts texts;
     texts.stats = Cells(form.statsModel());
     texts.records = Cells(form.recordModel());
@@ -93,26 +101,54 @@ private:
     FakeClock clock_;
     QTemporaryDir dir_;
 
-    // A live session through the feed's scanner sources, recorded to the capture folder.
+    // A live session of two simulated scanners, recorded to the capture folder.
     QString RecordSession(WindowTexts& texts) {
         quorrel::SightingTable table;
-        TForm1 form(table, clock_);
+        quorrel::testing::LiveScanner scanners;
+        TForm1 form(table, clock_, scanners.MakeController(2));
         quorrel::CaptureOptions options;
         options.folder = dir_.path();
         quorrel::CaptureControls controls(form, options);
-        auto& feed = form.pipeline().feed();
-        const quorrel::SourceInfo* scanners[] = {
-            &feed.Source(quorrel::SourceKind::kScanner, "Device VID=0AB6 PID=0165", "/sim/1"),
-            &feed.Source(quorrel::SourceKind::kScanner, "Device VID=0AB6 PID=0165", "/sim/2")};
-        int64_t arrivalUs = clock_.nowMs * 1000;
+        if (!scanners.WaitUntilListed(form))
+            QTest::qFail("the scanners were not listed", __FILE__, __LINE__);
+        form.Memo1DblClick();  // the listing's lines are no part of the session
+        int64_t arrivalMs = clock_.nowMs;
         int n = 0;
         for (const auto& bytes : SessionReports()) {
-            arrivalUs += 12345 + n * 1000;
-            clock_.nowMs = arrivalUs / 1000;
-            form.pipeline().Push(*scanners[n++ % 2], arrivalUs, 0, bytes.data(), bytes.size());
+            arrivalMs += 12 + n;
+            clock_.nowMs = arrivalMs;
+            if (!scanners.Send(form, bytes, n++ % 2))
+                QTest::qFail("a report was not taken", __FILE__, __LINE__);
         }
         controls.FlushSessionCapture();
         texts = TextsOf(form);
+        return controls.sessionCapturePath();
+    }
+
+    struct TimedReport {
+        int64_t atUs;  // from the start of the session
+        std::vector<uint8_t> bytes;
+    };
+
+    // Records `reports` as a live session of one scanner, in a folder of its own, and returns
+    // the capture's path.
+    QString RecordCapture(const QString& folder, const std::vector<TimedReport>& reports) {
+        quorrel::SightingTable table;
+        quorrel::testing::LiveScanner scanner;
+        TForm1 form(table, clock_, scanner.MakeController());
+        quorrel::CaptureOptions options;
+        options.folder = dir_.path() + QLatin1Char('/') + folder;
+        quorrel::CaptureControls controls(form, options);
+        if (!scanner.WaitUntilListed(form))
+            QTest::qFail("the scanner was not listed", __FILE__, __LINE__);
+        // Each report arrives at its time on the window's clock.
+        const int64_t startMs = clock_.nowMs;
+        for (const TimedReport& report : reports) {
+            clock_.nowMs = startMs + report.atUs / 1000;
+            if (!scanner.Send(form, report.bytes))
+                QTest::qFail("a report was not taken", __FILE__, __LINE__);
+        }
+        controls.FlushSessionCapture();
         return controls.sessionCapturePath();
     }
 
@@ -123,6 +159,7 @@ private:
         options.recordSession = false;
         quorrel::CaptureControls controls(form, options);
         QSignalSpy finished(&controls, &quorrel::CaptureControls::replayFinished);
+        form.Memo1DblClick();
         controls.StartReplay(path, 0);
         if (!finished.wait(20000))
             QTest::qFail("the replay did not finish", __FILE__, __LINE__);
@@ -164,6 +201,99 @@ private slots:
         QVERIFY2(error.startsWith(cutPath + ": at byte "), qPrintable(error));
         QVERIFY(partial.records.size() < live.records.size());
         QVERIFY(partial.records.size() > 30);
+    }
+
+    // A burst, a quiet second and a half, one last report: at the recorded pace the bar
+    // shows the share of the capture's time replayed, never more, and passes the middle.
+    void ProgressFollowsTheReplaysTime() {
+        const std::vector<uint8_t> adv = {0x02, 0x01, 0x06};
+        std::vector<TimedReport> reports;
+        for (int i = 0; i <= 40; ++i) {
+            const std::array<uint8_t, 6> address = {0x6B, 0xCD, 0xFE, 0x4D, 0xAB, uint8_t(i)};
+            reports.push_back(
+                {i < 40 ? i * 1000 : 1'500'000, quorrel::BuildScanReport(address, -60, adv)});
+        }
+        const QString path = RecordCapture(QStringLiteral("progress"), reports);
+
+        quorrel::SightingTable table;
+        TForm1 form(table, clock_);
+        quorrel::CaptureOptions options;
+        options.recordSession = false;
+        quorrel::CaptureControls controls(form, options);
+        auto* bar = form.findChild<QProgressBar*>(QStringLiteral("replayProgress"));
+        QVERIFY(bar);
+        QElapsedTimer watch;
+        QList<QPair<qint64, int>> shown;  // when, and what the bar showed
+        connect(bar, &QProgressBar::valueChanged, this, [&](int permille) {
+            shown.append({watch.elapsed(), permille});
+        });
+        QSignalSpy finished(&controls, &quorrel::CaptureControls::replayFinished);
+        watch.start();
+        controls.StartReplay(path, 1);
+        QVERIFY(finished.wait(20000));
+
+        bool middle = false;
+        for (const auto& [ms, permille] : shown) {
+            if (permille == 1000)
+                continue;  // the end
+            // The replay starts a little after the watch, so its time is never ahead of it.
+            QVERIFY2(permille <= ms * 1000 / 1500 + 20,
+                     qPrintable(QStringLiteral("%1 at %2 ms").arg(permille).arg(ms)));
+            middle = middle || (permille >= 300 && permille <= 700);
+        }
+        QVERIFY(middle);
+        QCOMPARE(shown.last().second, 1000);
+    }
+
+    // A detail window open while a capture replays at a tenth of its pace draws and counts the
+    // reports when they were replayed, as the person watched them; one opened after the replay
+    // has ended shows the advertiser's latest advert at once.
+    void DetailWindowFollowsTheReplaysPace() {
+        const std::vector<uint8_t> named = {0x02, 0x01, 0x06, 0x05, 0x09, 'T', 'e', 'm', 'p'};
+        const std::array<uint8_t, 6> watched = {0x6B, 0xCD, 0xFE, 0x4D, 0xAB, 0x01};
+        const std::array<uint8_t, 6> other = {0x6B, 0xCD, 0xFE, 0x4D, 0xAB, 0x02};
+        // 21 reports 10 ms apart: 0.2 s of capture, 2 s of replay.
+        std::vector<TimedReport> reports = {{0, quorrel::BuildScanReport(other, -70, named)}};
+        for (int i = 0; i <= 20; ++i)
+            reports.push_back({i * 10'000, quorrel::BuildScanReport(watched, -50 - i % 5, named)});
+        const QString path = RecordCapture(QStringLiteral("pace"), reports);
+
+        quorrel::SightingTable table;
+        TForm1 form(table, clock_);
+        form.show();
+        quorrel::CaptureOptions options;
+        options.recordSession = false;
+        quorrel::CaptureControls controls(form, options);
+        auto* opener = form.findChild<quorrel::AdvertiserDetailOpener*>();
+        QVERIFY(opener);
+        quorrel::AdvertiserDetailWindow* window = opener->Open(QStringLiteral("6B:CD:FE:4D:AB:01"));
+        QSignalSpy finished(&controls, &quorrel::CaptureControls::replayFinished);
+        controls.StartReplay(path, 0.1);
+        QVERIFY(finished.wait(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(window->ChartPointCount(), 21, 2000);
+
+        // 20 intervals in about 2 s: about 10 a second (the capture's clock would say 100).
+        const QRegularExpression rateText(QStringLiteral("([0-9.]+) / s"));
+        const QRegularExpressionMatch rate = rateText.match(window->SummaryText());
+        QVERIFY2(rate.hasMatch(), qPrintable(window->SummaryText()));
+        QVERIFY2(rate.captured(1).toDouble() >= 5 && rate.captured(1).toDouble() <= 12,
+                 qPrintable(window->SummaryText()));
+        QCPGraph* points = nullptr;
+        auto* plot = window->findChild<QCustomPlot*>(QStringLiteral("rssiChart"));
+        QVERIFY(plot);
+        for (int k = 0; k < plot->graphCount(); ++k) {
+            if (plot->graph(k)->name() == QStringLiteral("reports"))
+                points = plot->graph(k);
+        }
+        QVERIFY(points);
+        bool found = false;
+        const QCPRange drawn = points->data()->keyRange(found);
+        QVERIFY(found);
+        QVERIFY2(drawn.size() >= 1.7, qPrintable(QString::number(drawn.size())));
+
+        quorrel::AdvertiserDetailWindow* late = opener->Open(QStringLiteral("6B:CD:FE:4D:AB:02"));
+        QCOMPARE(late->tree()->topLevelItemCount(), 2);
+        QCOMPARE(late->tree()->topLevelItem(1)->child(0)->text(1), QStringLiteral("Temp"));
     }
 
     void ControlsMoveNoDesignedControl() {

@@ -1,4 +1,4 @@
-// The main window driven headless through HandleReport with whole scan reports.
+// The main window driven headless, fed whole scan reports by a simulated scanner.
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QClipboard>
@@ -30,6 +30,7 @@
 #include "app/stats_table_model.h"
 #include "decode/scan_report_builder.h"
 #include "device/controller_factory.h"
+#include "live_scanner.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ std::vector<uint8_t> NameAdv(const std::string& name) {
 }
 
 QStringList MemoLines(TForm1& form) {
-    form.FlushPending();
+    [&] { QVERIFY(QTest::qWaitFor([&] { return !form.ViewsPending(); }, 5000)); }();
     QString text = form.Memo1->toPlainText();
     return text.isEmpty() ? QStringList{} : text.split(QLatin1Char('\n'));
 }
@@ -71,11 +72,15 @@ private:
     std::unique_ptr<quorrel::SightingTable> table_;
     FakeClock clock_;
     std::unique_ptr<TForm1> form_;
+    quorrel::testing::LiveScanner scanner_;
 
     void Report(const Address& address, int rssi, const std::vector<uint8_t>& adv = {}) {
-        auto bytes = quorrel::BuildScanReport(address, rssi, adv);
-        form_->HandleReport(nullptr, 0, bytes.data(), static_cast<uint16_t>(bytes.size()));
-        form_->FlushPending();
+        QVERIFY(scanner_.Send(*form_, quorrel::BuildScanReport(address, rssi, adv)));
+    }
+    // For the tests of what start-up logs: no scanner lists itself after the build date.
+    void OpenWithoutScanner() {
+        form_.reset();
+        form_ = std::make_unique<TForm1>(*table_, clock_);
     }
     QString StatsCell(int row, int column) { return form_->statsModel().CellText(row, column); }
     int StatsRows() { return form_->statsModel().rowCount(); }
@@ -85,7 +90,8 @@ private slots:
     void init() {
         table_ = std::make_unique<quorrel::SightingTable>();
         clock_ = FakeClock{};
-        form_ = std::make_unique<TForm1>(*table_, clock_);
+        form_ = std::make_unique<TForm1>(*table_, clock_, scanner_.MakeController());
+        QVERIFY(scanner_.WaitUntilListed(*form_));
     }
     void cleanup() {
         form_.reset();
@@ -93,6 +99,7 @@ private slots:
     }
 
     void controlsAreNamedCaptionedAndPlacedAsDesigned() {
+        OpenWithoutScanner();
         TForm1& f = *form_;
         QCOMPARE(Form1, &f);
         QCOMPARE(f.windowTitle(), QStringLiteral("Quorrel "));
@@ -177,6 +184,7 @@ private slots:
     }
 
     void startupLogsTheBuildDate() {
+        OpenWithoutScanner();
         QStringList lines = MemoLines(*form_);
         QCOMPARE(lines.size(), 1);
         QVERIFY(
@@ -196,6 +204,7 @@ private slots:
     }
 
     void emptyLogTextAddsALineAndDoubleClickKeepsTheStatus() {
+        OpenWithoutScanner();
         form_->LogText(QStringLiteral("x"));
         form_->LogText(QString());
         QCOMPARE(form_->StatusBar1->currentMessage(), QString());

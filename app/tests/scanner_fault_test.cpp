@@ -72,18 +72,31 @@ private:
         return total;
     }
 
-    // The window still takes a report by hand and shows it in both views.
+    // The window still takes a report and shows it in both views: a quiet scanner is plugged
+    // in for the check, sends one report and is unplugged again.
     void CheckWindowStillWorks() {
         const std::array<uint8_t, 6> address = {0xFE, 0xED, 0xFA, 0xCE, 0x00, 0x01};
-        size_t records = form_->session().records().size();
-        auto report = quorrel::BuildScanReport(address, -50, {0x04, 0x09, 'o', 'k', '!'});
-        form_->HandleReport(nullptr, 0, report.data(), static_cast<uint16_t>(report.size()));
-        form_->FlushPending();
+        const int listed = form_->DevListBox->count();
+        const std::string path = SimScannerConfig(9, 0).path;
+        sim_->Plug(SimScannerConfig(9, 0));
+        QTRY_COMPARE(form_->DevListBox->count(), listed + 1);
+        sim_->Inject(path, quorrel::BuildScanReport(address, -50, {0x04, 0x09, 'o', 'k', '!'}));
+        // The record view shows its row once the views catch up, while other scanners may
+        // still be sending.
+        auto recordViewShows = [&] {
+            const quorrel::RecordTableModel& records = form_->recordModel();
+            for (int row = records.rowCount() - 1; row >= 0; --row) {
+                if (records.CellText(row, 2) == QStringLiteral("FE:ED:FA:CE:00:01"))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY(recordViewShows());
         auto index = table_->Find("FE:ED:FA:CE:00:01");
         QVERIFY(index);
         QCOMPARE(QString::fromUtf8((*table_)[*index].name), QStringLiteral("ok!"));
-        QCOMPARE(form_->session().records().size(), records + 1);
-        QCOMPARE(form_->recordModel().rowCount(), static_cast<int>(records + 1));
+        sim_->Unplug(path);
+        QTRY_COMPARE(form_->DevListBox->count(), listed);
     }
 
 private slots:
@@ -219,7 +232,7 @@ private slots:
         sim_->Unplug("sim:scanner0");
         QTRY_COMPARE(form_->DevListBox->count(), 1);
         Drain();
-        QTRY_COMPARE(CountedReports(*table_) - 1,  // the one report made by hand
+        QTRY_COMPARE(CountedReports(*table_) - 1,  // the check's one report
                      DeliveredByAll({"sim:scanner0", "sim:scanner1"}));
 
         // The window closes with a silent scanner still plugged in (a hang fails the test

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/main_form.h"
+#include "live_scanner.h"
 #include "app/record_table_model.h"
 #include "app/search_field.h"
 #include "app/shown_rows_export_view.h"
@@ -59,13 +60,13 @@ private:
     std::unique_ptr<quorrel::SightingTable> table_;
     FakeClock clock_;
     std::unique_ptr<TForm1> form_;
+    quorrel::testing::LiveScanner scanner_;
 
     void Report(uint8_t last, int rssi, const std::string& name = {}) {
         auto bytes =
             quorrel::BuildScanReport(Address{0xAA, 0, 0, 0, 0, last}, rssi,
                                      name.empty() ? std::vector<uint8_t>{} : NameAdv(name));
-        form_->HandleReport(nullptr, 0, bytes.data(), static_cast<uint16_t>(bytes.size()));
-        form_->FlushPending();
+        QVERIFY(scanner_.Send(*form_, bytes));
     }
     QTableView* Stats() { return form_->ListView1; }
 
@@ -89,10 +90,11 @@ private slots:
     void init() {
         table_ = std::make_unique<quorrel::SightingTable>();
         clock_ = FakeClock{};
-        form_ = std::make_unique<TForm1>(*table_, clock_);
+        form_ = std::make_unique<TForm1>(*table_, clock_, scanner_.MakeController());
         form_->resize(780, 530);
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        QVERIFY(scanner_.WaitUntilListed(*form_));
     }
     void cleanup() {
         form_.reset();

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/main_form.h"
+#include "live_scanner.h"
 #include "app/quorrel_application.h"
 #include "app/stats_table_model.h"
 #include "app/window_history.h"
@@ -23,7 +24,7 @@ public:
 };
 
 QString LogText(TForm1& form) {
-    form.FlushPending();
+    QTest::qWaitFor([&] { return !form.ViewsPending(); }, 5000);
     return form.Memo1->toPlainText();
 }
 
@@ -37,16 +38,18 @@ private:
     std::unique_ptr<quorrel::SightingTable> table_;
     FakeClock clock_;
     std::unique_ptr<TForm1> form_;
+    quorrel::testing::LiveScanner scanner_;
 
     void OpenWindow(const QString& path) {
+        form_.reset();
         table_ = std::make_unique<quorrel::SightingTable>();
-        form_ = std::make_unique<TForm1>(*table_, clock_);
+        form_ = std::make_unique<TForm1>(*table_, clock_, scanner_.MakeController());
         quorrel::AttachHistory(*form_, {true, path});
+        QVERIFY(scanner_.WaitUntilListed(*form_));
     }
     void Report(uint8_t last, int rssi) {
         auto bytes = quorrel::BuildScanReport({last, 2, 3, 4, 5, 6}, rssi, {2, 1, 6});
-        form_->HandleReport(nullptr, 0, bytes.data(), static_cast<uint16_t>(bytes.size()));
-        form_->FlushPending();
+        QVERIFY(scanner_.Send(*form_, bytes));
         clock_.nowMs += 1000;
     }
 

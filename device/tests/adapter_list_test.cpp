@@ -56,10 +56,6 @@ public:
     int Logged(const std::string& text) const {
         return static_cast<int>(std::count(log.begin(), log.end(), text));
     }
-    bool LoggedStart(const std::string& start) const {
-        return std::any_of(log.begin(), log.end(),
-                           [&](const std::string& line) { return line.rfind(start, 0) == 0; });
-    }
 
     struct Report {
         std::string adapter;
@@ -325,7 +321,9 @@ TEST(AdapterListBusTest, NoBusIsToldOnce) {
     ASSERT_TRUE(RunUntil([&] { return !window.log.empty(); }));
     RunFor(100);
     ASSERT_EQ(window.log.size(), 1u);
-    EXPECT_TRUE(window.LoggedStart("无法连接 D-Bus 系统总线，不使用蓝牙适配器")) << window.log[0];
+    // One readable line, without the bus library's error text.
+    EXPECT_EQ(window.log[0],
+              "无法连接 D-Bus 系统总线，没有运行中的蓝牙服务，不使用本机的蓝牙适配器");
     EXPECT_EQ(box.Count(), 0);
 }
 

@@ -113,16 +113,20 @@ TEST_F(HidControllerTest, ReportsReachTheDataEventOnTheGuiThread) {
     EXPECT_EQ(sim->Stats("sim:scanner0").sent, sentThen);
 }
 
-TEST_F(HidControllerTest, FreeingADeviceWhoseReaderWaitsForTheGuiRunsTheReportAndReturns) {
+TEST_F(HidControllerTest, ReaderGoesOnWhileTheGuiIsBusyAndFreeingRunsWhatItRead) {
     std::unique_ptr<HidDevice> device = CheckOutScanner(1000);
     ASSERT_TRUE(RunUntil([&] { return handled >= 1; }));
-    // Without the event loop the reader hands the next report over and then waits.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    int handledThen = handled;
+    // Without the event loop the reader still reads: nothing piles up in the kernel's queue.
+    const uint64_t sentBefore = sim->Stats("sim:scanner0").sent;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const SimDeviceStats stats = sim->Stats("sim:scanner0");
+    EXPECT_GT(stats.sent - sentBefore, 100u);
+    EXPECT_EQ(stats.dropped, 0u);
     device.reset();  // would hang here if freeing waited for the reader alone
-    EXPECT_EQ(handled, handledThen + 1) << "the report handed over is handled, not lost";
+    const auto delivered = static_cast<int>(sim->Stats("sim:scanner0").sent - stats.dropped);
+    EXPECT_EQ(handled, delivered) << "every report handed over is handled, not lost";
     RunFor(50);
-    EXPECT_EQ(handled, handledThen + 1) << "the queued hand-over went with the device";
+    EXPECT_EQ(handled, delivered) << "the queued hand-over went with the device";
 }
 
 TEST_F(HidControllerTest, ControllerGoingFirstClosesDevicesAndDropsHandedOverReports) {

@@ -132,7 +132,7 @@ TEST_F(ScannerListTest, DevicesThatAreNoScannerAreNotListed) {
     EXPECT_EQ(Reports(), 0);
 }
 
-TEST_F(ScannerListTest, UnpluggingTheOnlyScannerEmptiesTheListSilently) {
+TEST_F(ScannerListTest, UnpluggingTheOnlyScannerEmptiesTheListAndNamesIt) {
     sim->Plug(SimScannerConfig(0, 0));
     Start();
     ASSERT_EQ(listBox.Count(), 1);
@@ -140,7 +140,7 @@ TEST_F(ScannerListTest, UnpluggingTheOnlyScannerEmptiesTheListSilently) {
     Unplug("sim:scanner0");
     EXPECT_EQ(listBox.Count(), 0);
     EXPECT_EQ(listBox.ItemIndex(), -1);
-    EXPECT_TRUE(window.log.empty());
+    EXPECT_EQ(window.log, Log{"设备已断开: Device VID=0AB6 PID=0165 (sim:scanner0)"});
 }
 
 TEST_F(ScannerListTest, ReadCommandIsWrittenAndItsReplyDecoded) {
@@ -229,15 +229,22 @@ TEST_F(ScannerListTest, UnplugDuringABurstHandlesEveryReportSentBefore) {
     EXPECT_EQ(static_cast<uint64_t>(Reports()), stats.sent - stats.dropped);
 }
 
-TEST_F(ScannerListTest, RebuildWhileReadersWaitForTheGuiDoesNotDeadlock) {
+TEST_F(ScannerListTest, RebuildWhileReportsWaitForTheGuiRunsThemAndDoesNotDeadlock) {
     sim->Plug(SimScannerConfig(0, 1000));
     sim->Plug(SimScannerConfig(1, 1000));
     Start();
     ASSERT_TRUE(RunUntil([&] { return Reports() >= 10; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // both readers now wait
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // reports wait for the GUI
     int before = Reports();
     scanners->HidCtlDeviceChange();
-    EXPECT_EQ(Reports(), before + 2) << "each reader's handed-over report ran while freeing";
+    auto delivered = [&](const char* path) {
+        SimDeviceStats stats = sim->Stats(path);
+        return static_cast<int>(stats.sent - stats.dropped);
+    };
+    const int readBeforeRebuild = delivered("sim:scanner0") + delivered("sim:scanner1");
+    EXPECT_GT(readBeforeRebuild, before + 40) << "the readers went on reading meanwhile";
+    EXPECT_GE(Reports(), readBeforeRebuild - 2)
+        << "every report handed over ran while freeing (the new readers may have read more)";
     EXPECT_EQ(listBox.Count(), 2);
     ASSERT_TRUE(RunUntil([&] { return Reports() >= before + 20; })) << "the new readers deliver";
 }

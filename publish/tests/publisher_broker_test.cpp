@@ -102,7 +102,12 @@ TEST_F(PublisherBrokerTest, TopicsJsonAndGatewayState) {
         EXPECT_EQ(json["scanner"].toString(), "test scanner");
         auto config =
             subscriber->On("homeassistant/sensor/quorrel_kitchen/6BCDFE4DAB10_rssi/config");
-        EXPECT_EQ(Json(config[0].payload)["device"].toObject()["name"].toString(), "Tag1");
+        QJsonObject discovery = Json(config[0].payload);
+        EXPECT_EQ(discovery["device"].toObject()["name"].toString(), "Tag1");
+        // Home Assistant reads the sensor's attributes from the advertiser's own messages.
+        EXPECT_EQ(discovery["state_topic"].toString(), "home/kitchen/BTtoMQTT/6BCDFE4DAB10");
+        EXPECT_EQ(discovery["json_attributes_topic"].toString(),
+                  "home/kitchen/BTtoMQTT/6BCDFE4DAB10");
         auto state = subscriber->On("home/kitchen/LWT");
         ASSERT_FALSE(state.empty());
         EXPECT_EQ(state[0].payload, "online");
