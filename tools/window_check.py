@@ -257,6 +257,40 @@ class Window:
                 if time.monotonic() >= deadline:
                     raise
 
+    def open_menu(self, button):
+        """Opens the button's menu as a person does (a click, then Down) and returns it. Qt
+        leaves popup menus out of the application's tree: the menu is found as the parent of
+        the item that takes the focus."""
+        from gi.repository import GLib
+        focused = []
+        listener = self.atspi.EventListener.new(lambda event: focused.append(event.source))
+        listener.register("object:state-changed:focused")
+        try:
+            self.click(button)
+            context = GLib.MainContext.default()
+            deadline = time.monotonic() + self.patience
+            next_key = 0.0
+            while True:
+                # Down again now and then: the first may come before the menu is open.
+                if time.monotonic() >= next_key:
+                    subprocess.run(["xdotool", "key", "Down"], check=True)
+                    next_key = time.monotonic() + 3
+                while context.iteration(False):
+                    pass
+                items = [item for item in focused if self.role(item) == "menu item"]
+                if items:
+                    return items[-1].get_parent()
+                if time.monotonic() >= deadline:
+                    raise CheckFailed(f"the menu of '{button.get_name()}' did not open within "
+                                      f"{self.patience} s")
+                time.sleep(0.05)
+        finally:
+            listener.deregister("object:state-changed:focused")
+
+    def close_menu(self, menu):
+        subprocess.run(["xdotool", "key", "Escape"], check=True)
+        wait_for("the menu did not close", self.patience, lambda: not self.showing(menu))
+
     def showing_table(self):
         return self.find(self.main_window(),
                          lambda n: self.role(n) == "table" and self.showing(n))
@@ -412,7 +446,18 @@ class LanguageRun:
         for tab in ("统计视图", "记录视图", "接收过滤"):
             window.select_tab(self.tab_names[tab])
             found += self.english_in(window, window.main_window())
-        self.fail_on_english(found, "the main window")
+        window.select_tab(self.tab_names["统计视图"])
+        # The captures' button in the status bar, and its menu.
+        button = window.find(window.main_window(), lambda n: window.role(
+            n) == "push button" and window.role(n.get_parent()) == "status bar")
+        if button is None:
+            raise CheckFailed("the status bar holds no button")
+        menu = window.open_menu(button)
+        found += self.english_in(window, menu)
+        self.note(f"the menu of '{button.get_name()}': " + ", ".join(
+            menu.get_child_at_index(i).get_name() for i in range(menu.get_child_count())))
+        window.close_menu(menu)
+        self.fail_on_english(found, "the main window and its menu")
 
     def fail_on_english(self, found, where):
         self.note(f"{where}: {len(set(found))} English interface texts")
