@@ -101,16 +101,16 @@ AdvertiserDetailWindow::AdvertiserDetailWindow(const QString& address,
     beaconLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     countLabel_ = new QLabel(this);
     rateLabel_ = new QLabel(this);
-    form->addRow(tr("Address:"), addressLabel);
-    form->addRow(tr("Name:"), nameLabel_);
-    form->addRow(tr("Company:"), companyLabel_);
-    form->addRow(tr("Beacon:"), beaconLabel_);
-    form->addRow(tr("Reports:"), countLabel_);
-    form->addRow(tr("Report rate:"), rateLabel_);
+    form->addRow(tr("地址："), addressLabel);
+    form->addRow(tr("名称："), nameLabel_);
+    form->addRow(tr("厂商："), companyLabel_);
+    form->addRow(tr("信标："), beaconLabel_);
+    form->addRow(tr("接收次数："), countLabel_);
+    form->addRow(tr("接收速率："), rateLabel_);
 
     tree_ = new QTreeWidget(this);
     tree_->setObjectName(QStringLiteral("advertTree"));
-    tree_->setHeaderLabels({tr("Field"), tr("Value")});
+    tree_->setHeaderLabels({tr("字段"), tr("值")});
     tree_->setMouseTracking(true);
     // Both columns are as wide as their longest text, the values at least to the right edge;
     // a value wider than that scrolls rather than being cut off.
@@ -204,7 +204,7 @@ void AdvertiserDetailWindow::UpdateLabels() {
                               : Text(summary.kind) + QStringLiteral("  ") + Text(summary.identity));
     const int session = row ? table_[*row].count : 0;
     countLabel_->setText(
-        tr("%1 since the window opened, %2 in the session").arg(history_.reports).arg(session));
+        tr("窗口打开后 %1 次，本次会话共 %2 次").arg(history_.reports).arg(session));
     // Reports per second over the last seconds, or over all of them when they span less.
     const auto& points = history_.points;
     if (points.size() < 2) {
@@ -217,7 +217,7 @@ void AdvertiserDetailWindow::UpdateLabels() {
         --first;
     const double span = last - points[first].seconds;
     rateLabel_->setText(span > 0
-                            ? tr("%1 / s").arg(double(points.size() - 1 - first) / span, 0, 'f', 1)
+                            ? tr("%1 次/秒").arg(double(points.size() - 1 - first) / span, 0, 'f', 1)
                             : QString());
 }
 
@@ -230,8 +230,8 @@ void AdvertiserDetailWindow::BuildTree() {
         if (s.hasType)
             title += QStringLiteral(" (0x%1)").arg(s.type, 2, 16, QLatin1Char('0'));
         auto* top = MakeItem(title,
-                             s.problem ? tr("malformed: %1").arg(QString::fromUtf8(s.problem))
-                                       : tr("length %1").arg(s.lengthByte),
+                             s.problem ? tr("格式错误：%1").arg(QString::fromUtf8(s.problem))
+                                       : tr("长度 %1").arg(s.lengthByte),
                              s.offset, s.size);
         tree_->addTopLevelItem(top);
         // Each field's parent is the last field one level up.

@@ -24,8 +24,7 @@ namespace {
 
 // The folder's size is checked again every hour, so a long session cannot fill a disk.
 constexpr int kPruneIntervalMs = 60 * 60 * 1000;
-const char kCaptureFilter[] =
-    "Captures (*.pcapng *.pcap *.cap *.btsnoop *.log *.txt);;All files (*)";
+constexpr char kSessionCaptureSuffix[] = "pcapng";
 
 }  // namespace
 
@@ -33,16 +32,16 @@ CaptureControls::CaptureControls(TForm1& form, const CaptureOptions& options)
     : QObject(&form), form_(form) {
     button_ = new QToolButton(form.StatusBar1);
     button_->setObjectName(QStringLiteral("captureButton"));
-    button_->setText(QStringLiteral("Captures"));
+    button_->setText(tr("捕获"));
     button_->setAutoRaise(true);
     button_->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(button_);
-    open_ = menu->addAction(QStringLiteral("Open capture..."), this, &CaptureControls::OpenCapture);
-    openPaced_ = menu->addAction(QStringLiteral("Open capture at recorded pace..."), this,
+    open_ = menu->addAction(tr("打开捕获文件..."), this, &CaptureControls::OpenCapture);
+    openPaced_ = menu->addAction(tr("按录制时的速度打开捕获文件..."), this,
                                  &CaptureControls::OpenCapturePaced);
-    save_ = menu->addAction(QStringLiteral("Save session capture as..."), this,
-                            &CaptureControls::SaveSessionCapture);
-    stop_ = menu->addAction(QStringLiteral("Stop replay"), this, &CaptureControls::StopReplay);
+    save_ =
+        menu->addAction(tr("本次会话的捕获另存为..."), this, &CaptureControls::SaveSessionCapture);
+    stop_ = menu->addAction(tr("停止回放"), this, &CaptureControls::StopReplay);
     stop_->setEnabled(false);
     button_->setMenu(menu);
 
@@ -111,8 +110,9 @@ bool CaptureControls::replaying() const {
 }
 
 QString CaptureControls::ChooseCaptureToOpen() {
-    return QFileDialog::getOpenFileName(&form_, QStringLiteral("Open capture"), folder_,
-                                        QString::fromLatin1(kCaptureFilter));
+    return QFileDialog::getOpenFileName(
+        &form_, tr("打开捕获文件"), folder_,
+        tr("捕获文件 (*.pcapng *.pcap *.cap *.btsnoop *.log *.txt);;所有文件 (*)"));
 }
 
 void CaptureControls::OpenCapture() {
@@ -157,11 +157,23 @@ void CaptureControls::OnReplayFinished(const QString& error) {
     emit replayFinished(error);
 }
 
+// The save dialog for the session's capture: a name typed without an extension gets
+// ".pcapng", the format the session is recorded in.
+QString CaptureControls::ChooseSessionCaptureTarget() {
+    QFileDialog dialog(&form_, tr("保存本次会话的捕获"));
+    dialog.setObjectName(QStringLiteral("SaveCaptureDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QString::fromLatin1(kSessionCaptureSuffix));
+    dialog.setNameFilter(tr("pcapng 捕获文件 (*.pcapng)"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
 void CaptureControls::SaveSessionCapture() {
     if (!tap_)
         return;
-    QString target = QFileDialog::getSaveFileName(&form_, QStringLiteral("Save session capture"),
-                                                  QString(), QStringLiteral("pcapng (*.pcapng)"));
+    const QString target = ChooseSessionCaptureTarget();
     if (target.isEmpty())
         return;
     tap_->Flush();

@@ -1,5 +1,5 @@
 // The window's captures: the session recorded to the capture folder as it runs, and a small
-// "Captures" menu button at the right end of the status bar (open a capture as fast as
+// menu button of captures at the right end of the status bar (open a capture as fast as
 // possible or at its recorded pace, save the session's capture under a name, stop a
 // replay) with a progress bar beside it while a replay runs. Everything sits in the status
 // bar's free right end, so none of the designed controls moves.
@@ -59,6 +59,7 @@ private:
     void PruneFolder();
     void OnReplayFinished(const QString& error);
     QString ChooseCaptureToOpen();
+    QString ChooseSessionCaptureTarget();
 
     TForm1& form_;
     QString folder_;

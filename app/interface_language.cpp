@@ -1,6 +1,7 @@
 #include "app/interface_language.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QTranslator>
 #include <memory>
 
@@ -11,6 +12,22 @@ namespace {
 std::unique_ptr<QTranslator>& InstalledTranslator() {
     static std::unique_ptr<QTranslator> translator;
     return translator;
+}
+
+// Qt's own texts (the file dialogs' "Look in", "Save", "Cancel", the message boxes'
+// buttons) are English in Qt; in Chinese they come from Qt's translations.
+std::unique_ptr<QTranslator>& QtTranslator() {
+    static std::unique_ptr<QTranslator> translator;
+    return translator;
+}
+
+void InstallQtChinese(QCoreApplication& app) {
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return;  // Qt's dialogs stay English; the window's own texts are Chinese anyway
+    app.installTranslator(translator.get());
+    QtTranslator() = std::move(translator);
 }
 
 }  // namespace
@@ -28,8 +45,10 @@ QString ChooseInterfaceLanguage(const QString& chosen, const QLocale& system) {
 
 bool InstallInterfaceLanguage(QCoreApplication& app, const QString& language) {
     RemoveInterfaceLanguage(app);
-    if (language == QLatin1String("zh"))
+    if (language == QLatin1String("zh")) {
+        InstallQtChinese(app);
         return true;
+    }
     auto translator = std::make_unique<QTranslator>();
     if (!translator->load(QStringLiteral(":/i18n/quorrel_") + language))
         return false;
@@ -39,9 +58,11 @@ bool InstallInterfaceLanguage(QCoreApplication& app, const QString& language) {
 }
 
 void RemoveInterfaceLanguage(QCoreApplication& app) {
-    if (InstalledTranslator()) {
-        app.removeTranslator(InstalledTranslator().get());
-        InstalledTranslator().reset();
+    for (std::unique_ptr<QTranslator>* translator : {&InstalledTranslator(), &QtTranslator()}) {
+        if (*translator) {
+            app.removeTranslator(translator->get());
+            translator->reset();
+        }
     }
 }
 

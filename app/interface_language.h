@@ -14,11 +14,13 @@ namespace quorrel {
 // language is Chinese or unset (the C/POSIX locale), English for any other language.
 QString ChooseInterfaceLanguage(const QString& chosen, const QLocale& system);
 
-// Installs the translation of `language` into `app`; Chinese needs none. Returns false when
-// the translation could not be loaded (the interface then stays Chinese).
+// Installs the translation of `language` into `app`: English translates the window's texts;
+// Chinese needs none of them but takes Qt's own Chinese texts (Debian's
+// qt6-translations-l10n) for its dialogs when they are installed. Returns false when the
+// English translation could not be loaded (the interface then stays Chinese).
 bool InstallInterfaceLanguage(QCoreApplication& app, const QString& language);
 
-// The translator installed last, removed again (for tests that switch languages).
+// The translators installed last, removed again (for tests that switch languages).
 void RemoveInterfaceLanguage(QCoreApplication& app);
 
 }  // namespace quorrel

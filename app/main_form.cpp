@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDateTime>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "app/advertiser_detail_opener.h"
+#include "app/column_fit.h"
 #include "app/companion_program.h"
 #include "app/device_list_widget.h"
 #include "app/log_panel.h"
@@ -117,6 +119,8 @@ QTableView* MakeListView(QWidget* page, const char* name) {
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->verticalHeader()->setDefaultSectionSize(18);
     view->horizontalHeader()->setHighlightSections(false);
+    // The last column takes the room the others leave, so none stays empty at the right.
+    view->horizontalHeader()->setStretchLastSection(true);
     view->setWordWrap(false);
     return view;
 }
@@ -125,6 +129,14 @@ template <size_t N>
 void SetColumnWidths(QTableView* view, const std::array<quorrel::ViewColumn, N>& columns) {
     for (size_t i = 0; i < N; ++i)
         view->setColumnWidth(static_cast<int>(i), columns[i].width);
+}
+
+template <size_t N>
+std::vector<int> DesignedWidths(const std::array<quorrel::ViewColumn, N>& columns) {
+    std::vector<int> widths;
+    for (const quorrel::ViewColumn& column : columns)
+        widths.push_back(column.width);
+    return widths;
 }
 
 // A view anchored on all four sides of its page keeps its designed margins.
@@ -146,6 +158,9 @@ TForm1::TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock,
     setWindowTitle(QStringLiteral("Quorrel "));
     setFont(DesignFont());
     resize(kDesignWidth, kDesignHeight);
+    // Below the designed client area the anchored controls would run into each other (the
+    // search field over the tabs) or out of the window (显示报文).
+    setMinimumSize(kDesignWidth, kDesignHeight);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
@@ -257,9 +272,17 @@ void TForm1::CreateViews() {
         ListView2, *recordModel_,
         std::make_unique<quorrel::RecordRowSource>(session(), *recordModel_), this);
     SetColumnWidths(ListView2, quorrel::kRecordColumns);
+    FitColumnsToTexts();
 
     TabSheet1->installEventFilter(this);
     TabSheet2->installEventFilter(this);
+}
+
+void TForm1::FitColumnsToTexts() {
+    quorrel::FitColumns(ListView1, DesignedWidths(quorrel::kStatsColumns),
+                        quorrel::StatsColumnSamples(session().regional()));
+    quorrel::FitColumns(ListView2, DesignedWidths(quorrel::kRecordColumns),
+                        quorrel::RecordColumnSamples(session().regional()));
 }
 
 void TForm1::CreateFilterPage() {
@@ -523,6 +546,24 @@ quorrel::ExportFont ViewFont(const QTableView* view) {
     return {QFontInfo(view->font()).pointSize(), quorrel::ToBytes(view->font().family())};
 }
 
+// The name the save dialog proposes for an export of `page` made at `now`.
+QString ProposedExportName(quorrel::ExportPage page, const QDateTime& now) {
+    const char* view = nullptr;
+    switch (page) {
+        case quorrel::ExportPage::Statistics:
+            view = "statistics";
+            break;
+        case quorrel::ExportPage::Records:
+            view = "records";
+            break;
+        case quorrel::ExportPage::None:
+            return {};  // nothing will be written
+    }
+    return QStringLiteral("quorrel-%1-%2.%3")
+        .arg(QLatin1String(view), now.toString(QStringLiteral("yyyyMMdd-HHmmss")),
+             QLatin1String(quorrel::DefaultExportExtension()));
+}
+
 }  // namespace
 
 QString TForm1::ChooseExportFile() {
@@ -531,10 +572,12 @@ QString TForm1::ChooseExportFile() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // The file written is an .xlsx workbook, so that is the extension a bare name gets.
     dialog.setDefaultSuffix(QString::fromLatin1(quorrel::DefaultExportExtension()));
+    dialog.setNameFilter(tr("Excel 工作簿 (*.xlsx)"));
     dialog.setDirectory(quorrel::SettingsStore::LastFolder());
+    dialog.selectFile(ProposedExportName(quorrel::ExportPageOf(PageControl1->currentIndex()),
+                                         QDateTime::currentDateTime()));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    quorrel::SettingsStore::RememberFolderOf(dialog.selectedFiles().first());
     return dialog.selectedFiles().first();
 }
 
@@ -567,8 +610,12 @@ void TForm1::btnexportClick() {
         case quorrel::ExportPage::None:
             QMessageBox::information(this, QCoreApplication::applicationName(),
                                      tr(quorrel::kChooseViewMessage));
-            break;
+            return;
     }
+    // A failed export throws past this line or writes nothing; only a folder that took a
+    // workbook is offered again next time.
+    if (QFileInfo(file).isFile())
+        quorrel::SettingsStore::RememberFolderOf(file);
 }
 
 void TForm1::HidCtlDeviceChange() {
@@ -630,6 +677,7 @@ void TForm1::changeEvent(QEvent* event) {
     // The time and distance texts follow the regional settings when the user changes them.
     if (event->type() == QEvent::LocaleChange) {
         session().SetRegional(quorrel::SystemRegionalSettings());
+        FitColumnsToTexts();
         ListView1->viewport()->update();
         ListView2->viewport()->update();
     }

@@ -62,6 +62,10 @@ public:
     // most one frame).
     bool ViewsPending() const;
 
+    // Widens the views' columns that cannot show their header or their widest texts whole
+    // in the current font, language and regional settings; none gets narrower.
+    void FitColumnsToTexts();
+
     // The controls, named as the window's design names them.
     QListWidget* DevListBox;
     QPushButton* btnexport;

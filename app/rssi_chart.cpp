@@ -16,14 +16,14 @@ constexpr double kSliceSeconds = 1.0;
 RssiChart::RssiChart(QWidget* parent) : plot_(new QCustomPlot(parent)) {
     plot_->setObjectName(QStringLiteral("rssiChart"));
     plot_->setMinimumHeight(160);
-    plot_->xAxis->setLabel(QStringLiteral("seconds since the window opened"));
-    plot_->yAxis->setLabel(QStringLiteral("RSSI (dBm)"));
+    plot_->xAxis->setLabel(QObject::tr("窗口打开后的秒数"));
+    plot_->yAxis->setLabel(QObject::tr("RSSI (dBm)"));
     plot_->yAxis->setRange(-100, -30);
 
     highest_ = plot_->addGraph();
     lowest_ = plot_->addGraph();
-    highest_->setName(QStringLiteral("highest"));
-    lowest_->setName(QStringLiteral("lowest"));
+    highest_->setName(QObject::tr("最高"));
+    lowest_->setName(QObject::tr("最低"));
     const QColor band(70, 130, 180);
     highest_->setPen(QPen(band.lighter(150)));
     lowest_->setPen(QPen(band.lighter(150)));
@@ -31,7 +31,7 @@ RssiChart::RssiChart(QWidget* parent) : plot_(new QCustomPlot(parent)) {
     highest_->setChannelFillGraph(lowest_);
 
     points_ = plot_->addGraph();
-    points_->setName(QStringLiteral("reports"));
+    points_->setName(QObject::tr("报文"));
     points_->setLineStyle(QCPGraph::lsNone);
     // A point per report may mean tens of thousands of points: plain square dots without
     // antialiasing keep a replot cheap, and at this size they read as well as discs.
@@ -39,7 +39,7 @@ RssiChart::RssiChart(QWidget* parent) : plot_(new QCustomPlot(parent)) {
     plot_->setNotAntialiasedElements(QCP::aeScatters);
 
     mean_ = plot_->addGraph();
-    mean_->setName(QStringLiteral("mean"));
+    mean_->setName(QObject::tr("平均"));
     mean_->setPen(QPen(QColor(200, 60, 30), 2));
 }
 

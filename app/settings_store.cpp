@@ -37,8 +37,10 @@ void SaveView(QSettings& settings, const QString& group, const QTableView* view,
 void RestoreView(QSettings& settings, const QString& group, QTableView* view, SortedView* sorting) {
     settings.beginGroup(group);
     const QList<QVariant> widths = settings.value(QStringLiteral("columnWidths")).toList();
-    for (int column = 0; column < widths.size() && column < view->horizontalHeader()->count();
-         ++column) {
+    const QHeaderView* header = view->horizontalHeader();
+    // The last column fills the view, whatever width it had when the window closed.
+    const int sized = header->stretchLastSection() ? header->count() - 1 : header->count();
+    for (int column = 0; column < widths.size() && column < sized; ++column) {
         bool ok = false;
         const int width = widths[column].toInt(&ok);
         if (ok && width > 0)
@@ -63,6 +65,8 @@ void SettingsStore::RestoreWindow(TForm1& form) {
         form.restoreGeometry(geometry);
     RestoreView(settings, QStringLiteral("statistics"), form.ListView1, form.statsView);
     RestoreView(settings, QStringLiteral("records"), form.ListView2, form.recordView);
+    // Widths saved by a version that did not fit them to the texts are widened again.
+    form.FitColumnsToTexts();
     bool ok = false;
     const int page = settings.value(QStringLiteral("window/page")).toInt(&ok);
     if (ok && page >= 0 && page < form.PageControl1->count())
@@ -94,12 +98,31 @@ void SettingsStore::SetLanguageOverride(const QString& language) {
 }
 
 QString SettingsStore::LastFolder() {
+    // A folder remembered by an earlier version may be any folder, so it is checked again.
     const QString folder = Store()->value(QStringLiteral("lastFolder")).toString();
-    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+    return IsOrdinaryFolder(folder) ? folder : QDir::homePath();
 }
 
 void SettingsStore::RememberFolderOf(const QString& file) {
-    Store()->setValue(QStringLiteral("lastFolder"), QFileInfo(file).absolutePath());
+    const QString folder = QFileInfo(file).absolutePath();
+    if (IsOrdinaryFolder(folder))
+        Store()->setValue(QStringLiteral("lastFolder"), folder);
+}
+
+bool SettingsStore::IsOrdinaryFolder(const QString& folder) {
+    if (folder.isEmpty())
+        return false;
+    const QFileInfo info(folder);
+    if (!info.isDir() || !info.isWritable())
+        return false;
+    // The link's target decides: /dev/fd, for one, leads into /proc.
+    const QString path = info.canonicalFilePath();
+    for (const char* kernel : {"/proc", "/sys", "/dev"}) {
+        const QString root = QString::fromLatin1(kernel);
+        if (path == root || path.startsWith(root + QLatin1Char('/')))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace quorrel

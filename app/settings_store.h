@@ -24,10 +24,15 @@ public:
     static QString LanguageOverride();
     static void SetLanguageOverride(const QString& language);
 
-    // The folder a file dialog opens in; the user's home folder the first time.
+    // The folder a file dialog opens in: the last one remembered while it is still an
+    // ordinary folder, else the user's home folder.
     static QString LastFolder();
-    // Remembers the folder that holds `file`.
+    // Remembers the folder that holds `file` (a file just written) when it is an ordinary
+    // folder; any other folder is not remembered.
     static void RememberFolderOf(const QString& file);
+    // A folder that exists, can be written and is not one of the kernel's (/proc, /sys,
+    // /dev), whose files a file dialog may block on when it looks into them.
+    static bool IsOrdinaryFolder(const QString& folder);
 };
 
 }  // namespace quorrel

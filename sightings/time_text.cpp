@@ -64,7 +64,71 @@ std::string QuotedText(std::string_view pattern, size_t& pos) {
     return text;
 }
 
+bool IsBlank(char c) {
+    return c == ' ';
+}
+
+// The end of the quoted text that starts at `pos` (one past its closing quote).
+size_t QuotedEnd(std::string_view pattern, size_t pos) {
+    size_t end = pos;
+    QuotedText(pattern, end);
+    return end;
+}
+
+// Where the milliseconds go in `pattern`: after the last seconds field and the characters
+// that belong to it (the "秒" of "ss秒"), before a blank or quoted text; npos when the
+// pattern has no seconds.
+size_t MillisecondsPlace(std::string_view pattern) {
+    size_t place = std::string_view::npos;
+    size_t pos = 0;
+    while (pos < pattern.size()) {
+        if (pattern[pos] == '\'') {
+            pos = QuotedEnd(pattern, pos);
+            continue;
+        }
+        if (pattern[pos] != 's') {
+            ++pos;
+            continue;
+        }
+        pos += RunLength(pattern, pos, 2);
+        // A unit written in another script right after the seconds stays with them.
+        while (pos < pattern.size() && static_cast<unsigned char>(pattern[pos]) >= 0x80)
+            ++pos;
+        place = pos;
+    }
+    return place;
+}
+
 }  // namespace
+
+std::string WithoutTimeZone(std::string_view pattern) {
+    std::string out;
+    size_t pos = 0;
+    while (pos < pattern.size()) {
+        if (pattern[pos] == '\'') {
+            const size_t end = QuotedEnd(pattern, pos);
+            out.append(pattern.substr(pos, end - pos));
+            pos = end;
+            continue;
+        }
+        if (pattern[pos] != 't') {
+            out += pattern[pos++];
+            continue;
+        }
+        // The zone goes with the brackets around it ("[t]", "(t)") and a blank beside it.
+        pos += RunLength(pattern, pos, 16);
+        if (!out.empty() && (out.back() == '[' || out.back() == '(')) {
+            out.pop_back();
+            if (pos < pattern.size() && (pattern[pos] == ']' || pattern[pos] == ')'))
+                ++pos;
+        }
+        if (!out.empty() && IsBlank(out.back()))
+            out.pop_back();
+        else if (pos < pattern.size() && IsBlank(pattern[pos]))
+            ++pos;
+    }
+    return out;
+}
 
 LocalDateTime ToLocalDateTime(int64_t epochMs) {
     int64_t seconds = epochMs / 1000;
@@ -194,10 +258,19 @@ std::string NowText(int64_t epochMs, const RegionalSettings& regional) {
 }
 
 std::string NowTextMs(int64_t epochMs, const RegionalSettings& regional) {
-    LocalDateTime when = ToLocalDateTime(epochMs);
+    const LocalDateTime when = ToLocalDateTime(epochMs);
     char millis[8];
     std::snprintf(millis, sizeof millis, " %03d", when.millisecond);
-    return DateTimeText(when, regional) + millis;
+    const size_t place = MillisecondsPlace(regional.longTimeFormat);
+    if (place == std::string_view::npos)
+        return DateTimeText(when, regional) + millis;
+    // The milliseconds join the time format as quoted text, so that an AM/PM marker after
+    // them still makes the hour before them a 12-hour one. A time of 00:00:00 is not shown;
+    // the milliseconds then follow the date.
+    RegionalSettings withMillis = regional;
+    withMillis.longTimeFormat.insert(place, std::string("'") + millis + "'");
+    const bool timeShown = when.hour != 0 || when.minute != 0 || when.second != 0;
+    return timeShown ? DateTimeText(when, withMillis) : DateTimeText(when, regional) + millis;
 }
 
 }  // namespace quorrel

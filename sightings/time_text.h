@@ -29,8 +29,15 @@ std::string FormatDateTimePattern(const LocalDateTime& when, std::string_view pa
 // time is exactly 00:00:00.
 std::string DateTimeText(const LocalDateTime& when, const RegionalSettings& regional);
 
-// The clock texts, from one reading of the clock (Unix milliseconds).
+// The clock texts, from one reading of the clock (Unix milliseconds). NowTextMs puts the
+// milliseconds right after the seconds ("8:05:03 045", "8:05:03 045 AM"), or at the end of
+// the text when the time has no seconds or is not shown (midnight: "2022-1-1 007").
 std::string NowText(int64_t epochMs, const RegionalSettings& regional);
-std::string NowTextMs(int64_t epochMs, const RegionalSettings& regional);  // "... 045"
+std::string NowTextMs(int64_t epochMs, const RegionalSettings& regional);
+
+// A system's time format without its time zone ("HH:mm:ss t" -> "HH:mm:ss",
+// "t HH:mm:ss" -> "HH:mm:ss"): the views show local times, and a zone name only widens
+// the column.
+std::string WithoutTimeZone(std::string_view pattern);
 
 }  // namespace quorrel

@@ -129,9 +129,9 @@ private slots:
         QVERIFY2(summary.contains(QStringLiteral(
                      "iBeacon  00112233-4455-6677-8899-aabbccddeeff major 1 minor 2")),
                  qPrintable(summary));
-        QVERIFY2(summary.contains(QStringLiteral("20 since the window opened, 25 in the session")),
+        QVERIFY2(summary.contains(QStringLiteral("窗口打开后 20 次，本次会话共 25 次")),
                  qPrintable(summary));
-        QVERIFY2(summary.contains(QStringLiteral("100.0 / s")), qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral("100.0 次/秒")), qPrintable(summary));
 
         // The current field's bytes are highlighted in the hex view, in hex and in ASCII.
         tree->setCurrentItem(message->child(3));

@@ -2,6 +2,7 @@
 // remembered between runs.
 #include <QAbstractButton>
 #include <QAction>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,9 +14,17 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 #include <memory>
 
+#include <qcustomplot.h>
+
+#include "app/advertiser_detail_opener.h"
+#include "app/advertiser_detail_window.h"
+#include "app/capture_controls.h"
 #include "app/command_line.h"
 #include "app/interface_language.h"
 #include "app/main_form.h"
@@ -200,6 +209,89 @@ private slots:
         // The designed places do not change with the language.
         QCOMPARE(english.btnexport->geometry(), chinese.btnexport->geometry());
         QCOMPARE(english.Label5->pos(), chinese.Label5->pos());
+    }
+
+    // Chinese throughout: the captures' button, menu and dialogs, the detail window with its
+    // chart, and Qt's own file dialog. English shows what it showed before the Chinese
+    // source texts.
+    void everyPartOfTheWindowSpeaksTheLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Chinese") << "zh";
+        QTest::newRow("English") << "en";
+    }
+    void everyPartOfTheWindowSpeaksTheLanguage() {
+        QFETCH(QString, language);
+        const bool chinese = language == QLatin1String("zh");
+        QVERIFY(quorrel::InstallInterfaceLanguage(*QCoreApplication::instance(), language));
+        quorrel::SightingTable table;
+        TForm1 form(table, clock_);
+        QTemporaryDir captures;
+        quorrel::CaptureOptions options;
+        options.folder = captures.path();
+        auto* controls = new quorrel::CaptureControls(form, options);
+        QStringList texts{controls->menuButton()->text()};
+        for (QAction* action : controls->menuButton()->menu()->actions())
+            texts << action->text();
+
+        // The dialogs: their titles and, in Qt's own dialog, every label and button.
+        QStringList dialogTexts;
+        const auto noteDialog = [&] {
+            QTimer::singleShot(0, [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                dialogTexts << dialog->windowTitle();
+                for (auto* label : dialog->findChildren<QLabel*>())
+                    dialogTexts << label->text();
+                for (auto* button : dialog->findChildren<QPushButton*>())
+                    dialogTexts << button->text();
+                dialog->reject();
+            });
+        };
+        noteDialog();
+        controls->openAction()->trigger();
+        noteDialog();
+        controls->saveAction()->trigger();
+        noteDialog();
+        form.btnexportClick();
+        dialogTexts.removeAll(QString());
+        QVERIFY(dialogTexts.size() >= 9);
+
+        auto* opener = form.findChild<quorrel::AdvertiserDetailOpener*>();
+        QVERIFY(opener);
+        const QString address = QStringLiteral("11:22:33:44:55:66");
+        quorrel::AdvertiserDetailWindow* detail = opener->Open(address);
+        QStringList detailTexts;
+        for (auto* label : detail->findChildren<QLabel*>()) {
+            if (label->text() != address)
+                detailTexts << label->text();
+        }
+        auto* tree = detail->findChild<QTreeWidget*>(QStringLiteral("advertTree"));
+        for (int c = 0; c < tree->columnCount(); ++c)
+            detailTexts << tree->headerItem()->text(c);
+        auto* chart = detail->findChild<QCustomPlot*>(QStringLiteral("rssiChart"));
+        detailTexts << chart->xAxis->label();
+        detailTexts.removeAll(QString());
+        detail->close();
+
+        if (chinese) {
+            for (const QString& text : texts + dialogTexts + detailTexts)
+                QVERIFY2(text.contains(kChinese), qPrintable(text));
+            QCOMPARE(chart->yAxis->label(), QStringLiteral("RSSI (dBm)"));
+            return;
+        }
+        for (const QString& text : texts + dialogTexts + detailTexts)
+            QVERIFY2(!text.contains(kChinese), qPrintable(text));
+        QCOMPARE(texts,
+                 (QStringList{"Captures", "Open capture...", "Open capture at recorded pace...",
+                              "Save session capture as...", "Stop replay"}));
+        QVERIFY(dialogTexts.contains(QStringLiteral("Open capture")));
+        QVERIFY(dialogTexts.contains(QStringLiteral("Save session capture")));
+        QVERIFY(detailTexts.contains(QStringLiteral("Address:")));
+        QVERIFY(detailTexts.contains(QStringLiteral("Report rate:")));
+        QVERIFY(
+            detailTexts.contains(QStringLiteral("0 since the window opened, 0 in the session")));
+        QVERIFY(detailTexts.contains(QStringLiteral("Field")));
+        QCOMPARE(chart->xAxis->label(), QStringLiteral("seconds since the window opened"));
     }
 
     // Geometry, column widths, sort orders and the page come back after a restart; the

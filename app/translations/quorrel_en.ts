@@ -9,6 +9,33 @@
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>窗口打开后的秒数</source>
+        <translation>seconds since the window opened</translation>
+    </message>
+    <message>
+        <source>RSSI (dBm)</source>
+        <translation>RSSI (dBm)</translation>
+    </message>
+    <message>
+        <source>最高</source>
+        <translation>highest</translation>
+    </message>
+    <message>
+        <source>最低</source>
+        <translation>lowest</translation>
+    </message>
+    <message>
+        <source>报文</source>
+        <translation>reports</translation>
+    </message>
+    <message>
+        <source>平均</source>
+        <translation>mean</translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>请选择要导出的视图</source>
@@ -94,6 +121,10 @@
         <source>过滤总开关</source>
         <translation>Filter on</translation>
     </message>
+    <message>
+        <source>Excel 工作簿 (*.xlsx)</source>
+        <translation>Excel workbook (*.xlsx)</translation>
+    </message>
 </context>
 <context>
     <name>ViewColumns</name>
@@ -141,52 +172,91 @@
 <context>
     <name>quorrel::AdvertiserDetailWindow</name>
     <message>
-        <source>Address:</source>
+        <source>地址：</source>
         <translation>Address:</translation>
     </message>
     <message>
-        <source>Name:</source>
+        <source>名称：</source>
         <translation>Name:</translation>
     </message>
     <message>
-        <source>Company:</source>
+        <source>厂商：</source>
         <translation>Company:</translation>
     </message>
     <message>
-        <source>Beacon:</source>
+        <source>信标：</source>
         <translation>Beacon:</translation>
     </message>
     <message>
-        <source>Reports:</source>
+        <source>接收次数：</source>
         <translation>Reports:</translation>
     </message>
     <message>
-        <source>Report rate:</source>
+        <source>接收速率：</source>
         <translation>Report rate:</translation>
     </message>
     <message>
-        <source>Field</source>
+        <source>字段</source>
         <translation>Field</translation>
     </message>
     <message>
-        <source>Value</source>
+        <source>值</source>
         <translation>Value</translation>
     </message>
     <message>
-        <source>%1 since the window opened, %2 in the session</source>
+        <source>窗口打开后 %1 次，本次会话共 %2 次</source>
         <translation>%1 since the window opened, %2 in the session</translation>
     </message>
     <message>
-        <source>%1 / s</source>
+        <source>%1 次/秒</source>
         <translation>%1 / s</translation>
     </message>
     <message>
-        <source>malformed: %1</source>
+        <source>格式错误：%1</source>
         <translation>malformed: %1</translation>
     </message>
     <message>
-        <source>length %1</source>
+        <source>长度 %1</source>
         <translation>length %1</translation>
+    </message>
+</context>
+<context>
+    <name>quorrel::CaptureControls</name>
+    <message>
+        <source>捕获</source>
+        <translation>Captures</translation>
+    </message>
+    <message>
+        <source>打开捕获文件...</source>
+        <translation>Open capture...</translation>
+    </message>
+    <message>
+        <source>按录制时的速度打开捕获文件...</source>
+        <translation>Open capture at recorded pace...</translation>
+    </message>
+    <message>
+        <source>本次会话的捕获另存为...</source>
+        <translation>Save session capture as...</translation>
+    </message>
+    <message>
+        <source>停止回放</source>
+        <translation>Stop replay</translation>
+    </message>
+    <message>
+        <source>打开捕获文件</source>
+        <translation>Open capture</translation>
+    </message>
+    <message>
+        <source>捕获文件 (*.pcapng *.pcap *.cap *.btsnoop *.log *.txt);;所有文件 (*)</source>
+        <translation>Captures (*.pcapng *.pcap *.cap *.btsnoop *.log *.txt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>保存本次会话的捕获</source>
+        <translation>Save session capture</translation>
+    </message>
+    <message>
+        <source>pcapng 捕获文件 (*.pcapng)</source>
+        <translation>pcapng (*.pcapng)</translation>
     </message>
 </context>
 <context>
