@@ -1,0 +1,591 @@
+#!/usr/bin/python3
+"""Checks the real window from outside its process, as a person meets it.
+
+The program runs on its own X server (Xvfb, through xvfb-run) with the xcb platform and two
+simulated scanners, once in Chinese and once in English. This script reads the window through
+the accessibility tree (AT-SPI, on a session bus of its own), clicks and types with xdotool as
+a person would, and checks that
+  1. the statistics view and the record view both show rows with addresses,
+  2. a double click on a statistics row opens the advertiser's window, whose tree shows the
+     advert's fields ("Flags (0x01)"),
+  3. in Chinese no control shows an English interface text.
+
+It is Debian's own python3 on purpose: python3-gi and gir1.2-atspi-2.0 live there.
+
+Every process it starts (Xvfb, the buses, the program) runs in one process group of its own,
+which is ended when the check ends, however it ends. Nothing goes over the network: the X
+server listens on no TCP port, the program lists no Bluetooth adapter, gets a home of its own
+and a system bus address that leads nowhere.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import xml.etree.ElementTree as ElementTree
+
+ADDRESS = re.compile(r"^[0-9A-F]{2}(:[0-9A-F]{2}){5}$")
+FLAGS_FIELD = "Flags (0x01)"
+# A word of Latin letters: what an English text is made of.
+LATIN_WORD = re.compile(r"[A-Za-z]{2,}")
+CHINESE = re.compile(r"[\u4e00-\u9fff]")
+# Names a Chinese interface writes in Latin letters too.
+TECHNICAL_NAMES = ("MAC", "RSSI", "iBeacon", "UUID", "BLE", "USB", "HID", "ID", "Excel", "EXCEL")
+
+# The Debian packages this check needs beside the program's own.
+PACKAGES = "xvfb xauth dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool imagemagick"
+
+
+class CheckFailed(Exception):
+    pass
+
+
+# ---------------------------------------------------------------------------------------------
+# The outer run: a display and a session bus of their own, ended with everything they started.
+# ---------------------------------------------------------------------------------------------
+
+
+def missing_tools():
+    return [tool for tool in ("xvfb-run", "dbus-run-session", "xdotool", "import")
+            if shutil.which(tool) is None]
+
+
+def run_outer(args, forwarded):
+    missing = missing_tools()
+    if missing:
+        print(f"window check: {', '.join(missing)} not found; install the Debian packages "
+              f"{PACKAGES}", file=sys.stderr)
+        return 1
+    # A server number of its own to start from, so that checks run side by side seldom race
+    # for the same one. Without -noreset the server resets when its last client leaves, and
+    # refuses the next one for a moment.
+    server = 100 + os.getpid() % 400
+    command = ["xvfb-run", "-a", "-n", str(server), "-s", "-screen 0 1280x1024x24 -noreset",
+               "dbus-run-session", "--", sys.executable, os.path.abspath(__file__), "--inner"]
+    command += forwarded
+    # The buses' and the server's chatter is shown only when the check fails.
+    with tempfile.TemporaryFile() as chatter:
+        child = subprocess.Popen(command, start_new_session=True, stderr=chatter)
+
+        def end_group(*_):
+            end_process_group(child.pid)
+            sys.exit(1)
+
+        signal.signal(signal.SIGTERM, end_group)
+        signal.signal(signal.SIGINT, end_group)
+        status = 1
+        try:
+            status = child.wait(timeout=args.timeout)
+        except subprocess.TimeoutExpired:
+            print(f"window check: no result within {args.timeout} s", file=sys.stderr)
+        finally:
+            end_process_group(child.pid)
+        if status != 0:
+            chatter.seek(0)
+            sys.stderr.write(chatter.read().decode("utf-8", "replace"))
+        return status
+
+
+def end_process_group(group):
+    """Ends every process of the group this script started: politely, then for good."""
+    for sig, grace in ((signal.SIGTERM, 5.0), (signal.SIGKILL, 0)):
+        try:
+            os.killpg(group, sig)
+        except ProcessLookupError:
+            return
+        deadline = time.monotonic() + grace
+        while time.monotonic() < deadline:
+            try:
+                os.killpg(group, 0)
+            except ProcessLookupError:
+                return
+            time.sleep(0.1)
+
+
+# ---------------------------------------------------------------------------------------------
+# The translation file: the English of every interface text.
+# ---------------------------------------------------------------------------------------------
+
+
+def english_interface_texts(ts_file):
+    """Patterns of the English translations that differ from their Chinese source."""
+    patterns = []
+    for message in ElementTree.parse(ts_file).getroot().iter("message"):
+        source = message.findtext("source") or ""
+        english = message.findtext("translation") or ""
+        if not english or english == source:
+            continue
+        pieces = re.split(r"%\d", english)
+        patterns.append((english, re.compile("^" + ".*".join(map(re.escape, pieces)) + "$")))
+    return patterns
+
+
+def allowed_latin_words(ts_file):
+    """The Latin words a Chinese interface keeps: those its own Chinese texts use ("EXCEL",
+    "Ctrl", "Esc") and the technical names that have no Chinese ("MAC", "iBeacon")."""
+    words = set(TECHNICAL_NAMES)
+    for message in ElementTree.parse(ts_file).getroot().iter("message"):
+        source = message.findtext("source") or ""
+        if CHINESE.search(source):
+            words.update(LATIN_WORD.findall(source))
+    return words
+
+
+# ---------------------------------------------------------------------------------------------
+# The accessibility tree.
+# ---------------------------------------------------------------------------------------------
+
+
+def load_atspi():
+    try:
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi
+    except (ImportError, ValueError) as error:
+        raise CheckFailed(f"AT-SPI for Python is missing ({error}); install the Debian "
+                          f"packages {PACKAGES}")
+    return Atspi
+
+
+def wait_for(what, deadline_s, probe, interval=0.2):
+    """Calls probe until it returns something true; fails with `what` at the deadline."""
+    deadline = time.monotonic() + deadline_s
+    last_error = None
+    while True:
+        try:
+            result = probe()
+            if result:
+                return result
+        except CheckFailed:
+            raise
+        except Exception as error:  # the tree changes under the reader: try again
+            last_error = error
+        if time.monotonic() >= deadline:
+            detail = f" (last error: {last_error})" if last_error else ""
+            raise CheckFailed(f"{what} within {deadline_s} s{detail}")
+        time.sleep(interval)
+
+
+class Window:
+    """The running program seen through AT-SPI, driven with xdotool."""
+
+    def __init__(self, atspi, program, patience):
+        self.atspi = atspi
+        self.pid = program.pid
+        self.patience = patience
+
+        def registered():
+            if program.poll() is not None:
+                raise CheckFailed(f"the program ended with status {program.returncode}")
+            return self._find_application()
+
+        self.app = wait_for("the program registered no accessible application", patience,
+                            registered, interval=0.5)
+        # Nothing cached: every read asks the program, which changes the rows all the time.
+        self.app.set_cache_mask(atspi.Cache.NONE)
+
+    def _find_application(self):
+        desktop = self.atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            child = desktop.get_child_at_index(i)
+            if child is not None and child.get_process_id() == self.pid:
+                return child
+        return None
+
+    def top_levels(self):
+        return [self.app.get_child_at_index(i) for i in range(self.app.get_child_count())]
+
+    def main_window(self):
+        for window in self.top_levels():
+            if window.get_name().startswith("Quorrel"):
+                return window
+        return None
+
+    def role(self, node):
+        return node.get_role_name()
+
+    def showing(self, node):
+        return node.get_state_set().contains(self.atspi.StateType.SHOWING)
+
+    def find(self, root, match, skip_rows=True):
+        """Depth first: the first node for which match(node) holds."""
+        stack = [root]
+        while stack:
+            node = stack.pop()
+            if node is None:
+                continue
+            if match(node):
+                return node
+            if skip_rows and self.role(node) in ("table", "tree table", "tree"):
+                continue
+            stack.extend(node.get_child_at_index(i)
+                         for i in reversed(range(node.get_child_count())))
+        return None
+
+    def center(self, node):
+        box = node.get_extents(self.atspi.CoordType.SCREEN)
+        if box.width <= 0 or box.height <= 0:
+            raise CheckFailed(f"{self.role(node)} '{node.get_name()}' has no place on screen")
+        return box.x + box.width // 2, box.y + box.height // 2
+
+    def click(self, node, count=1):
+        x, y = self.center(node)
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "--repeat",
+                        str(count), "--delay", "120", "1"], check=True)
+
+    def tab(self, name):
+        return wait_for(f"no tab named '{name}'", self.patience, lambda: self.find(
+            self.main_window(), lambda n: self.role(n) == "page tab" and n.get_name() == name))
+
+    def select_tab(self, name):
+        """Clicks the tab as a person does, again when the window was too busy to notice. Qt
+        marks the current tab by naming the tab bar after it."""
+        deadline = time.monotonic() + self.patience
+        while True:
+            tab = self.tab(name)
+            self.click(tab)
+            try:
+                return wait_for(f"the tab '{name}' was not selected", 5, lambda: self.find(
+                    self.main_window(), lambda n: self.role(n) == "page tab list" and
+                    n.get_name() == name))
+            except CheckFailed:
+                if time.monotonic() >= deadline:
+                    raise
+
+    def open_menu(self, button):
+        """Opens the button's menu as a person does (a click, then Down) and returns it. Qt
+        leaves popup menus out of the application's tree: the menu is found as the parent of
+        the item that takes the focus."""
+        from gi.repository import GLib
+        focused = []
+        listener = self.atspi.EventListener.new(lambda event: focused.append(event.source))
+        listener.register("object:state-changed:focused")
+        try:
+            self.click(button)
+            context = GLib.MainContext.default()
+            deadline = time.monotonic() + self.patience
+            next_key = 0.0
+            while True:
+                # Down again now and then: the first may come before the menu is open.
+                if time.monotonic() >= next_key:
+                    subprocess.run(["xdotool", "key", "Down"], check=True)
+                    next_key = time.monotonic() + 3
+                while context.iteration(False):
+                    pass
+                items = [item for item in focused if self.role(item) == "menu item"]
+                if items:
+                    return items[-1].get_parent()
+                if time.monotonic() >= deadline:
+                    raise CheckFailed(f"the menu of '{button.get_name()}' did not open within "
+                                      f"{self.patience} s")
+                time.sleep(0.05)
+        finally:
+            listener.deregister("object:state-changed:focused")
+
+    def close_menu(self, menu):
+        subprocess.run(["xdotool", "key", "Escape"], check=True)
+        wait_for("the menu did not close", self.patience, lambda: not self.showing(menu))
+
+    def showing_table(self):
+        return self.find(self.main_window(),
+                         lambda n: self.role(n) == "table" and self.showing(n))
+
+    def rows(self, table, most=20):
+        """The texts of the table's first rows."""
+        return [[cell_name(table.get_accessible_at(row, column))
+                 for column in range(table.get_n_columns())]
+                for row in range(min(table.get_n_rows(), most))]
+
+
+def cell_name(cell):
+    return cell.get_name() if cell is not None else ""
+
+
+def rows_with_addresses(rows):
+    return [row for row in rows if any(ADDRESS.match(text) for text in row)]
+
+
+# ---------------------------------------------------------------------------------------------
+# The checks.
+# ---------------------------------------------------------------------------------------------
+
+
+class LanguageRun:
+    """One run of the program in one language, with what it saw for the report."""
+
+    def __init__(self, args, lang, atspi, english, allowed_words):
+        self.args = args
+        self.lang = lang
+        self.atspi = atspi
+        self.english = english
+        self.allowed_words = allowed_words
+        self.tab_names = tab_names(args.translations, lang)
+
+    def note(self, text):
+        """What the check saw, printed at once: a run cut short still tells how far it got."""
+        print(f"  [{self.lang}] {text}")
+
+    def screenshot(self, step, folder):
+        if not folder:
+            return None
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, f"window_check_{self.lang}_{step}.png")
+        subprocess.run(["import", "-window", "root", path], check=False,
+                       stderr=subprocess.DEVNULL)
+        return path
+
+    def run(self, home):
+        env = program_environment(home)
+        log_path = os.path.join(home, "program.log")
+        with open(log_path, "wb") as log:
+            program = subprocess.Popen(
+                [self.args.program, "--simulate=2", "--lang", self.lang, "--no-adapter"],
+                env=env, stdout=log, stderr=subprocess.STDOUT)
+        failures = []
+        try:
+            window = Window(self.atspi, program, self.args.patience)
+            # Each check runs even when one before it failed: the report then tells them all.
+            steps = [("views", self.check_views)]
+            if self.lang == "zh":
+                steps.append(("english", self.check_no_english))
+            # Last: the advertiser's window opens over the main window, and without a window
+            # manager nothing closes it as a person would.
+            steps.append(("detail", self.check_detail_window))
+            for step, check in steps:
+                try:
+                    check(window)
+                except CheckFailed as failure:
+                    shot = self.screenshot(f"failed_{step}", self.args.failure_dir)
+                    failures.append(f"{failure}\n  screenshot: {shot}")
+        except CheckFailed as failure:
+            shot = self.screenshot("failed", self.args.failure_dir)
+            failures.append(f"{failure}\n  screenshot: {shot}")
+        finally:
+            program.terminate()
+            try:
+                program.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                program.kill()
+                program.wait()
+        if failures:
+            with open(log_path, "rb") as log:
+                tail = log.read()[-3000:].decode("utf-8", "replace") or "(nothing)\n"
+            raise CheckFailed("\n".join(failures) + f"\n  the program's last output:\n{tail}")
+
+    def check_views(self, window):
+        failures = []
+        for step, tab in (("statistics", self.tab_names["统计视图"]),
+                          ("records", self.tab_names["记录视图"])):
+            window.select_tab(tab)
+
+            def rows_shown():
+                table = window.showing_table()
+                rows = window.rows(table) if table is not None else []
+                self.last_rows = rows
+                return rows_with_addresses(rows)[1:]  # at least two rows
+
+            self.last_rows = []
+            try:
+                wait_for(f"the tab '{tab}' shows no two rows with addresses",
+                         self.args.patience, rows_shown, interval=0.5)
+            except CheckFailed as failure:
+                failures.append(str(failure))
+            self.note(f"tab '{tab}': {len(self.last_rows)} rows read; first: "
+                      f"{self.last_rows[:2]}")
+            self.screenshot(step, self.args.shots)
+        if failures:
+            raise CheckFailed("\n".join(failures))
+
+    def check_detail_window(self, window):
+        window.select_tab(self.tab_names["统计视图"])
+        table = wait_for("the statistics view shows no table", self.args.patience,
+                         window.showing_table)
+        cell = wait_for("the statistics view shows no address cell", self.args.patience,
+                        lambda: next((table.get_accessible_at(0, c)
+                                      for c in range(table.get_n_columns())
+                                      if ADDRESS.match(cell_name(table.get_accessible_at(0, c)))),
+                                     None))
+        address = cell.get_name()
+        self.note(f"double click on the row of {address}")
+        window.click(cell, count=2)
+        detail = wait_for(f"no window opened for {address}", self.args.patience, lambda: next(
+            (w for w in window.top_levels() if w.get_name() == address), None))
+
+        def flags_item():
+            fields = []
+            tree = window.find(detail, lambda n: window.role(n) in ("tree", "tree table"))
+            if tree is None:
+                return None
+            for i in range(tree.get_child_count()):
+                item = tree.get_child_at_index(i)
+                if item is not None and window.role(item) in ("tree item", "table cell"):
+                    fields.append(item.get_name())
+            self.detail_fields = fields
+            return any(field.startswith(FLAGS_FIELD) for field in fields)
+
+        self.detail_fields = []
+        try:
+            wait_for(f"the window of {address} shows no '{FLAGS_FIELD}' in its tree",
+                     self.args.patience, flags_item, interval=0.5)
+        finally:
+            self.note(f"the window of {address}: tree items {self.detail_fields[:8]}")
+        self.screenshot("detail", self.args.shots)
+        if self.lang == "zh":
+            self.fail_on_english(self.english_in(window, detail), f"the window of {address}")
+
+    def check_no_english(self, window):
+        """No control's text is English: neither a translation from the translation file nor
+        a caption in Latin words the Chinese interface does not use."""
+        found = []
+        # The record view's headers and the filter page's controls show on their own tabs.
+        for tab in ("统计视图", "记录视图", "接收过滤"):
+            window.select_tab(self.tab_names[tab])
+            found += self.english_in(window, window.main_window())
+        window.select_tab(self.tab_names["统计视图"])
+        # The captures' button in the status bar, and its menu.
+        button = window.find(window.main_window(), lambda n: window.role(
+            n) == "push button" and window.role(n.get_parent()) == "status bar")
+        if button is None:
+            raise CheckFailed("the status bar holds no button")
+        menu = window.open_menu(button)
+        found += self.english_in(window, menu)
+        self.note(f"the menu of '{button.get_name()}': " + ", ".join(
+            menu.get_child_at_index(i).get_name() for i in range(menu.get_child_count())))
+        window.close_menu(menu)
+        self.fail_on_english(found, "the main window and its menu")
+
+    def fail_on_english(self, found, where):
+        self.note(f"{where}: {len(set(found))} English interface texts")
+        if found:
+            raise CheckFailed(f"English interface texts in {where}:\n    " +
+                              "\n    ".join(sorted(set(found))))
+
+    def english_in(self, window, root):
+        found = []
+        stack = [root]
+        while stack:
+            node = stack.pop()
+            if node is None:
+                continue
+            role = window.role(node)
+            children = [node.get_child_at_index(i) for i in range(node.get_child_count())]
+            if role in ("table", "tree table", "tree"):
+                # Their cells are data; their headers are interface texts.
+                stack.extend(c for c in children if c is not None and
+                             window.role(c).endswith("header"))
+                continue
+            # The log, the search field's text and the status line hold data.
+            texts = [node.get_description()]
+            if role not in ("text", "status bar"):
+                texts.append(node.get_name())
+            for text in filter(None, texts):
+                if any(pattern.match(text) for _, pattern in self.english):
+                    found.append(f"{role} '{text}' (the English of an interface text)")
+                elif is_caption(role, text) and window.showing(node):
+                    words = set(LATIN_WORD.findall(text)) - self.allowed_words
+                    if words and not CHINESE.search(text):
+                        found.append(f"{role} '{text}' (English words)")
+            if role != "text":
+                stack.extend(children)
+        return found
+
+
+def is_caption(role, text):
+    """Whether the node's name is always interface text, never data."""
+    if role in ("push button", "check box", "radio button", "page tab", "menu item",
+                "table column header", "column header", "menu"):
+        return True
+    return role == "label" and text.rstrip().endswith((":", "："))
+
+
+def tab_names(ts_file, lang):
+    names = {"统计视图": "统计视图", "记录视图": "记录视图", "接收过滤": "接收过滤"}
+    if lang == "en":
+        for message in ElementTree.parse(ts_file).getroot().iter("message"):
+            if message.findtext("source") in names:
+                names[message.findtext("source")] = message.findtext("translation")
+    return names
+
+
+def program_environment(home):
+    """The program on the xcb platform with its accessibility on, in a home of its own."""
+    env = dict(os.environ)
+    for name, folder in (("HOME", ""), ("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"),
+                         ("XDG_CACHE_HOME", "cache"), ("XDG_STATE_HOME", "state"),
+                         ("XDG_RUNTIME_DIR", "runtime")):
+        path = os.path.join(home, folder)
+        os.makedirs(path, mode=0o700, exist_ok=True)
+        env[name] = path
+    env.update({
+        "QT_QPA_PLATFORM": "xcb",
+        "QT_ACCESSIBILITY": "1",
+        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+        "LANG": "C.UTF-8",
+        "LANGUAGE": "",
+        "TZ": "UTC",
+        # No system bus: the program has nothing to ask of the computer's services here.
+        "DBUS_SYSTEM_BUS_ADDRESS": "unix:path=" + os.path.join(home, "no-system-bus"),
+    })
+    return env
+
+
+def wait_for_display(patience):
+    """xvfb-run can hand over before the server takes clients on a busy machine."""
+    wait_for(f"the X server {os.environ.get('DISPLAY')} took no client", patience, lambda:
+             subprocess.run(["xdotool", "getdisplaygeometry"], stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL).returncode == 0, interval=0.5)
+
+
+def run_inner(args):
+    atspi = load_atspi()
+    wait_for_display(args.patience)
+    english = english_interface_texts(args.translations)
+    allowed = allowed_latin_words(args.translations)
+    failures = 0
+    for lang in args.lang:
+        started = time.monotonic()
+        run = LanguageRun(args, lang, atspi, english, allowed)
+        with tempfile.TemporaryDirectory(prefix=f"window-check-{lang}-") as home:
+            try:
+                run.run(home)
+                print(f"window check ({lang}): passed in {time.monotonic() - started:.1f} s")
+            except CheckFailed as failure:
+                failures += 1
+                print(f"window check ({lang}): FAILED after "
+                      f"{time.monotonic() - started:.1f} s: {failure}")
+    return 1 if failures else 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--program", required=True, help="the quorrel executable")
+    parser.add_argument("--translations", required=True, help="app/translations/quorrel_en.ts")
+    parser.add_argument("--lang", action="append", choices=("zh", "en"),
+                        help="a language to check (zh and en when not given)")
+    parser.add_argument("--failure-dir", default=".",
+                        help="where a failed check leaves its screenshot")
+    parser.add_argument("--shots", help="a folder for screenshots of every step")
+    parser.add_argument("--patience", type=float, default=45,
+                        help="seconds to wait for each thing to show")
+    parser.add_argument("--timeout", type=float, default=400, help="seconds for the whole check")
+    parser.add_argument("--inner", action="store_true", help=argparse.SUPPRESS)
+    args = parser.parse_args()
+    args.lang = args.lang or ["zh", "en"]
+    args.program = os.path.abspath(args.program)
+    args.failure_dir = os.path.abspath(args.failure_dir)
+    if args.shots:
+        args.shots = os.path.abspath(args.shots)
+    if args.inner:
+        sys.stdout.reconfigure(line_buffering=True)
+        return run_inner(args)
+    forwarded = [a for a in sys.argv[1:]]
+    return run_outer(args, forwarded)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
