@@ -247,7 +247,7 @@ private slots:
                      QStringLiteral("0000  02 01 06 07 09 53 65 6e 73 6f 72 03 03 0f 18")),
                  qPrintable(window->hexView()->toPlainText()));
         QVERIFY2(window->SummaryText().contains(
-                     QStringLiteral("0 since the window opened, 1 in the session")),
+                     QString::fromUtf8("窗口打开后 0 次，本次会话共 1 次")),
                  qPrintable(window->SummaryText()));
     }
 

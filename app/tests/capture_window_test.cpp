@@ -273,7 +273,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(window->ChartPointCount(), 21, 2000);
 
         // 20 intervals in about 2 s: about 10 a second (the capture's clock would say 100).
-        const QRegularExpression rateText(QStringLiteral("([0-9.]+) / s"));
+        const QRegularExpression rateText(QString::fromUtf8("([0-9.]+) 次/秒"));
         const QRegularExpressionMatch rate = rateText.match(window->SummaryText());
         QVERIFY2(rate.hasMatch(), qPrintable(window->SummaryText()));
         QVERIFY2(rate.captured(1).toDouble() >= 5 && rate.captured(1).toDouble() <= 12,
@@ -282,7 +282,7 @@ private slots:
         auto* plot = window->findChild<QCustomPlot*>(QStringLiteral("rssiChart"));
         QVERIFY(plot);
         for (int k = 0; k < plot->graphCount(); ++k) {
-            if (plot->graph(k)->name() == QStringLiteral("reports"))
+            if (plot->graph(k)->name() == QString::fromUtf8("报文"))
                 points = plot->graph(k);
         }
         QVERIFY(points);

@@ -261,6 +261,7 @@ private slots:
 
     void recordViewSortsAndKeepsGrowing() {
         HearFour();
+        form_->PageControl1->setCurrentIndex(1);  // a person sees the view to click its header
         QTableView* records = form_->ListView2;
         ClickHeader(records, 3);  // RSSI
         QCOMPARE(Column(records, 3),
