@@ -209,13 +209,15 @@ TEST_F(ScannerListTest, StopReceivingDropsReportsInsteadOfQueueingThem) {
     EXPECT_GT(stats.sent, 50u);
     EXPECT_EQ(stats.dropped, 0u);
 
+    // Reports already read but not yet handled are asked about when they are handled.
     window.chkstoprev = false;
     int sentBefore =
         static_cast<int>(sim->Stats("sim:scanner0").sent + sim->Stats("sim:scanner1").sent);
+    const int waiting = static_cast<int>(controller->handOver().inbox().Waiting());
     ASSERT_TRUE(RunUntil([&] { return window.sightings >= 10; }));
     int sentAfter =
         static_cast<int>(sim->Stats("sim:scanner0").sent + sim->Stats("sim:scanner1").sent);
-    EXPECT_LE(window.sightings, sentAfter - sentBefore + 2) << "only reports sent since";
+    EXPECT_LE(window.sightings, sentAfter - sentBefore + waiting + 2) << "only reports sent since";
 }
 
 TEST_F(ScannerListTest, UnplugDuringABurstHandlesEveryReportSentBefore) {
