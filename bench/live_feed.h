@@ -1,17 +1,21 @@
 // Feeds a window the way real reports come: simulated scanners send the reports the benchmark
-// chooses, their reader threads hand them over, and the window's event loop drains them into
-// the feed and refreshes the views on its own timers.
+// chooses, from a thread of their own as a radio would; their reader threads hand them over,
+// and the window's event loop drains them into the feed and refreshes the views on its own
+// timers. The GUI thread does nothing for a report that it would not do for a real one.
 #pragma once
 
 #include <QCoreApplication>
 #include <QListWidget>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/main_form.h"
 #include "device/hid_controller.h"
 #include "device/sim_backend.h"
+#include "feed/report_tap.h"
 
 namespace quorrel::bench {
 
@@ -31,36 +35,52 @@ public:
         return std::make_unique<HidController>(std::move(backend));
     }
 
-    // Runs the event loop until the window has listed (and so opened) every scanner.
+    // Runs the event loop until the window has listed (and so opened) every scanner, and
+    // counts what its feed takes from then on.
     void WaitUntilListed(TForm1& form) {
         while (form.DevListBox->count() < static_cast<int>(paths_.size()))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        form.pipeline().AddTap(std::make_unique<CountingTap>(taken_));
     }
 
-    // Sends `count` reports, each made by `next(i)`, round the scanners, and runs the event
-    // loop until the window has taken all of them and its views show them.
+    // Sends `count` reports, each made by `next(i)` on the sending thread, round the scanners,
+    // and runs the event loop until the window has taken all of them and its views show them.
     template <typename Next>
     void Send(TForm1& form, long long count, Next&& next) {
-        const ReportFeed& feed = form.pipeline().feed();
-        const uint64_t base = feed.taken() + feed.stopped();
-        auto taken = [&] { return static_cast<long long>(feed.taken() + feed.stopped() - base); };
-        long long sent = 0;
-        while (sent < count) {
-            while (sent < count && sent - taken() < kInFlight) {
+        const long long base = taken_.load();
+        std::atomic<bool> done{false};
+        std::thread radio([&] {
+            for (long long sent = 0; sent < count; ++sent) {
+                while (sent - (taken_.load() - base) >= kInFlight)
+                    std::this_thread::yield();
                 sim_->Inject(paths_[static_cast<size_t>(sent) % paths_.size()], next(sent));
-                ++sent;
             }
-            QCoreApplication::processEvents();
-        }
-        while (taken() < count || form.ViewsPending())
+            done = true;
+        });
+        while (!done || taken_.load() - base < count || form.ViewsPending())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        radio.join();
     }
 
     SimBackend& sim() { return *sim_; }
 
 private:
+    // Counts the reports the feed takes, for the sending thread to read.
+    class CountingTap : public ReportTap {
+    public:
+        explicit CountingTap(std::atomic<long long>& taken) : taken_(taken) {}
+        void OnReport(const FeedReport&, const DecodedReport&) override {
+            taken_.fetch_add(1, std::memory_order_relaxed);
+        }
+        TapCounts Counts() const override { return {"bench", 0, 0}; }
+
+    private:
+        std::atomic<long long>& taken_;
+    };
+
     SimBackend* sim_ = nullptr;
     std::vector<std::string> paths_;
+    std::atomic<long long> taken_{0};
 };
 
 }  // namespace quorrel::bench
