@@ -24,6 +24,9 @@ struct HidDeviceInfo {
     uint16_t vendorId = 0;
     uint16_t productId = 0;
     HidCaps caps;
+    // Which plugging-in of the device this is: a device unplugged and plugged in again may get
+    // the same path at once, but not the same instance. Empty when the backend cannot tell.
+    std::string instance;
 };
 
 // One device opened for reading and writing. Read runs on the device's reader thread,

@@ -7,15 +7,17 @@ namespace quorrel {
 
 namespace {
 
+using DeviceKey = std::pair<std::string, std::string>;  // path, instance
+
 // Whether a scan found the same set of devices as the last one; the order a scan lists them
-// in is not part of that.
-bool SameDevices(const std::vector<HidDeviceInfo>& scan, std::vector<std::string> paths) {
-    std::vector<std::string> scanned;
+// in is not part of that. A device plugged in again on the same path is another device.
+bool SameDevices(const std::vector<HidDeviceInfo>& scan, std::vector<DeviceKey> known) {
+    std::vector<DeviceKey> scanned;
     for (const HidDeviceInfo& info : scan)
-        scanned.push_back(info.path);
+        scanned.emplace_back(info.path, info.instance);
     std::sort(scanned.begin(), scanned.end());
-    std::sort(paths.begin(), paths.end());
-    return scanned == paths;
+    std::sort(known.begin(), known.end());
+    return scanned == known;
 }
 
 }  // namespace
@@ -70,10 +72,10 @@ void HidController::Rescan(bool always) {
     if (loopEnded_)
         return;
     std::vector<HidDeviceInfo> scan = backend_->Scan();
-    std::vector<std::string> oldPaths;
+    std::vector<DeviceKey> known;
     for (const Slot& slot : slots_)
-        oldPaths.push_back(slot.info.path);
-    bool changed = !SameDevices(scan, std::move(oldPaths));
+        known.emplace_back(slot.info.path, slot.info.instance);
+    bool changed = !SameDevices(scan, std::move(known));
     if (changed) {
         std::vector<Slot> fresh;
         for (HidDeviceInfo& info : scan) {

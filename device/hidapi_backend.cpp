@@ -1,5 +1,7 @@
 #include "device/hidapi_backend.h"
 
+#include <cstdlib>
+
 #include <hidapi/hidapi.h>
 
 #include <atomic>
@@ -44,6 +46,19 @@ std::vector<uint8_t> ReadReportDescriptor(const std::string& path) {
     std::string node = path.substr(path.find_last_of('/') + 1);
     std::ifstream file("/sys/class/hidraw/" + node + "/device/report_descriptor", std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The HID device behind a hidraw node ("0003:0AB6:0165.0007"): the kernel numbers it anew each
+// time the device is plugged in, while the node's number may be used again at once.
+std::string DeviceInstance(const std::string& path) {
+    std::string node = path.substr(path.find_last_of('/') + 1);
+    const std::string link = "/sys/class/hidraw/" + node + "/device";
+    char* resolved = realpath(link.c_str(), nullptr);
+    if (!resolved)
+        return {};
+    std::string device = resolved;
+    std::free(resolved);
+    return device.substr(device.find_last_of('/') + 1);
 }
 
 class HidApiPort : public HidPort {
@@ -111,6 +126,7 @@ public:
             info.vendorId = entry->vendor_id;
             info.productId = entry->product_id;
             info.caps = ParseReportDescriptor(ReadReportDescriptor(info.path)).caps;
+            info.instance = DeviceInstance(info.path);
             found.push_back(std::move(info));
         }
         hid_free_enumeration(all);

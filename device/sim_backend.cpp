@@ -32,6 +32,7 @@ struct SimBackend::State {
     explicit State(const SimDeviceConfig& s) : config(s), scene(s.scene) {}
 
     const SimDeviceConfig config;
+    uint64_t plugNumber = 0;  // tells a device plugged in again on the same path apart
     mutable std::mutex mutex;
     std::condition_variable changed;
     bool unplugged = false;
@@ -193,6 +194,7 @@ SimBackend::~SimBackend() {
 
 void SimBackend::Plug(const SimDeviceConfig& config) {
     devices_.push_back(std::make_shared<State>(config));
+    devices_.back()->plugNumber = ++plugs_;
     if (onChange_)
         onChange_();
 }
@@ -264,7 +266,8 @@ std::vector<HidDeviceInfo> SimBackend::Scan() {
     std::vector<HidDeviceInfo> infos;
     for (const auto& device : devices_) {
         const SimDeviceConfig& config = device->config;
-        infos.push_back({config.path, config.vendorId, config.productId, config.caps});
+        infos.push_back({config.path, config.vendorId, config.productId, config.caps,
+                         std::to_string(device->plugNumber)});
     }
     return infos;
 }

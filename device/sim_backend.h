@@ -70,6 +70,7 @@ private:
     std::vector<std::shared_ptr<State>> devices_;
     std::vector<std::shared_ptr<State>> retired_;  // unplugged; kept for their figures
     std::function<void()> onChange_;
+    uint64_t plugs_ = 0;
 };
 
 }  // namespace quorrel

@@ -258,8 +258,10 @@ TEST_F(EmulatedScannerListTest, UnpluggedScannerIsDroppedAndReadingResumesWhenRe
     ASSERT_TRUE(Listed(1));
     ASSERT_TRUE(sendUntilHandled(scanner));
 
+    const std::string node = scanner.node();
     bus.Unplug(scanner);
     EXPECT_TRUE(Listed(0)) << "the rescan after the remove events drops it";
+    EXPECT_EQ(window.log.back(), "设备已断开: Device VID=0AB6 PID=0165 (" + node + ")");
 
     EmulatedHid& again = bus.Plug(Scanner());
     ASSERT_TRUE(Listed(1));
@@ -268,11 +270,9 @@ TEST_F(EmulatedScannerListTest, UnpluggedScannerIsDroppedAndReadingResumesWhenRe
 }
 
 // A scanner that comes back at once (a reset, a loose plug) gets the same node again, within
-// one burst of udev events; the scanner then listed must be the one plugged in now.
-// Disabled until the controller tells a device plugged in again on the same path from the one
-// that went: it compares the paths alone, so the rescan finds no change, keeps the device whose
-// reader has ended, and nothing is read from the scanner again.
-TEST_F(EmulatedScannerListTest, DISABLED_ReadingResumesWhenTheScannerComesBackWithinOneBurst) {
+// one burst of udev events; the scanner then listed must be the one plugged in now, not the
+// one that went, whose reader has ended.
+TEST_F(EmulatedScannerListTest, ReadingResumesWhenTheScannerComesBackWithinOneBurst) {
     Scene scene(SceneOptions{});
     EmulatedHid& scanner = bus.Plug(Scanner());
     ASSERT_TRUE(Listed(1));
