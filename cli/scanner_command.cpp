@@ -26,7 +26,8 @@ const char* const kUsage =
     "  read            read the count and the version (the menu item 读取)\n"
     "  clear           set the count to 0 (the menu item 清0), then read it back: the\n"
     "                  scanner does not answer the reset itself\n"
-    "  collect         the collect-count button's own command (采集数量), which reads\n"
+    "  collect         the collect-count button's own command (采集数量), which reads as\n"
+    "                  read does\n"
     "  --device PATH   the scanner at the device path PATH (see 'quorrel-cli list --paths')\n"
     "  --simulate      a simulated scanner instead of the real ones\n"
     "Exit status: 0 when the reply was printed; 1 when there is no scanner, it cannot be\n"
@@ -114,7 +115,8 @@ private:
         DeviceListBox& list = scanners_.scannerListBox();
         HidDevice* device = list.ItemDevice(entry);
         if (!device || !device->HasReadWriteAccess()) {
-            Fail("cannot open the scanner " + (device ? device->Path() : path_) +
+            const std::string name = device ? device->Path() : path_;
+            Fail("cannot open the scanner" + (name.empty() ? std::string() : " " + name) +
                  " for reading and writing: install packaging/70-quorrel-scanner.rules in "
                  "/etc/udev/rules.d/ as root, then plug the scanner in again");
             return;

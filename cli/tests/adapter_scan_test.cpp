@@ -152,6 +152,15 @@ TEST(AdapterList, WithoutAnAdapterOneLineSaysWhyAsTheWindowLogsIt) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "BlueZ 没有蓝牙适配器\n");
+
+    // An adapter that is switched off is not opened; the list is done all the same.
+    QString adapter = bus.AddAdapter(QStringLiteral("hci0"), QStringLiteral("Desk PC"));
+    bus.UpdateProperties(adapter, QStringLiteral("org.bluez.Adapter1"),
+                         {{QStringLiteral("Powered"), false}});
+    run = RunCli(bus, arguments);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "蓝牙适配器 hci0 已关闭，不列出\n");
 }
 
 }  // namespace

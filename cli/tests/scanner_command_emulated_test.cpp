@@ -3,7 +3,10 @@
 // library it inherits, as a real scanner's node would be seen.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -165,6 +168,22 @@ TEST_F(EmulatedCommandTest, FailuresSayWhyOnOneLine) {
         EXPECT_EQ(run.err, c.err);
     }
     EXPECT_EQ(silent.written().size(), 1u) << "the wrong path wrote nothing";
+}
+
+// A node that cannot be opened, as one without the udev rule: the scanner is listed (its
+// sysfs entries are there) but its node is gone from the testbed's /dev.
+TEST_F(EmulatedCommandTest, AScannerThatCannotBeOpenedSaysHowToGrantAccess) {
+    EmulatedHid& scanner = bus.Plug(Scanner());
+    const char* root = std::getenv("UMOCKDEV_DIR");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(::unlink((std::string(root) + scanner.node()).c_str()), 0);
+    CliRun run = RunCli("command read");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "quorrel-cli command: cannot open the scanner " + scanner.node() +
+                           " for reading and writing: install "
+                           "packaging/70-quorrel-scanner.rules in /etc/udev/rules.d/ as root, "
+                           "then plug the scanner in again\n");
 }
 
 TEST_F(EmulatedCommandTest, NoScannerIsOneLineAndStatusOne) {
