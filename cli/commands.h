@@ -12,5 +12,6 @@ int RunDecodeCommand(const std::vector<std::string>& args);
 int RunHistoryCommand(const std::vector<std::string>& args);
 int RunListCommand(const std::vector<std::string>& args);
 int RunScanCommand(const std::vector<std::string>& args);
+int RunScannerCommand(const std::vector<std::string>& args);
 
 }  // namespace quorrel

@@ -11,10 +11,23 @@ namespace quorrel {
 
 HeadlessScanners::HeadlessScanners(const DeviceOptions& devices, LogFunction log)
     : log_(std::move(log)), controller_(MakeHidController(devices)) {
-    scanners_ = std::make_unique<ScannerList>(*controller_, listBox_, *this);
+    if (devices.adapters)
+        split_ = std::make_unique<DeviceListSplit>(listBox_);
+    scanners_ = std::make_unique<ScannerList>(*controller_, scannerListBox(), *this);
+    if (split_)
+        adapters_ = std::make_unique<AdapterList>(devices.adapterBus, *split_, *this);
 }
 
-HeadlessScanners::~HeadlessScanners() = default;
+HeadlessScanners::~HeadlessScanners() {
+    adapters_.reset();
+    scanners_.reset();
+}
+
+void HeadlessScanners::HandleReport(HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
+                                    uint16_t Size) {
+    if (report_)
+        report_(HidDev, ReportID, Data, Size);
+}
 
 namespace {
 

@@ -17,6 +17,8 @@ struct Subcommand {
 
 // A new subcommand is one line here and a function declared in commands.h.
 constexpr Subcommand kSubcommands[] = {
+    {"command", "send the scanner a counter command and print its reply",
+     quorrel::RunScannerCommand},
     {"convert", "write a capture as pcapng or as hex text", quorrel::RunConvertCommand},
     {"decode", "decode a capture of raw scanner reports", quorrel::RunDecodeCommand},
     {"history", "print the stored history of what was heard", quorrel::RunHistoryCommand},

@@ -68,6 +68,10 @@ AdapterList::AdapterList(std::string busAddress, DeviceListSplit& list, AdapterW
     events.advert = [this](const std::string& path, const BluezAdvertiser& advertiser) {
         Advert(path, advertiser);
     };
+    events.settled = [this] {
+        if (listed_)
+            listed_();
+    };
     client_ = std::make_unique<BluezClient>(std::move(busAddress), std::move(events));
     // Like the scanners, the adapters are looked for once the event loop runs.
     QMetaObject::invokeMethod(

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ public:
     // adapter nothing is written and the log says so.
     void CommandClick();
 
+    // `listed` is called once, when the first look at BlueZ is over and the list shows every
+    // adapter that could be opened (see BluezClient::Events::settled).
+    void WhenListed(std::function<void()> listed) { listed_ = std::move(listed); }
+
     int Count() const { return static_cast<int>(entries_.size()); }
     const BluezAdapterState* Selected() const;
 
@@ -60,6 +65,7 @@ private:
     AdapterWindow& window_;
     std::vector<BluezAdapterState> entries_;  // in the order of their paths
     std::string optOut_;
+    std::function<void()> listed_;
     std::unique_ptr<BluezClient> client_;
 };
 

@@ -79,6 +79,8 @@ void BluezClient::Start() {
     }
     if (!bus_->isConnected()) {
         Unusable({}, AdapterProblem::kNoBus, ErrorText(bus_->lastError()));
+        looked_ = true;
+        TellIfSettled();
         return;
     }
     // Listen before asking, so no change between the answer and the first signal is lost;
@@ -116,6 +118,11 @@ void BluezClient::LoadObjects() {
 }
 
 void BluezClient::OnObjectsLoaded(QDBusPendingCallWatcher* call) {
+    looked_ = true;
+    struct Settle {
+        BluezClient& client;
+        ~Settle() { client.TellIfSettled(); }
+    } settle{*this};
     QDBusMessage reply = call->reply();
     if (reply.type() == QDBusMessage::ErrorMessage) {
         QDBusError error(reply);
@@ -151,6 +158,7 @@ void BluezClient::OnBluezLeft() {
     adapters_.clear();
     devices_.clear();
     Unusable({}, AdapterProblem::kBluezStopped, {});
+    TellIfSettled();
 }
 
 void BluezClient::OnInterfacesAdded(const QDBusMessage& message) {
@@ -179,6 +187,7 @@ void BluezClient::OnInterfacesRemoved(const QDBusMessage& message) {
         }
         if (told)
             Unusable(path, AdapterProblem::kRemoved, {});
+        TellIfSettled();
     }
 }
 
@@ -252,6 +261,7 @@ void BluezClient::AdapterChanged(const std::string& path, const QVariantMap& cha
             Unusable(path, AdapterProblem::kPoweredOff, {});
     }
     UpdateAdapter(adapter);
+    TellIfSettled();
 }
 
 void BluezClient::DeviceChanged(const std::string& path, const QVariantMap& changed,
@@ -317,11 +327,13 @@ void BluezClient::OnDiscoveryStarted(const std::string& path, QDBusPendingCallWa
                                      ? AdapterProblem::kPoweredOff
                                      : AdapterProblem::kDiscoveryFailed;
         Unusable(path, problem, ErrorText(error));
+        TellIfSettled();
         return;
     }
     adapter.phase = Phase::kOpen;
     if (events_.opened)
         events_.opened(adapter.state);
+    TellIfSettled();
 }
 
 void BluezClient::CloseAdapter(const Adapter& adapter) {
@@ -339,6 +351,18 @@ void BluezClient::Unusable(const std::string& path, AdapterProblem problem,
     }
     if (events_.unusable)
         events_.unusable(path, problem, detail);
+}
+
+void BluezClient::TellIfSettled() {
+    if (settledTold_ || !looked_)
+        return;
+    for (const auto& [path, adapter] : adapters_) {
+        if (adapter.phase == Phase::kStarting)
+            return;
+    }
+    settledTold_ = true;
+    if (events_.settled)
+        events_.settled();
 }
 
 }  // namespace quorrel

@@ -47,6 +47,10 @@ public:
         // An advert that an opened adapter heard, with what BlueZ now knows of its sender.
         std::function<void(const std::string& adapterPath, const BluezAdvertiser& advertiser)>
             advert;
+        // The first look at BlueZ is over: every adapter found then has been opened or told
+        // unusable, or BlueZ as a whole has been told unusable. Raised once; a program that
+        // only lists the adapters may stop here.
+        std::function<void()> settled;
     };
 
     // `busAddress` names the bus BlueZ is on; empty means the system bus (which honours
@@ -86,6 +90,9 @@ private:
     void OnDiscoveryStarted(const std::string& path, QDBusPendingCallWatcher* call);
     void CloseAdapter(const Adapter& adapter);
     void Unusable(const std::string& path, AdapterProblem problem, const std::string& detail);
+    // Raises `settled` once the objects have been loaded (or could not be) and no adapter is
+    // still waiting for its discovery to start.
+    void TellIfSettled();
     QDBusMessage AdapterCall(const std::string& path, const QString& method) const;
 
     std::string busAddress_;
@@ -98,6 +105,8 @@ private:
     AdapterProblem lastProblem_{};
     bool hasProblem_ = false;  // lastProblem_ was told for BlueZ as a whole
     uint64_t generation_ = 0;  // counts BlueZ's comings and goings, to drop stale replies
+    bool looked_ = false;      // the first look at BlueZ has an answer
+    bool settledTold_ = false;
 };
 
 }  // namespace quorrel

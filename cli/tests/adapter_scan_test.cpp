@@ -1,5 +1,6 @@
-// quorrel-cli scan --adapter with python3-dbusmock's BlueZ stand-in on a private bus as the
-// system bus: what the adapter hears is logged and tabled like a scanner's reports.
+// quorrel-cli scan --adapter and list --adapter with python3-dbusmock's BlueZ stand-in on a
+// private bus as the system bus: what the adapter hears is logged and tabled like a scanner's
+// reports, and the adapters are listed after the scanners as the window lists them.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -91,6 +92,75 @@ TEST(AdapterScan, WithoutBluezTheScanSaysSoAndRunsOn) {
     EXPECT_EQ(cli.readAllStandardOutput().toStdString(),
               "== log ==\nBlueZ 未运行，不使用蓝牙适配器\n== stats ==\n"
               "序号\tMAC\tRSSI\t距离\t次数\t首次\t最近一次\t名称\t备注\n");
+}
+
+struct Finished {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs quorrel-cli to its end, BlueZ looked for on `bus`.
+Finished RunCli(const PrivateBus& bus, const QStringList& arguments) {
+    QProcess cli;
+    StartCli(cli, bus, arguments);
+    Finished finished;
+    if (!RunUntil([&] { return cli.state() == QProcess::NotRunning; }, 15000))
+        return finished;
+    finished.status = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+    finished.out = cli.readAllStandardOutput().toStdString();
+    finished.err = cli.readAllStandardError().toStdString();
+    return finished;
+}
+
+TEST(AdapterList, TheAdaptersFollowTheScannersAndTheFirstEntryIsIdentified) {
+    PrivateBus bus;
+    ASSERT_TRUE(bus.StartBluez());
+    bus.AddAdapter(QStringLiteral("hci0"), QStringLiteral("Desk PC"));
+    const QString list = QStringLiteral("list"), adapter = QStringLiteral("--adapter");
+    struct Case {
+        QStringList arguments;
+        std::string out;
+    };
+    for (const Case& c : {Case{{list, adapter},
+                               "Adapter hci0 00:01:02:03:04:05\n"
+                               "BlueZ hci0 Address=00:01:02:03:04:05, Alias:Desk PC,\n"},
+                          Case{{list, adapter, QStringLiteral("--simulate")},
+                               "Device VID=0AB6 PID=0165\n"
+                               "Adapter hci0 00:01:02:03:04:05\n"
+                               "VID=0AB6 PID=0165, OutputReportByteLength:65,\n"}}) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        Finished run = RunCli(bus, c.arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(AdapterList, WithoutAnAdapterOneLineSaysWhyAsTheWindowLogsIt) {
+    const QStringList arguments{QStringLiteral("list"), QStringLiteral("--adapter")};
+    {
+        PrivateBus bus;
+        Finished run = RunCli(bus, arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "BlueZ 未运行，不使用蓝牙适配器\n");
+    }
+    PrivateBus bus;
+    ASSERT_TRUE(bus.StartBluez());
+    Finished run = RunCli(bus, arguments);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "BlueZ 没有蓝牙适配器\n");
+
+    // An adapter that is switched off is not opened; the list is done all the same.
+    QString adapter = bus.AddAdapter(QStringLiteral("hci0"), QStringLiteral("Desk PC"));
+    bus.UpdateProperties(adapter, QStringLiteral("org.bluez.Adapter1"),
+                         {{QStringLiteral("Powered"), false}});
+    run = RunCli(bus, arguments);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "蓝牙适配器 hci0 已关闭，不列出\n");
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // scanners, and checks what they print and how they end.
 #include <gtest/gtest.h>
 
-#include "cli/tests/cli_run.h"
 #include <sys/wait.h>
+#include "cli/tests/cli_run.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -95,6 +95,30 @@ TEST(ScanCommand, InterruptEndsTheScanCleanly) {
         "kill -INT $pid; wait $pid");
     EXPECT_EQ(run.status, 0);
     ExpectStatsTable(Lines(run.out), 0);
+}
+
+// The simulated scanner answers the read command with C1, its version 0x0105 and its count;
+// its counter starts with the program, so a read that comes at once finds few reports.
+TEST(ScannerCommand, SimulatedScannerRepliesToEachCommand) {
+    std::string zeros;
+    for (int i = 12; i < 64; ++i)
+        zeros += "00 ";
+    for (const char* command : {"read", "collect", "clear"}) {
+        CliRun run = RunCli(std::string("CLI command ") + command + " --simulate");
+        EXPECT_EQ(run.status, 0) << command;
+        std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), 3u) << run.out;
+        EXPECT_EQ(lines[0].substr(0, 24), "C1 00 00 00 05 01 00 00 ") << command;
+        EXPECT_EQ(lines[0].substr(36), zeros) << command;
+        EXPECT_EQ(lines[1].rfind("读取时间：", 0), 0u) << lines[1];
+        const std::string version = ", 版本：261";
+        EXPECT_EQ(lines[1].substr(lines[1].size() - std::min(lines[1].size(), version.size())),
+                  version);
+        EXPECT_EQ(lines[2].rfind("读取次数:", 0), 0u) << lines[2];
+    }
+    // Right after the reset the count is 0.
+    CliRun clear = RunCli("CLI command clear --simulate");
+    EXPECT_EQ(Lines(clear.out).back(), "读取次数:0 ");
 }
 
 TEST(DeviceCommands, WrongUsageExitsWithTwo) {

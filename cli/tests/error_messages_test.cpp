@@ -4,8 +4,8 @@
 
 #include "cli/tests/cli_run.h"
 
-#include "cli/tests/temp_path.h"
 #include <sys/wait.h>
+#include "cli/tests/temp_path.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -171,6 +171,19 @@ TEST(ErrorMessages, WrongUsageNamesTheErrorAndWhereTheHelpIs) {
         {"scan --duration 0", "quorrel-cli scan: --duration needs a number of seconds above 0",
          "quorrel-cli scan"},
         {"scan extra", "quorrel-cli scan: unknown argument extra", "quorrel-cli scan"},
+        {"command", "quorrel-cli command: missing command: read, clear or collect",
+         "quorrel-cli command"},
+        {"command reset", "quorrel-cli command: unknown command 'reset': read, clear or collect",
+         "quorrel-cli command"},
+        {"command read clear", "quorrel-cli command: one command at a time: clear",
+         "quorrel-cli command"},
+        {"command read --device", "quorrel-cli command: --device needs a PATH",
+         "quorrel-cli command"},
+        {"command read --device /dev/hidraw0 --simulate",
+         "quorrel-cli command: --device and --simulate exclude each other", "quorrel-cli command"},
+        {"command --bogus read", "quorrel-cli command: unknown argument --bogus",
+         "quorrel-cli command"},
+        {"list --paths=1", "quorrel-cli list: unknown argument --paths=1", "quorrel-cli list"},
     };
     for (const Case& c : cases) {
         CliRun run = RunCli(c.args);
@@ -182,7 +195,8 @@ TEST(ErrorMessages, WrongUsageNamesTheErrorAndWhereTheHelpIs) {
 }
 
 TEST(ErrorMessages, HelpGoesToStandardOutput) {
-    for (const char* args : {"--help", "-h", "decode --help", "list -h", "scan --help"}) {
+    for (const char* args :
+         {"--help", "-h", "decode --help", "list -h", "scan --help", "command --help"}) {
         CliRun run = RunCli(args);
         EXPECT_EQ(run.status, 0) << args;
         EXPECT_EQ(run.err, "") << args;
