@@ -50,7 +50,7 @@ TEST(HidDeviceStopTest, ReportReadWhileStoppingStillReachesTheDataEvent) {
         SCOPED_TRACE(clearEvent ? "data event cleared" : "device freed");
         std::atomic<int> handled{0};
         uint16_t size = 0;
-        HidDeviceInfo info{"stub", 0x0AB6, 0x0165, {65, 65}};
+        HidDeviceInfo info{"stub", 0x0AB6, 0x0165, {65, 65}, {}};
         auto device =
             std::make_unique<HidDevice>(info, std::make_unique<ReportOnCancelPort>(), nullptr,
                                         [&](HidDevice&, uint8_t, const uint8_t*, uint16_t Size) {
