@@ -53,7 +53,8 @@ QStringList Cells(const QAbstractItemModel& model) {
 }
 
 WindowTexts TextsOf(TForm1& form) {
-    QTest::qWaitFor([&] { return !form.ViewsPending(); }, 5000);
+    if (!QTest::qWaitFor([&] { return !form.ViewsPending(); }, 5000))
+        QTest::qFail("the views did not catch up", __FILE__, __LINE__);
     WindowTexts texts;
     texts.stats = Cells(form.statsModel());
     texts.records = Cells(form.recordModel());

@@ -24,7 +24,8 @@ public:
 };
 
 QString LogText(TForm1& form) {
-    QTest::qWaitFor([&] { return !form.ViewsPending(); }, 5000);
+    if (!QTest::qWaitFor([&] { return !form.ViewsPending(); }, 5000))
+        QTest::qFail("the views did not catch up", __FILE__, __LINE__);
     return form.Memo1->toPlainText();
 }
 
