@@ -90,19 +90,18 @@ TEST_F(HandOverTest, ReadersGoOnWhileTheGuiThreadIsBusyAndReportsKeepTheirOrder)
     ASSERT_TRUE(RunUntil([&] { return listBox.Count() == 2; }));
     window.log.clear();
 
-    // The GUI thread does not turn while the scanners send, alternately, each report a
-    // moment after the last: the readers read them all meanwhile.
+    // The GUI thread does not turn while the scanners send, alternately, each report once the
+    // last one was read: the readers read them all meanwhile.
     const int kReports = 40;
     for (int i = 0; i < kReports; ++i) {
         std::vector<uint8_t> report(64, 0);
         report[0] = '#';
         report[1] = static_cast<uint8_t>(i);
         sim->Inject(i % 2 ? "sim:scanner1" : "sim:scanner0", report);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(WaitWithoutEvents([&] {
+            return controller->handOver().inbox().Waiting() == static_cast<size_t>(i + 1);
+        })) << "the readers read every report while the GUI thread was busy";
     }
-    ASSERT_TRUE(WaitWithoutEvents([&] {
-        return controller->handOver().inbox().Waiting() == kReports;
-    })) << "the readers read every report while the GUI thread was busy";
 
     std::vector<int> order;
     std::vector<HidDevice*> from;
