@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scanners without a window, for listing them: the controller, the device list and the
 // scanner list, with the log going where the command wants it and the reports dropped.
 // Commands that decode the reports build a Pipeline instead.

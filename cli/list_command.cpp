@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorrel-cli list: the scanners plugged in, as the window's device list shows them.
 #include <QCoreApplication>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorrel-cli: Quorrel's tools without a window. The first argument names the subcommand.
 #include <cstdio>
 #include <cstring>

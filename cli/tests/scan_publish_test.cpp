@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorrel-cli scan --mqtt as a headless gateway: simulated scanners published to a mosquitto
 // broker of the test's own, watched by a subscriber of the test's own.
 #include <gtest/gtest.h>
