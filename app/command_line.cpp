@@ -4,6 +4,8 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
+#include "about/licence_notice.h"
+
 namespace quorrel {
 
 namespace {
@@ -131,7 +133,9 @@ WindowCommandLine ParseWindowCommandLine(const QStringList& arguments,
     if (parser.isSet(help))
         return Exit(0, helpText, false);
     if (parser.isSet(version))
-        return Exit(0, QStringLiteral("quorrel " QUORREL_VERSION "\n"), false);
+        return Exit(
+            0, QStringLiteral("quorrel " QUORREL_VERSION "\n") + QString::fromUtf8(kLicenceNotice),
+            false);
 
     WindowCommandLine result;
     result.otherArguments = others;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "about/licence_notice.h"
 #include "cli/commands.h"
 #include "cli/usage_error.h"
 
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[1], "--version") == 0) {
         std::puts("quorrel-cli " QUORREL_VERSION);
+        std::fputs(quorrel::kLicenceNotice, stdout);
         return 0;
     }
     for (const Subcommand& command : kSubcommands) {
