@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The targets a newcomer uses. Each one installs what is missing, configures once and
 # rebuilds only what changed.
 BUILD    ?= build

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens an advertiser's detail window from the views: a double click on a row, or Enter on
 // the current row, opens (or raises) the window of that row's address. A single click is
 // left to the views as it was. Several windows may be open, one per advertiser.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window of one advertiser: what it is (address, name, company, kind of beacon and its
 // identity), how often it is heard, its latest advert as a tree of fields beside a hex view
 // of the bytes (the field under the cursor highlighted in the hex), and its RSSI over time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Follows the advertisers whose detail windows are open: every report's time and RSSI and
 // the latest advertising data. It also keeps the latest advertising data of every advertiser
 // heard, a few dozen bytes each, so that a window opened while reports are stopped, or after a

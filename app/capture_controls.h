@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's captures: the session recorded to the capture folder as it runs, and a small
 // menu button of captures at the right end of the status bar (open a capture as fast as
 // possible or at its recorded pace, save the session's capture under a name, stop a

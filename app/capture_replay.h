@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays a capture into the window's report feed, through the same path as a live
 // scanner's reports. A thread of its own reads the file ahead; the GUI thread hands the
 // reports to the feed in slices, so the window stays responsive, either as fast as it can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The views' columns sized to their texts: the designed widths hold the designed font's
 // texts, but a wider font, a translated header or a longer regional time format needs more.
 #pragma once

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/command_line.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
+
+#include "about/licence_notice.h"
 
 namespace quorrel {
 
@@ -130,7 +133,9 @@ WindowCommandLine ParseWindowCommandLine(const QStringList& arguments,
     if (parser.isSet(help))
         return Exit(0, helpText, false);
     if (parser.isSet(version))
-        return Exit(0, QStringLiteral("quorrel " QUORREL_VERSION "\n"), false);
+        return Exit(
+            0, QStringLiteral("quorrel " QUORREL_VERSION "\n") + QString::fromUtf8(kLicenceNotice),
+            false);
 
     WindowCommandLine result;
     result.otherArguments = others;

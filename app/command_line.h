@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's command line, read before any window exists, so that --help and --version
 // work on a machine without a display.
 #pragma once

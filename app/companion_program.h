@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The executable's directory and starting the companion alarm program with a bounded wait.
 #pragma once
 

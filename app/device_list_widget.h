@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device list box as the scanner list sees it, kept in the window's QListWidget.
 #pragma once
 

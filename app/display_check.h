@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting the window where there is no display, such as a gateway reached over SSH. Qt
 // would end the process there with a fatal message about platform plugins and a core dump;
 // this says in one line what is missing and what to use instead, and exits with status 1.

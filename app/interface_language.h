@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface language: the designed Chinese texts are the source, English is a
 // translation. Texts that are data (the log, the views' contents, exported cells) are never
 // translated.

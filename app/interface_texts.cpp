@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Interface texts that reach the translation through a variable rather than a tr() call
 // with a literal: listed here so that lupdate finds them. The captions are shared with the
 // command line and the export, which keep them in Chinese; the window translates them.

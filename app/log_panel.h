@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The log: the status bar shows the latest text, the memo keeps the lines.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quorrel: watches BLE advertising through USB HID scanners.
 #include "app/capture_controls.h"
 #include "app/command_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the device list, the buttons, the three pages (statistics view, record
 // view, receive filter), the log memo and the status bar.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows of a sorted or searched view, held in an order-statistics tree: inserting,
 // removing and finding the position of one row cost O(log n), so a report that changes
 // one row never re-sorts the whole view.

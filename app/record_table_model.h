@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record view's rows as a Qt item model over the session's RecordLog.
 #pragma once
 

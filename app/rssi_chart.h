@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An advertiser's RSSI over time: every report as a point, a line through the mean of each
 // time slice, and the band between each slice's lowest and highest RSSI.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search field: narrows both views to the rows whose address, name or remark contains
 // its text, ignoring case, on top of the receive filter. Ctrl+F focuses it; Escape clears it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window remembers between runs, in the user's config folder
 // (~/.config/Quorrel/quorrel.conf, shared with the history's choice): its geometry, the views'
 // column widths and sort orders, the page shown, the interface language chosen with --lang, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export of a view as the user sees it: sorted and searched rows, in their order. Without
 // a sort order or a search text the rows are the designed ones, unchanged.
 #pragma once

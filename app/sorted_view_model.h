@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A view's rows as the user asked to see them: sorted by a column and narrowed by a search
 // text, over the designed model. Without either it passes the designed model through
 // unchanged, signal for signal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics view's rows as a Qt item model, following the session's StatsRows.
 #pragma once
 

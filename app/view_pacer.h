@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the window's view refresh when reports come in, whatever their source: the scanners,
 // the adapters and replays reach the views through the feed alone.
 #pragma once

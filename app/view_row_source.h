@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a sorted or searched view needs to know about the rows of the view behind it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sorting a view by a click on a column header: ascending, descending, then back to the
 // designed order, with the header's sort indicator showing which.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's history: on by default at the usual place; the settings and the command line
 // may name another file or turn it off. Kept apart from the window's own code, which only
 // gains a tap on its pipeline.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Publishing from the window (quorrel --mqtt URL): the tap on the window's pipeline, a label
 // at the right of the status bar with connected / queued / dropped, and the publisher's
 // problems in the log. Without --mqtt none of it exists and the window is as designed.

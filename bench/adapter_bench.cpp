@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The computer's adapter path at full speed: python3-dbusmock's BlueZ stand-in on a private
 // bus sends PropertiesChanged for one device as fast as it can (each a new RSSI and new
 // manufacturer data), and the pipeline turns each into a scan report, decodes it and tables

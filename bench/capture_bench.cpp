@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Capture figures: the size of a session's capture per report, how fast reports are
 // written and read back, and how fast `quorrel-cli decode --stats` imports a capture of
 // 1,000,000 link-layer adverts compared with tshark reading the same file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pushes a realistic mix of scanner reports through HandleReport and a SightingsSession and
 // prints how many reports the core handles per second on one core.
 //

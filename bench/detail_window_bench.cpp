@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's path, offscreen, with an advertiser's detail window open: reports of a simulated
 // scanner from 10,000 advertisers, one in four of them from the advertiser the detail
 // window follows, which refreshes its tree, labels and chart ten times a second meanwhile.

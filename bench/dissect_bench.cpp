@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dissector and the JSON output over the core benchmark's mix of reports.
 //
 //   dissect_reports_per_s  advertising data blocks dissected into a tree per second of CPU

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End to end, offscreen: simulated scanners at the USB full-speed limit, their reader threads,
 // the hand-over to the GUI thread and the window. Prints e2e_reports_per_s (reports handled
 // per second while the scanners sent) and e2e_lost (reports sent minus reports handled). A tap

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export speed: 100,000 record view rows through ListView2Excel and the in-process
 // spreadsheet server, against libxlsxwriter alone writing the same cells with the same
 // formats in the same run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fleet on one machine: 8 headless gateways, each a process of its own with simulated
 // scanners, publishing through the report feed's MQTT tap to one mosquitto broker, and one
 // subscriber counting what arrives. Prints

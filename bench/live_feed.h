@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds a window the way real reports come: simulated scanners send the reports the benchmark
 // chooses, from a thread of their own as a radio would; their reader threads hand them over,
 // and the window's event loop drains them into the feed and refreshes the views on its own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Publishing figures against a mosquitto broker of the benchmark's own on 127.0.0.1:
 //   mqtt_msgs_per_s  PUBACKs the broker sent for our messages at QoS 1, per second of wall
 //                    time from the first report handed to the publisher until the broker has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The benchmarks' mix of scanner reports, from 10,000 distinct advertisers: iBeacons, named
 // advertisers with 16-bit UUID lists, service data advertisers, and now and then a counter
 // reply. Every report is a prebuilt 64-byte input report, the bytes after the report ID.

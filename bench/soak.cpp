@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long run of the window's whole path, offscreen: scan reports from 10,000 advertisers and
 // counter replies sent by a simulated scanner through the hand-over and the feed, both views and
 // the log refreshed on their own timers. At the end it checks that every report was kept and that

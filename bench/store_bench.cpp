@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How many reports a second the history store absorbs: reports from 1,000 advertisers and
 // four scanners, handed over as the feed's tap would (a copy of the advertiser's record after
 // each report), until the last one is committed to a real SQLite file.

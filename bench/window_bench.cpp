@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's path, offscreen: reports from a simulated scanner through the hand-over and
 // the feed, with both views and the log live.
 // Prints window_reports_per_s, window_sorted_searched_reports_per_s (the statistics view

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns one advert heard by another tool into the report a scanner would have sent for it.
 #pragma once
 

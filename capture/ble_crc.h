@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CRC-24 of a Bluetooth LE link-layer packet.
 #pragma once
 

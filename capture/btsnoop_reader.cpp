@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // btsnoop, as phones and `btmon -w` write it: a 16-byte header ("btsnoop\0", version 1, a
 // datalink type), then records of original length, included length, flags, drops and a
 // time in microseconds since the year 0, all big-endian, each followed by its packet.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bounds-checked walk over a packet's bytes: every read past the end gives zero and marks
 // the cursor as overrun, so a parser reads its fields in order and checks once at the end.
 #pragma once

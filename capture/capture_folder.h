@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder where the window keeps one capture per session: naming a new session's file
 // and deleting the oldest captures once together they pass a size limit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every format reader gets, and the table of formats that picks one by a file's first
 // bytes. Nothing outside the readers knows the formats.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads any capture Quorrel knows, recognised by its contents: Quorrel's own pcapng,
 // radio sniffers' pcap and pcapng, HCI logs (btsnoop, pcap and pcapng), and the hex text
 // that `quorrel-cli decode` reads.

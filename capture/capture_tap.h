@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records every report the feed takes into a pcapng capture, off the feed's thread: the
 // tap copies each report into a bounded queue and a thread of its own writes the queue out,
 // flushing at least every half second so that a killed program leaves every report older

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What reading a capture yields: the sources it names and the reports each of them sent, in
 // the form a scanner sends them, whatever format the capture was kept in.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays a capture into the report feed, through the same path as a live scanner: each of
 // the capture's sources becomes a replay source of the feed, each report arrives at the
 // time the capture gives it (or now, when it gives none).

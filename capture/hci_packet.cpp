@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Adverts in HCI traffic: the LE Advertising Report and LE Extended Advertising Report
 // events a controller sends its host, as phones and btmon log them.
 #include "capture/byte_cursor.h"

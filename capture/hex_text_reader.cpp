@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex text `quorrel-cli decode` reads: one report per line, the bytes after the report
 // ID as hex pairs, optionally after "@SECONDS[.mmm]" (see cli/report_line.h).
 #include <string>

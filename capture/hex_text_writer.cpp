@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/hex_text_writer.h"
 
 #include <cstdio>

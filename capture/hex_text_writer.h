@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes reports as the hex text `quorrel-cli decode` reads: one line per report,
 // "@SECONDS.mmm XX XX ...". The text keeps neither the source nor the report ID, and its
 // clock has milliseconds only.

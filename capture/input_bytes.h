@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes of a capture, read in order from a file, standard input or memory, with the
 // offset of every byte known so that an error can say where the damage is.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The packet link types a capture may hold adverts in, and the decoder of each.
 #pragma once
 

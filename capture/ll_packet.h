@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading an advert out of a Bluetooth LE link-layer packet, as radio sniffers record them.
 #pragma once
 

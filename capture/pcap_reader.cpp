@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Classic pcap: a 24-byte file header with one link type, then records of a 16-byte header
 // (seconds, microseconds or nanoseconds, captured length, original length) and the packet.
 #include <string>

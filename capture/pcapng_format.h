@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pcapng blocks and options Quorrel writes and reads, and how its own captures keep the
 // exact bytes of every report beside the packets other tools dissect.
 //

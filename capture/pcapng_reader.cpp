@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pcapng: a section header, interface descriptions, and packets that name their interface.
 // Quorrel's own captures are read back exactly (see pcapng_format.h); any other pcapng is
 // read through the decoders of its interfaces' link types.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a session's reports as a pcapng capture that Wireshark dissects and that replays
 // byte for byte (see pcapng_format.h for how each report is stored).
 //

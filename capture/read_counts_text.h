@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a reader skipped or cut, in words, for a log line or a message on standard error.
 #pragma once
 

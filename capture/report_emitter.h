@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hands what the format readers find to the sink as scanner reports, and counts the rest.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/scan_report_fields.h"
 
 #include <algorithm>

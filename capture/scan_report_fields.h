@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a link-layer packet can carry of a scan report, and whether the packet alone is
 // enough to give back the report's exact bytes.
 #pragma once

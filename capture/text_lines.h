@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines of a text input, split as `quorrel-cli decode` splits them.
 #pragma once
 

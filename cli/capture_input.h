@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The capture that quorrel-cli decode reads: a file named on the command line or standard
 // input, read line by line whatever the lines hold, or handed whole to the capture readers
 // when its first bytes are those of a capture file. When it cannot be read, its messages

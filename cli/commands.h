@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The subcommands of quorrel-cli. Each takes the arguments after its name and returns the
 // process's exit status: 0 done, 1 done but some input was bad, 2 wrong usage.
 #pragma once

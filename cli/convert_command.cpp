@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorrel-cli convert: writes any capture Quorrel reads as a Quorrel pcapng capture or as
 // the hex text that decode reads.
 #include <cstdio>

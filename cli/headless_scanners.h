@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scanners without a window, for listing them and writing their commands: the
 // controller, the device list and the scanner list (and, when asked, the computer's
 // Bluetooth adapters after the scanners), with the log going where the command wants it and

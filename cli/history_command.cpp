@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorrel-cli history: reads the history database back, as the statistics view of a period
 // or as one advertiser's RSSI minute by minute.
 #include <cstdio>

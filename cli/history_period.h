@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ends of the period that `quorrel-cli history` reads: a duration back from now, or a
 // local date and time.
 #pragma once

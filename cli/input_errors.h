@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How quorrel-cli tells of malformed input lines without flooding a terminal. A binary file
 // read by mistake can hold hundreds of bad lines, each with long runs of raw bytes: the
 // offending text is therefore quoted short with its unprintable bytes escaped, and only the

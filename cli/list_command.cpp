@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorrel-cli list: the scanners plugged in, and with --adapter the computer's Bluetooth
 // adapters after them, as the window's device list shows them.
 #include <QCoreApplication>

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorrel-cli: Quorrel's tools without a window. The first argument names the subcommand.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "about/licence_notice.h"
 #include "cli/commands.h"
 #include "cli/usage_error.h"
 
@@ -50,6 +52,7 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[1], "--version") == 0) {
         std::puts("quorrel-cli " QUORREL_VERSION);
+        std::fputs(quorrel::kLicenceNotice, stdout);
         return 0;
     }
     for (const Subcommand& command : kSubcommands) {

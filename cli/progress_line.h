@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A line on standard error that tells how far the reading of a long file has come, shown
 // only when standard error is a terminal and only for a file whose size is known.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One line of a capture of raw reports, as `quorrel-cli decode` reads it:
 //
 //   [@SECONDS[.mmm]] XX XX XX ...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorrel-cli scan: live decoding from the scanners without a window. The log comes as the
 // reports come; the chosen views are printed when the scan ends.
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorrel-cli scan --mqtt: the publishing tap of a headless gateway, with its log lines and
 // status on the error stream, so the views on the output stay as they are.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorrel-cli command: writes one of the scanner's counter commands, as the window's hidden
 // collect-count button and its menu would, and prints the reply as the window's log shows it.
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options that choose the history database: on by default at the usual place, another
 // file with --store PATH, none with --no-store.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every quorrel-cli command prints on wrong usage: the error and where the help is,
 // as GNU tools do, instead of the whole help text that would push the error off screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options that write the two views to spreadsheet files, as the window's export button
 // does, once the whole input has been decoded.
 #pragma once

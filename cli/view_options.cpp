@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/view_options.h"
 
 #include "sightings/view_texts.h"

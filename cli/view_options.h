@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options that stand for the window's filter page and show-packets box, the choice of
 // output sections, and the printing of the log and the two views. Shared by the commands
 // that feed reports through a SightingsSession.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Walks the AD structures of one scan report's advertising data.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the advertising data parser tells the rest of the system.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One input report decoded once, into plain data: the zero-filled working copy every decoding
 // step reads, and for a scan report its header. The log texts, the table and the views are
 // made from it by ApplyDecodedReport; the captures, the history and the other consumers of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hex helpers shared by the report frame, the advertising data parser and the reply decoder.
 #pragma once
 

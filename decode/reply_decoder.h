@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replies of the scanner to its commands: a hex dump and the decoded reply codes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "decode/scan_report_builder.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the bytes a scanner sends for one advertising packet: the encoder of the scan
 // report frame, for the simulated scanner, the tests and the benchmarks.
 #pragma once

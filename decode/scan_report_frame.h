@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The header of a scan report: marker, address field, RSSI and ADVLEN.
 //
 //   offset 0   '#'

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zero-filled copy of one input report that every decoding step reads.
 #pragma once
 

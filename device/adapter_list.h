@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The computer's Bluetooth adapters in the device list: one entry for every adapter BlueZ
 // runs discovery on for us, their adverts handed on as the scan reports a scanner would
 // send, and a log line whenever an adapter can not be used, saying why.

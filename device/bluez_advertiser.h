@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What BlueZ knows of one advertiser, in plain data, and the scan reports a scanner would
 // have sent for what it heard.
 #pragma once

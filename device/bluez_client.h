@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The computer's Bluetooth adapters as BlueZ offers them over D-Bus: follows the adapters
 // and their devices, runs LE discovery on every adapter that is present and switched on,
 // and hands over every advert heard. Every call is asynchronous: nothing here waits for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the properties BlueZ sends over D-Bus into plain data. Values of an unexpected
 // type are ignored, as if the property were absent.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the HID controller the programs use: simulated scanners or the computer's devices.
 #pragma once
 

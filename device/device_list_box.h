@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the scanner list needs of the window's device list box, and an in-memory one for the
 // command line and the tests.
 #pragma once

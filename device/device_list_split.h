@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One device list box shared by the scanners and the computer's Bluetooth adapters: the
 // scanners keep the first entries, the adapters follow, and each side sees only its own part
 // as a whole device list box of its own.

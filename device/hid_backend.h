@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a source of HID devices provides: the operating system through hidapi, or the
 // simulated scanners. The controller and its devices sit on top and behave the same for both.
 #pragma once

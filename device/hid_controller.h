@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HID controller: watches the set of HID devices, enumerates them and checks them out.
 // It lives on the GUI thread; all its events arrive there.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One HID device as the controller hands it out: its attributes and capabilities, and, once
 // checked out, its reader thread, its data event and its writes.
 #pragma once

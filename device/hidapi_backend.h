@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HID devices of this computer through hidapi (hidraw on Linux), watched through udev.
 #pragma once
 

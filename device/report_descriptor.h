@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Report lengths from a HID report descriptor, counted as Windows counts them in HIDP_CAPS.
 #pragma once
 

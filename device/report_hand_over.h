@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The way from the devices' reader threads to the GUI thread: readers hand their reports to the
 // inbox and go on reading; the GUI thread drains the inbox in batches, in the order the reports
 // were read, and runs each device's data event for each of its reports.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reports that the readers of one controller's devices have read and the GUI thread has
 // not yet handled, one queue for all of them in the order they were read.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the scanners among the HID devices, listing and checking them out, routing their
 // reports to the report handler, and writing the counter commands to the selected one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Simulated HID devices in this process: scanners that hear a made-up scene and answer the
 // counter commands, and, for tests, devices that are no scanner or have odd capabilities.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A made-up radio neighbourhood for the simulated scanner: advertisers of several kinds whose
 // signal strength drifts, each heard in turn as one scan report.
 #pragma once

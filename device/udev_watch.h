@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tells when hidraw devices come or go: a udev monitor read through the event loop, or, where
 // no monitor can be had, a slow poll.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dissect/ad_dissector.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dissects an advertising data block into AD structures and their fields.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an advertiser says of itself, read from the dissection of one advert: the headline
 // of the detail window.
 #pragma once

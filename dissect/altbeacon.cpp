@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AltBeacon: manufacturer data of any company, beginning with the beacon code 0xBEAC,
 // then a 20-byte beacon id, the reference RSSI at 1 m and a byte the maker reserves.
 #include "dissect/frame_decoders.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Apple manufacturer data (company 0x004C): a sequence of messages, each a type byte, a
 // length byte and that many bytes. iBeacon is message type 0x02 with 21 bytes.
 #include "dissect/frame_decoders.h"

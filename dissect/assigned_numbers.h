@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names of Bluetooth assigned numbers: company identifiers, service UUIDs and appearance
 // values. Each returns nullptr for a number it does not know; the names live as long as
 // the program.

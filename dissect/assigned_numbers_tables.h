@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generated tables behind assigned_numbers.h; only assigned_numbers.cpp reads them.
 #pragma once
 

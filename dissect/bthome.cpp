@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // BTHome version 2 (service data 0xFCD2): a device information byte, then objects, each an
 // object id and a little-endian value whose size and factor the id fixes.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A read position inside one span of a byte block. Every read checks that its bytes lie
 // inside the span first; a read that does not fit reads nothing and leaves the position
 // where it was, so a decoder can never look outside the block whatever the bytes claim.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tree the dissector makes of one advertising data block, in the manner of a protocol
 // analyser's packet details: a list of AD structures, each with its decoded fields.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Eddystone frames (service data 0xFEAA): the frame type byte, then UID, URL, TLM or EID.
 #include "dissect/frame_decoders.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Adds fields to a dissection while reading the bytes they describe through a cursor:
 // the only way the decoders touch the block, so each field's offset and length are the
 // bytes actually read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoders of the frames carried inside service data and manufacturer specific data. Each
 // reads from the writer's cursor, just after the UUID or company identifier, to the end of
 // the AD structure, and adds its fields at the writer's current depth.

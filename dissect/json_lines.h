@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders a dissected report as one line of JSON (JSON Lines), as docs/json.md describes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dissect/json_lines_tap.h"
 
 #include "dissect/ad_dissector.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A report tap that writes one JSON line per scan report (docs/json.md): the command line's
 // --json output.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Turns the assigned-numbers JSON files into sorted C++ tables for the dissector.
 
 Usage: make_assigned_numbers.py JSON_DIR OUTPUT_CPP

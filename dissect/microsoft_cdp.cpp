@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Connected Devices Platform beacon in Microsoft's manufacturer data (company 0x0006):
 // scenario type, version and device type, version and flags, device status, a 4-byte salt
 // and a truncated hash of the device (16 bytes in the first version, 19 in the later one).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dissect/utf8.h"
 
 namespace quorrel {

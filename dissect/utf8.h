@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UTF-8 checks for text taken from advertising data, which may hold any bytes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value text of a dissected field, made from the field and the block it was read from.
 #pragma once
 

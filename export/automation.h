@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small late-bound automation layer: objects are reached by member name at the time of
 // each call, with arguments and results of a few plain kinds. It stands where COM's IDispatch
 // stands on Windows, so that a COM backend can later sit behind the same calls.

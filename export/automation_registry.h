@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The automation servers this program can create, by programmatic identifier.
 #pragma once
 

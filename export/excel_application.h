@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An in-process spreadsheet server that answers to "Excel.Application" with the part of
 // Excel's object model that the export drives, and saves real .xlsx workbooks.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the export reads from a list view, asked afresh at each step, and what it shows the
 // user. The window implements them over its widgets; the adapters in stats_export_view.h
 // and record_export_view.h implement the view over the core's rows.

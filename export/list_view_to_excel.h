@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a list view to a spreadsheet file by driving the "Excel.Application" automation
 // server cell by cell, and the small pieces the export button needs around it.
 #pragma once

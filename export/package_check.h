@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libxlsxwriter assembles each part of a workbook in a temporary file and does not check
 // those writes, so a full temporary disk yields a truncated part inside a package that it
 // reports as written. This check reads a written package back and finds such parts.

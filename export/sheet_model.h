@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The contents and layout of one worksheet as the spreadsheet server holds it until it is
 // saved: plain data, no automation and no file format.
 #pragma once

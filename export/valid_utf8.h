@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Advertisers send their names as any bytes they like; a spreadsheet file needs valid UTF-8.
 #pragma once
 

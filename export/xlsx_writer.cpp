@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/xlsx_writer.h"
 
 #include "export/package_check.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a worksheet to an Office Open XML workbook (.xlsx) through libxlsxwriter.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A queue of bounded length drained by a thread of its own: what a tap that writes to a disk
 // or a network puts between the feed, which must never wait, and the slow side.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One input report as it arrived, before anything is made of it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way in for every report of every source: the HID scanners (whichever route they
 // take), replayed captures, the computer's adapter and the command line's input lines. Each
 // report is decoded once; the session (table, views, log) takes it first, then every tap.

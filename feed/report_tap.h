@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A consumer of every report the feed takes: captures, history, publishing, detail windows.
 #pragma once
 

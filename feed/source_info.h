@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a report came from: a scanner, a replayed capture, the computer's adapter, or the
 // command line's input.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the capture readers as a file's contents: every format is picked
 // by its first bytes, so one target reaches the pcapng, pcap, btsnoop and hex text readers
 // and every link-type decoder. Checks that each report names a source announced before it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the dissector as an advertising data block, on the heap at
 // exactly its size so any read past it is caught, and checks what every renderer relies
 // on: the structures tile the block from its start, every field lies inside it, depths

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary text to ParseHexText and HexTextToBytes, each writing into exactly the
 // room its contract promises (text.size() / 2 bytes, on the heap so a write past it is
 // caught), and compares ParseHexText's short-text path with a plain removal of every

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the seed corpora of the fuzz targets from the reports and texts the unit tests use.
 
 Each report seed is a stream of records: a length byte, a control byte (filter choice in the

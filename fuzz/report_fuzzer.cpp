@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes as a stream of input reports through HandleReport and a real
 // SightingsSession: the frame reader, the advertising data parser, the reply decoder, the
 // sighting table, the receive filter, the record rows and the statistics rows.

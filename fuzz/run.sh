@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every fuzz target of a fuzz build for a set time, each on a scratch copy of its
 # committed seed corpus, and prints its executions and the crashes it found.
 # Inputs stay under 256 bytes: a few reports in a row, with filter changes and clears

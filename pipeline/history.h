@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history store as one of the pipeline's taps.
 #pragma once
 

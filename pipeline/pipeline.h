@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything between the sources and what shows the data, built once for every program: the
 // window, quorrel-cli scan and decode, and the benchmarks. It owns the session (table, record
 // rows, statistics rows), the report feed and its taps, and the scanner list; the frontend

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Publish to an MQTT broker", wired into a pipeline as one more tap.
 #pragma once
 

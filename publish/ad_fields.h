@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The few advertising data fields that a published message carries, read from the raw bytes.
 // Kept apart from the window's parser on purpose: it logs nothing, stores nothing, and can be
 // replaced by a fuller dissector without touching the rest of publishing.

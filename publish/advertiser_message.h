@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Topics and payloads in the convention of BLE-to-MQTT gateways, so that Home Assistant,
 // Node-RED and Theengs-style decoders read them without anything of ours.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One scan report as publishing needs it: a copy, so that it can cross to the publishing thread.
 #pragma once
 

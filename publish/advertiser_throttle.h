@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decides, report by report, whether an advertiser is published now, so that a busy room does
 // not flood the broker but nothing that matters waits.
 #pragma once

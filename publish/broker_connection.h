@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link to the broker: connects, reconnects with a growing pause, and hands the queued
 // messages to libmosquitto as far as its in-flight window allows.
 //

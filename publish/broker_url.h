@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the broker is: the scheme, host and port of an mqtt:// or mqtts:// URL.
 #pragma once
 

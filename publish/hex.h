@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lower-case hex text of bytes, as the gateway messages carry them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ownership of libmosquitto's handles: the library is set up once per process, and each
 // client handle is destroyed with its owner.
 #pragma once

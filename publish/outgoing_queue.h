@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The messages that wait for the broker, in order, with a bound: beyond it the oldest go and
 // are counted, so an outage of any length costs memory only up to the bound.
 #pragma once

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "publish/publish_arguments.h"
 
 #include <mosquitto.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 
 #include "publish/advertiser_message.h"
+#include "publish/secret_file.h"
 
 namespace quorrel {
 
@@ -99,10 +100,11 @@ PublishArgumentResult Fail(std::string& error, const std::string& text) {
 }
 
 std::string ReadPasswordFile(const std::string& path, std::string& password) {
-    std::ifstream file(path);
-    if (!file)
-        return "cannot read the password file " + path;
-    std::getline(file, password);
+    std::string contents;
+    std::string problem = ReadSecretFile(path, "the password file", contents);
+    if (!problem.empty())
+        return problem;
+    password = contents.substr(0, contents.find('\n'));
     if (!password.empty() && password.back() == '\r')
         password.pop_back();
     return {};

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The --mqtt options of the command line, shared by quorrel-cli scan and the window.
 #pragma once
 

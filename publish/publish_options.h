@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything that says where and how advertisers are published.
 #pragma once
 

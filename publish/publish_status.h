@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the publishing side reports to a status bar and to the headless scan.
 #pragma once
 

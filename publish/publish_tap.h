@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The feed's way to the broker: copies each scan report, with what the sighting table knows
 // of its advertiser, into the publisher's queue.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The publishing thread's side: takes the copied reports in batches, decides with the throttle
 // what goes out, builds the messages and hands them to the broker connection.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Publishes what the scanners hear to an MQTT broker, from a thread of its own.
 //
 // The feed side only copies a report into a bounded queue and, when the queue was empty,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Distance estimate from the RSSI, and its text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receive filter: its reading rules and the pass tests of both views.
 #pragma once
 

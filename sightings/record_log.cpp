@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sightings/record_log.h"
 
 #include "decode/hex_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record view's rows: one compact row per report that passed the filter. The texts are
 // made only when a row is shown or exported.
 #pragma once

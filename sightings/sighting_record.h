@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One advertiser heard since start-up or the last Clear.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sightings/sighting_table.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-advertiser table, in order of first sighting, keyed by the address text.
 #pragma once
 

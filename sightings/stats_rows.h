@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows of the statistics view: the records that pass the filter, in table order.
 // After each report only the record that report touched is tested again, so the cost of a
 // report does not grow with the table; a change of the filter rebuilds the whole list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Column captions, widths and cell texts of the two views, shared by the window, the
 // command line and the export.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the history database lives unless the user names another file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the history back: the statistics view of a period, and one advertiser's RSSI
 // minute by minute. Opens its own read-only connection, which the writer's write-ahead log
 // allows beside a running store.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the store's thread does with the items it is handed: opens the database on first
 // use, sums the reports, commits them on time, deletes old minutes now and then, and turns
 // the first failure into one message, after which it goes on without the database.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history store: producers hand over copies of what they saw and never wait; the
 // store's own thread (a bounded queue's worker) is the only one that touches the database.
 #pragma once

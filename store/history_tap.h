@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history store as a tap on the report feed: for every scan report it copies the
 // advertiser's record, as the sighting table holds it after the report, to the store's queue.
 // It never waits; what the store's thread cannot take in time is dropped and counted.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history database's one connection for writing: opens and migrates the file, starts a
 // session, and writes a batch of summed reports in one transaction. Used by one thread only
 // (the store's own), which nothing else ever makes wait on the disk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reports taken since the last commit, summed in memory: one row per advertiser and one
 // per advertiser, minute and source. A commit then writes a few rows, however many reports
 // came, which is what lets the store keep up with the busiest feed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history database's tables, and the steps that bring an older file up to date.
 #pragma once
 

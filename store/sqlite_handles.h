@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Owning handles for an SQLite connection and its prepared statements. Every failing call
 // throws a StoreError that keeps SQLite's result code, so that the owner of the connection
 // can tell a locked database from a damaged one or a full disk.

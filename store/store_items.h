@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the history store is handed: plain copies, made on the producer's thread, that the
 // store's own thread writes later.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs a command against a stand-in for BlueZ, to try the adapter path without Bluetooth.
 
 Starts a private D-Bus bus and python3-dbusmock's bluez5 template on it, with one adapter

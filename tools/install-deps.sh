@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages listed in debian-packages.txt that are missing.
 # Runs apt-get only when something is missing, so a second `make` costs nothing.
 set -euo pipefail

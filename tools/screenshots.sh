@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes docs/window-en.png and docs/window-zh.png: the window on a virtual X display the size
 # of the designed window, fed by two simulated scanners, with settings and data folders of its own so
 # that nothing the user remembered shows up (and nothing is remembered for the user).

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks the real window from outside its process, as a person meets it.
 
 The program runs on its own X server (Xvfb, through xvfb-run) with the xcb platform and two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the README's picture of the detail window: the window fed by a simulated scanner,
 // the detail window of the first iBeacon opened as a double click would, and after some
 // seconds of live reports a picture of it saved to the file named on the command line.

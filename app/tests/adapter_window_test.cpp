@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window with a simulated scanner and the computer's adapter, BlueZ being python3-dbusmock's
 // stand-in on a private bus: the adapter is listed after the scanner, its adverts fill the
 // table and both views, and the device commands leave it alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The advertiser detail window, offscreen, in the real main window: opened by a double click
 // or Enter on a row, showing the latest advert as a tree and hex and the RSSI chart, following
 // the reports as they come (at once the latest advert heard, also while receiving is stopped),

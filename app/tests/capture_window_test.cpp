@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's captures: a session recorded while reports arrive, replayed into a fresh
 // window, gives the same statistics view, record view and log, replies and malformed
 // reports included; the capture controls move none of the designed controls; a damaged

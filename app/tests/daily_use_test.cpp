@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window for daily use: the command line, the interface language and the settings
 // remembered between runs.
 #include <QAbstractButton>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window's log tells about the devices beside the designed lines: that no scanner
 // was found (once, with what to do), that a listed scanner went away, and, in one readable
 // line, that the computer has no Bluetooth service. Simulated scanners come and go through

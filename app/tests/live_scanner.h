@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A simulated scanner that sends only the reports a test hands it, for a window fed the way
 // real reports come: the scanner's reader thread hands each report over, the event loop drains
 // the hand-over into the feed, and the views and the log catch up on their own timers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window driven headless, fed whole scan reports by a simulated scanner.
 #include <QAbstractItemModelTester>
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window with simulated scanners that misbehave: unplugged in the middle of a burst or
 // around a command, eight at once, reports of odd lengths, a scanner that goes silent. After
 // each fault the window keeps handling reports, and every scan report handed over before the

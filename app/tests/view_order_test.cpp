@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sorting by a header click and the search field, driven through the window with whole
 // scan reports.
 #include <QAbstractItemModelTester>

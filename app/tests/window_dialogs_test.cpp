@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's file dialogs as a user meets them: where they open, which files they offer,
 // the name they propose, and the extension a bare name gets. Each dialog is answered from
 // a timer while it runs, as a user would answer it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window with its history: what it stores, and that a database it cannot use gives one
 // line in the log while the window goes on as before.
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's layout as a user sizes it: nothing covers anything at its smallest,
 // the views fill a large window, and no column cuts its header or its texts short, in
 // Chinese and in English, under an English locale (a longer time format than designed).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window with --mqtt against a broker of the test's own: the status bar's publishing
 // label follows the link, and without --mqtt the status bar has no such label.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readers' report builder gives exactly the bytes of the scan report builder, for every
 // RSSI a packet can carry and every data length up to past what fits.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session capture folder: new names never overwrite, the oldest go first beyond the
 // limit, and the session's own file always stays.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the capture tests: a sink that keeps what it is given, temporary files, and
 // running tshark.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records a capture the way a session does, until it is killed: a report arrives on the
 // main thread every millisecond and goes to the capture tap, whose own thread writes it.
 // Each report carries its number in its advertising data. Prints "ready" once the file has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged files: each gives an error naming the file and the byte where the damage starts,
 // after every report before it has been delivered, and nothing crashes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex text of `quorrel-cli decode` read as a capture: times, blank and comment lines,
 // bad lines told with their numbers while the good ones still arrive.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each link type's decoder on small packets made here: which become reports (with which
 // address and RSSI), and which are counted as bad CRC, impossible length, cut or other.
 #include <gtest/gtest.h>

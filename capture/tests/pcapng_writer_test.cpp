@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A capture written from known reports: tshark, reading it on its own, finds every scan
 // report as a link-layer packet with the address, RSSI and advertising structures that
 // were written; Quorrel's reader gives back every report, whatever it was, byte for byte.

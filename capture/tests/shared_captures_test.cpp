@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the real captures other tools made and checks every advert against tshark's
 // reading of the same file: the same adverts in the same order, with the same address,
 // RSSI and time.

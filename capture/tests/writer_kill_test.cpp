@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A program recording through the capture tap, killed with SIGKILL in the middle of a
 // session, leaves a capture tshark opens whole, holding every report that arrived more than
 // a second before the kill.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorrel-cli scan --adapter and list --adapter with python3-dbusmock's BlueZ stand-in on a
 // private bus as the system bus: what the adapter hears is logged and tabled like a scanner's
 // reports, and the adapters are listed after the scanners as the window lists them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs quorrel-cli through the shell and keeps what it printed and how it ended.
 #pragma once
 

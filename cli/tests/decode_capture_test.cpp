@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorrel-cli decode reads captures by their contents: a pcapng written from reports prints
 // exactly what the hex text of the same reports prints, and a damaged capture prints the
 // reports before the damage and names the file and the byte offset.

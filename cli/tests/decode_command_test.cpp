@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the quorrel-cli binary on small captures, in the C locale and UTC unless a test says
 // otherwise, and compares standard output, standard error and the exit status exactly.
 #include <gtest/gtest.h>

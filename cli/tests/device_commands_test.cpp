@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs quorrel-cli list and scan on this machine (which has no scanner) and on simulated
 // scanners, and checks what they print and how they end.
 #include <gtest/gtest.h>

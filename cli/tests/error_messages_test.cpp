@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What quorrel-cli says about bad input and wrong usage, as a newcomer meets it: for each
 // case, the exit status and the exact messages on standard error.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs `quorrel-cli history` on a database that the history store wrote, in the C locale and
 // UTC, and compares its exact output.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorrel-cli decode --json and scan --json: every line is a JSON object that a JSON reader
 // takes, one per scan report, with the documented members; the other output stays away.
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorrel-cli scan --mqtt as a headless gateway: simulated scanners published to a mosquitto
 // broker of the test's own, watched by a subscriber of the test's own.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <QJsonDocument>
@@ -79,6 +81,7 @@ TEST(ScanPublish, PasswordFromAFileOrTheEnvironmentNeverTheCommandLine) {
     ASSERT_TRUE(broker.Start()) << broker.error();
     std::string passwordFile = broker.directory() + "/gateway-password";
     std::ofstream(passwordFile) << setup.password << "\n";
+    ASSERT_EQ(::chmod(passwordFile.c_str(), 0600), 0);
     const std::string common =
         "--no-store --simulate --duration 1 --mqtt " + Url(broker) + " --mqtt-user gw";
 
@@ -94,6 +97,23 @@ TEST(ScanPublish, PasswordFromAFileOrTheEnvironmentNeverTheCommandLine) {
     ScanRun onCommandLine = RunScan(common + " --mqtt-password secret");
     EXPECT_EQ(onCommandLine.status, 2);
     EXPECT_NE(onCommandLine.errors.find("--mqtt-password-file"), std::string::npos);
+}
+
+// A password file that other users can read is refused before anything is scanned or sent,
+// with one line that says how to make it private.
+TEST(ScanPublish, APasswordFileOthersCanReadIsRefused) {
+    const std::string passwordFile = ::testing::TempDir() + "quorrel-open-password";
+    std::ofstream(passwordFile) << "pass phrase\n";
+    ASSERT_EQ(::chmod(passwordFile.c_str(), 0644), 0);
+    ScanRun run =
+        RunScan("--no-store --simulate --duration 1 --mqtt mqtt://127.0.0.1:" +
+                std::to_string(FreeLocalPort()) + " --mqtt-password-file " + passwordFile);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errors, "quorrel-cli scan: the password file " + passwordFile +
+                              " is open to other users (mode 0644); make it private with: chmod "
+                              "600 " +
+                              passwordFile + "\n");
+    std::remove(passwordFile.c_str());
 }
 
 TEST(ScanPublish, NoBrokerIsOneMessageAndTheScanStillEnds) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorrel-cli command and list over scanners that umockdev emulates below hidapi and libudev:
 // the program runs as a child of the test and sees the test's devices through the preloaded
 // library it inherits, as a real scanner's node would be seen.

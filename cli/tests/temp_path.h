@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file name in the test temporary folder that no other test process shares, so the tests
 // may run in parallel, also from several checkouts at once.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A report sink that writes down every call it receives, in order, as one text per call.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The adapter list against the BlueZ stand-in of python3-dbusmock on a private bus.
 #include "device/adapter_list.h"
 

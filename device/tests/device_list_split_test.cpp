@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scanners and the adapters sharing one device list, with the real scanner list over
 // simulated scanners in the first part.
 #include "device/device_list_split.h"

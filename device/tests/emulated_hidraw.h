@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // USB HID devices emulated below hidapi and libudev: a umockdev testbed holds each device's
 // sysfs entries (USB device, interface, HID device with its report descriptor, hidraw node),
 // announces them with udev events, and answers the hidraw node's ioctls, reads and writes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulated-device tests run with libumockdev-preload loaded, which redirects /sys, /dev and
 // the udev netlink socket to the testbed; started without it, the program starts itself
 // again with it, so that ctest and a direct call both work.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the event loop of the test's main thread until a condition holds or time runs out.
 #pragma once
 

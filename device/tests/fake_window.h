@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window stand-in for the scanner list: records the log and the memo clears, and passes
 // every report through the real report handler.
 #pragma once

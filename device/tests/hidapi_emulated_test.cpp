@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scanner's real route, hidapi's hidraw backend and the udev monitor, over devices that
 // umockdev emulates below them.
 #include <gtest/gtest.h>

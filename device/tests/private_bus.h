@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A D-Bus bus of the test's own, and the BlueZ stand-in of python3-dbusmock on it: both run
 // as child processes of the test and are stopped when the fixture goes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hand-over from the scanners' reader threads to the GUI thread: readers never wait, the
 // GUI thread takes the reports in the order they were read, across scanners, and a scanner
 // whose reports pile up beyond the bound loses the excess, counted and said once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device tests need an event loop on the main thread, as the window has.
 #include <gtest/gtest.h>
 #include <QCoreApplication>

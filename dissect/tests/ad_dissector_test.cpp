@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The AD structure walk and each AD type's fields, over real advertising data (from the
 // shared captures where a device sent that type) and hand-made blocks for the rest, with
 // the whole expected tree.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The detail window's headline: name, company, beacon kind and identity of one advert.
 #include <gtest/gtest.h>
 

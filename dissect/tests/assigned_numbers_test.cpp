@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names the dissector shows come from the committed copy of the assigned-numbers JSON.
 // These check that lookups find what the JSON says, and that the copy is the one beside the
 // source tree (../shared, or QUORREL_SHARED_DIR) when that is there.

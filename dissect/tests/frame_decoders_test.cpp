@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The beacon and vendor frame decoders, each over real frames: from the shared captures
 // where one holds that format, otherwise built as the format's own documentation lays out
 // (Apple's AirLocate sample UUID, the AltBeacon layout, the Eddystone frame documents and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JSON Lines rendering: each line parses as JSON with the documented members, the
 // field tree nests as the dissection's depths say, and text from the air cannot break it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A plain text rendering of a dissection for the tests' expectations: one line per
 // structure and per field, indented by depth, with each field's offset and length.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second opinion from tshark: every AD structure tshark finds in a capture must be one
 // the dissector finds at the same offset with the same type and length, and each field
 // tshark decodes (UUIDs, company, service data, names, TX power, appearance, flags, ...)

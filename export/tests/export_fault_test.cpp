@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exports that meet a folder they may not write to and a disk that fills up, with non-ASCII
 // names on the way: each fails with a message naming the file and the reason, leaves no
 // partial or temporary file behind, and keeps an older file of the same name as it was.

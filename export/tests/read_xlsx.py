@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints what the export tests check in an .xlsx file, one key=value per line.
 
 cell.A1=text, fill.A1=pattern:rgb, font.A1=name:size:bold:italic, width.A=stored width,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fake automation server that records every call and every release as a line of text,
 // and fails the call whose line equals `failOn`.
 //

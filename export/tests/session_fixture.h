@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sightings session fed by hand, with a fixed clock and the filter off.
 #pragma once
 

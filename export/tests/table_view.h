@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A list view held in plain vectors, for the export's tests.
 #pragma once
 

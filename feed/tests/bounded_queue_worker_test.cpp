@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "feed/bounded_queue_worker.h"
 
 #include <gtest/gtest.h>

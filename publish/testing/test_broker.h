@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A mosquitto broker of a test's own: Debian's binary in the foreground, with a config written
 // for the test, listening on 127.0.0.1 on free ports only, stopped when the test ends.
 #pragma once

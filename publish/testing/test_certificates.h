@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Certificates made for one test run with the openssl command: an authority, a server
 // certificate for 127.0.0.1 and a client certificate signed by it, and a second authority
 // that signed neither.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A subscriber of a test's own: libmosquitto on its own network thread, keeping every message
 // it receives, so a test can wait for what it expects.
 #pragma once

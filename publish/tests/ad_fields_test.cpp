@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The AD walk behind the published fields, on the bytes of real advertisements and on broken
 // ones.
 #include "publish/ad_fields.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Topics and JSON as subscribers of BLE gateways read them.
 #include "publish/advertiser_message.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The throttle's decisions on a scripted day in the life of one advertiser.
 #include "publish/advertiser_throttle.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A gateway that publishes one report and then runs until it is killed: the will test kills
 // it with SIGKILL, which no code of ours sees.
 // Usage: quorrel-publish-test-client PORT GATEWAY

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the broker tests share: reports to publish, options for a test broker, and waiting
 // while the main thread's event loop runs (the publisher's signals arrive through it).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The publisher against a real mosquitto broker of the test's own, watched by a subscriber of
 // the test's own.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The publisher delivers its signals through the main thread's event loop, as in the window.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sightings/qt/system_regional_settings.h"
 
 #include <QLocale>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The regional settings of the user's system locale, for the programs that show texts.
 #pragma once
 

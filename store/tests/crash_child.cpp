@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Submits reports to a history store until it is killed. After each batch it prints how many
 // reports it has handed over so far, so that the test that kills it knows what was
 // submitted by when. The store's message goes to standard error.

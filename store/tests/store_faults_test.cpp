@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the store does with a database it cannot use, and what a killed program leaves.
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Files that hold secrets (the broker password, keys): read only when no one but their owner
+// can read them, as ssh insists for a private key. A secret in a file every user can read is
+// no secret, and saying so at start-up is cheaper than finding out after a leak.
+#pragma once
+
+#include <string>
+
+namespace quorrel {
+
+// Reads the whole of the file at `path` into `contents`. Refuses a file that its group or
+// others may read, write or run, with one line that names the mode and the fix; `what` names
+// the file in messages ("the password file"). Returns the error text, empty when all is well.
+std::string ReadSecretFile(const std::string& path, const std::string& what, std::string& contents);
+
+}  // namespace quorrel
