@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include <thread>
 
 #include "device/hidapi_backend.h"
+#include "device/report_hand_over.h"
 #include "device/sim_backend.h"
 #include "event_loop.h"
 #include "fake_window.h"
@@ -21,6 +26,17 @@ using Log = std::vector<std::string>;
 const char* const kConnected = "检测到设备已连接";
 const char* const kIdentity = "VID=0AB6 PID=0165, OutputReportByteLength:65,";
 const char* const kEntryText = "Device VID=0AB6 PID=0165";
+
+// Waits while the GUI thread stays busy: no event is handled meanwhile.
+bool WaitWithoutEvents(const std::function<bool()>& done, int timeoutMs = 20000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 // A controller over simulated devices, the list and a window, as the program wires them.
 class ScannerListTest : public ::testing::Test {
@@ -280,6 +296,75 @@ TEST(ScannerListHidApi, StartUpListsNothingAndLogsNothing) {
     ASSERT_TRUE(RunUntil([&] { return changes == 1; }));
     EXPECT_EQ(listBox.Count(), 0);
     EXPECT_TRUE(window.log.empty());
+}
+
+// The hand-over: the readers never wait for the GUI thread, the reports keep the order they
+// were read in across scanners, and a scanner too far ahead loses the excess, said once.
+TEST_F(ScannerListTest, ReadersGoOnWhileTheGuiThreadIsBusyAndReportsKeepTheirOrder) {
+    sim->Plug(SimScannerConfig(0, 0));
+    sim->Plug(SimScannerConfig(1, 0));
+    ASSERT_TRUE(RunUntil([&] { return listBox.Count() == 2; }));
+    window.log.clear();
+
+    // The GUI thread does not turn while the scanners send, alternately, each report once the
+    // last one was read: the readers read them all meanwhile.
+    const int kReports = 40;
+    for (int i = 0; i < kReports; ++i) {
+        std::vector<uint8_t> report(64, 0);
+        report[0] = '#';
+        report[1] = static_cast<uint8_t>(i);
+        sim->Inject(i % 2 ? "sim:scanner1" : "sim:scanner0", report);
+        ASSERT_TRUE(WaitWithoutEvents([&] {
+            return controller->handOver().inbox().Waiting() == static_cast<size_t>(i + 1);
+        })) << "the readers read every report while the GUI thread was busy";
+    }
+
+    std::vector<int> order;
+    std::vector<HidDevice*> from;
+    controller->OnDeviceData = nullptr;
+    for (int i = 0; i < listBox.Count(); ++i) {
+        listBox.ItemDevice(i)->SetDataEvent(
+            [&](HidDevice& device, uint8_t, const uint8_t* data, uint16_t) {
+                order.push_back(data[1]);
+                from.push_back(&device);
+            });
+    }
+    ASSERT_TRUE(RunUntil([&] { return static_cast<int>(order.size()) == kReports; }));
+    for (int i = 0; i < kReports; ++i) {
+        EXPECT_EQ(order[i], i);
+        EXPECT_EQ(from[i], listBox.ItemDevice(i % 2)) << i;
+    }
+}
+
+TEST_F(ScannerListTest, AScannerTooFarAheadLosesTheExcessCountedAndSaidOnce) {
+    // Far more than the hand-over holds while the GUI thread is blocked.
+    sim->Plug(SimScannerConfig(0, 0));
+    ASSERT_TRUE(RunUntil([&] { return listBox.Count() == 1; }));
+    window.log.clear();
+    const size_t bound = ReportHandOver::kPerDeviceCapacity;
+    std::vector<uint8_t> report(64, 0);
+    report[0] = '#';
+    for (size_t i = 0; i < bound + 500; ++i)
+        sim->Inject("sim:scanner0", report);
+    HidDevice* device = listBox.ItemDevice(0);
+    const ReportInbox& inbox = controller->handOver().inbox();
+    ASSERT_TRUE(
+        WaitWithoutEvents([&] { return inbox.Waiting() + inbox.Dropped(device) == bound + 500; }));
+    EXPECT_EQ(inbox.Dropped(device), 500u);
+    ASSERT_TRUE(
+        RunUntil([&] { return window.reportsFrom[device] == static_cast<int>(bound); }, 20000));
+    ASSERT_EQ(window.log.size(), 1u);
+    EXPECT_EQ(window.log[0],
+              "处理不及，设备 Device VID=0AB6 PID=0165 的报告已开始被丢弃（已丢弃 500 个）");
+
+    // Later losses of the same scanner add no line.
+    for (size_t i = 0; i < bound + 10; ++i)
+        sim->Inject("sim:scanner0", report);
+    ASSERT_TRUE(
+        WaitWithoutEvents([&] { return inbox.Waiting() + inbox.Dropped(device) == bound + 510; }));
+    ASSERT_TRUE(RunUntil([&] { return inbox.Waiting() == 0; }, 20000));
+    testing::RunFor(50);
+    EXPECT_EQ(window.log.size(), 1u);
 }
 
 }  // namespace
