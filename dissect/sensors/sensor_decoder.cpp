@@ -1,0 +1,283 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Finds the sensor behind an advert: the manufacturer data, 16-bit service data and local
+// name are taken from the dissection, each identifier is looked up in an index of the table
+// built once, and the first row whose size, name and fixed bytes fit gives the readings.
+// Nothing is allocated per advert once the reading's vectors have grown.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "dissect/sensors/format_decoders.h"
+#include "dissect/sensors/sensor_table.h"
+
+namespace quorrel {
+namespace sensors {
+namespace {
+
+// Rows by carrier and identifier, and the rows that any company's data may be.
+struct Index {
+    std::vector<std::pair<uint32_t, uint16_t>> byId;  // (carrier << 16 | id, row), sorted
+    std::vector<uint16_t> anyCompany;
+};
+
+uint32_t IndexKey(Carrier carrier, uint16_t id) {
+    return uint32_t(carrier) << 16 | id;
+}
+
+const Index& TheIndex() {
+    static const Index index = [] {
+        Index built;
+        const ModelSpec* rows = Models();
+        for (size_t k = 0; k < ModelCount(); ++k) {
+            if (rows[k].carrier == Carrier::kAnyCompany)
+                built.anyCompany.push_back(uint16_t(k));
+            else
+                built.byId.emplace_back(IndexKey(rows[k].carrier, rows[k].id), uint16_t(k));
+        }
+        // Stable, so that rows under one identifier keep the table's order of trying.
+        std::stable_sort(built.byId.begin(), built.byId.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        return built;
+    }();
+    return index;
+}
+
+// The Fahrenheit twin of each Celsius key; static texts, as SensorValue keeps pointers.
+const char* FahrenheitKey(const char* key) {
+    static const char* const kPairs[][2] = {
+        {"tempc", "tempf"},   {"tempc1", "tempf1"}, {"tempc2", "tempf2"}, {"tempc3", "tempf3"},
+        {"tempc4", "tempf4"}, {"tempc5", "tempf5"}, {"tempc6", "tempf6"},
+    };
+    for (const auto& pair : kPairs) {
+        if (std::strcmp(pair[0], key) == 0)
+            return pair[1];
+    }
+    return nullptr;
+}
+
+bool IsPercent(const char* key) {
+    return std::strcmp(key, "hum") == 0 || std::strcmp(key, "batt") == 0 ||
+           std::strcmp(key, "moi") == 0;
+}
+
+void Drop(SensorReading& out, const char* key, double number, const char* unit, uint8_t decimals,
+          double low, double high) {
+    char text[128];
+    std::snprintf(text, sizeof text, "%s %.*f %s is outside %g..%g %s", key, int(decimals), number,
+                  unit, low, high, unit);
+    out.dropped.emplace_back(text);
+}
+
+bool NameStartsWith(const Payload& payload, const char* prefix) {
+    const size_t length = std::strlen(prefix);
+    return payload.name && payload.nameSize >= length &&
+           std::memcmp(payload.name, prefix, length) == 0;
+}
+
+bool Fits(const ModelSpec& row, const Payload& payload) {
+    if (payload.size < row.minSize || payload.size > row.maxSize)
+        return false;
+    if (row.namePrefix && !NameStartsWith(payload, row.namePrefix))
+        return false;
+    for (uint8_t k = 0; k < row.fixedCount; ++k) {
+        const FixedByte& fixed = row.fixed[k];
+        if (fixed.offset >= payload.size ||
+            (payload.data[fixed.offset] & fixed.mask) != fixed.value)
+            return false;
+    }
+    return true;
+}
+
+bool DecodeRow(const ModelSpec& row, const Payload& payload, SensorReading& out) {
+    if (!Fits(row, payload))
+        return false;
+    out.brand = row.brand;
+    out.model = row.model;
+    for (uint8_t k = 0; k < row.valueCount; ++k)
+        AddValue(row.values[k], payload, out);
+    if (row.format && !row.format(payload, out)) {
+        out.Clear();
+        return false;
+    }
+    return true;
+}
+
+bool DecodeById(Carrier carrier, uint16_t id, const Payload& payload, SensorReading& out) {
+    const Index& index = TheIndex();
+    const uint32_t key = IndexKey(carrier, id);
+    auto it = std::lower_bound(index.byId.begin(), index.byId.end(), key,
+                               [](const auto& entry, uint32_t k) { return entry.first < k; });
+    for (; it != index.byId.end() && it->first == key; ++it) {
+        if (DecodeRow(Models()[it->second], payload, out))
+            return true;
+    }
+    return false;
+}
+
+bool DecodeAnyCompany(const Payload& payload, SensorReading& out) {
+    for (uint16_t row : TheIndex().anyCompany) {
+        if (DecodeRow(Models()[row], payload, out))
+            return true;
+    }
+    return false;
+}
+
+// The pieces of an advert the rows are matched against.
+struct Parts {
+    static constexpr int kMax = 4;
+    const uint8_t* name = nullptr;
+    size_t nameSize = 0;
+    struct Span {
+        const uint8_t* data;
+        size_t size;
+    };
+    Span manufacturer[kMax];
+    int manufacturerCount = 0;
+    Span serviceData[kMax];
+    int serviceDataCount = 0;
+};
+
+void FindParts(const SensorAdvert& advert, Parts& parts) {
+    for (const AdStructure& s : advert.dissection->structures) {
+        // A structure cut short by the block's end is not read: its readings would be wrong.
+        if (!s.hasType || s.size != size_t{s.lengthByte} + 1 || s.offset + s.size > advert.size)
+            continue;
+        const uint8_t* data = advert.block + s.offset + 2;
+        const size_t size = s.lengthByte - 1u;
+        switch (s.type) {
+            case 0x08:
+            case 0x09:
+                if (!parts.name || s.type == 0x09) {
+                    parts.name = data;
+                    parts.nameSize = size;
+                }
+                break;
+            case 0xFF:
+                if (size >= 2 && parts.manufacturerCount < Parts::kMax)
+                    parts.manufacturer[parts.manufacturerCount++] = {data, size};
+                break;
+            case 0x16:
+                if (size >= 2 && parts.serviceDataCount < Parts::kMax)
+                    parts.serviceData[parts.serviceDataCount++] = {data, size};
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+void AddChecked(SensorReading& out, const char* key, double number, const char* unit,
+                uint8_t decimals, bool isBool, double max) {
+    const char* fahrenheit = FahrenheitKey(key);
+    if (fahrenheit) {
+        const double high = max != 0 ? max : 150;
+        if (!(number >= -100 && number <= high)) {
+            Drop(out, key, number, unit, decimals, -100, high);
+            return;
+        }
+    } else if (IsPercent(key) && !(number >= 0 && number <= 100)) {
+        Drop(out, key, number, unit, decimals, 0, 100);
+        return;
+    } else if (max != 0 && !(number <= max)) {
+        Drop(out, key, number, unit, decimals, 0, max);
+        return;
+    }
+    SensorValue value;
+    value.key = key;
+    value.number = number;
+    value.isBool = isBool;
+    value.unit = unit;
+    value.decimals = decimals;
+    out.values.push_back(value);
+    if (fahrenheit) {
+        value.key = fahrenheit;
+        value.unit = "°F";
+        value.number = number * 9 / 5 + 32;
+        value.decimals = uint8_t(decimals + 1);
+        out.values.push_back(value);
+    }
+}
+
+void AddValue(const ValueSpec& spec, const Payload& payload, SensorReading& out) {
+    if (spec.condMask && (spec.condOffset >= payload.size ||
+                          (payload.data[spec.condOffset] & spec.condMask) != spec.condValue))
+        return;
+    ByteCursor cursor(payload.data, 0, payload.size);
+    uint64_t raw = 0;
+    if (!cursor.Skip(spec.offset) || !cursor.Read(spec.width, spec.order, raw))
+        return;
+    if (spec.mask)
+        raw = (raw >> spec.shift) & spec.mask;
+    int64_t number = spec.isSigned && !spec.mask ? SignExtend(raw, spec.width) : int64_t(raw);
+    if (spec.hasInvalid && number == spec.invalid)
+        return;
+    double value = 0;
+    switch (spec.transform) {
+        case Transform::kNone:
+            value = double(number);
+            break;
+        case Transform::kGoveePackedTemp:
+            value = (raw & 0x800000) ? -double((raw & 0x7FFFFF) / 1000) : double(raw / 1000);
+            break;
+        case Transform::kGoveePackedHum:
+            value = double((raw & 0x7FFFFF) % 1000);
+            break;
+        case Transform::kSignMagnitude: {
+            const uint64_t top = uint64_t{1} << (spec.width * 8 - 1);
+            value = (raw & top) ? -double(raw & (top - 1)) : double(raw);
+            break;
+        }
+    }
+    value = value * spec.scale + spec.add;
+    AddChecked(out, spec.key, value, spec.unit, spec.decimals, spec.isBool, spec.max);
+}
+
+}  // namespace sensors
+
+bool DecodeSensor(const SensorAdvert& advert, const SensorKeys* keys, SensorReading& out) {
+    using namespace sensors;
+    out.Clear();
+    if (!advert.dissection || !advert.block)
+        return false;
+    Parts parts;
+    FindParts(advert, parts);
+    const char* name = reinterpret_cast<const char*>(parts.name);
+    for (int k = 0; k < parts.serviceDataCount; ++k) {
+        const Parts::Span& span = parts.serviceData[k];
+        const uint16_t uuid = uint16_t(span.data[0] | span.data[1] << 8);
+        const Payload payload{span.data + 2, span.size - 2, name, parts.nameSize};
+        bool found = false;
+        if (uuid == 0xFE95)
+            found = DecodeMiBeacon(advert, payload.data, payload.size, keys, out);
+        else if (uuid == 0xFCD2)
+            found = DecodeBthomeSensor(advert, payload.data, payload.size, keys, out);
+        if (!found) {
+            out.Clear();
+            found = DecodeById(Carrier::kServiceData, uuid, payload, out);
+        }
+        if (found)
+            return true;
+    }
+    for (int k = 0; k < parts.manufacturerCount; ++k) {
+        const Parts::Span& span = parts.manufacturer[k];
+        const uint16_t company = uint16_t(span.data[0] | span.data[1] << 8);
+        const Payload payload{span.data + 2, span.size - 2, name, parts.nameSize};
+        if (DecodeById(Carrier::kManufacturer, company, payload, out))
+            return true;
+        if (DecodeAnyCompany(Payload{span.data, span.size, name, parts.nameSize}, out))
+            return true;
+    }
+    out.Clear();
+    return false;
+}
+
+size_t SensorModelCount() {
+    return sensors::ModelCount() + FormatDecoderModelCount();
+}
+
+}  // namespace quorrel

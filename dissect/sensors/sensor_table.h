@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Sensor formats as data. Each device model is one row: how its advert is recognised and
+// where each of its readings lies. The dispatcher (sensor_decoder.cpp) reads the rows; only a
+// format that cannot be said as offsets and scales names a function of its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "dissect/byte_cursor.h"
+#include "dissect/sensors/sensor_reading.h"
+
+namespace quorrel::sensors {
+
+// Where a model's payload is carried.
+enum class Carrier : uint8_t {
+    kManufacturer,  // manufacturer specific data; `id` is the company identifier
+    kAnyCompany,    // manufacturer specific data whose first two bytes are readings, not a
+                    // company: recognised by name and length alone; the payload includes them
+    kServiceData,   // 16-bit UUID service data; `id` is the UUID
+};
+
+// A reading that needs more than a scaled integer.
+enum class Transform : uint8_t {
+    kNone,
+    // Govee's three bytes holding temperature*10000 + humidity*10 in one number, with the
+    // top bit as the sign of the temperature.
+    kGoveePackedTemp,
+    kGoveePackedHum,
+    // A 16-bit temperature in tenths whose top bit is the sign (sign and magnitude).
+    kSignMagnitude,
+};
+
+struct ValueSpec {
+    const char* key;
+    const char* unit;
+    uint8_t offset;  // in the payload
+    uint8_t width;   // bytes, 1 to 4
+    bool isSigned;
+    ByteOrder order;
+    double scale;
+    double add;  // after scaling
+    uint8_t decimals;
+    // A bit field: the raw value is (raw >> shift) & mask when mask is nonzero.
+    uint8_t shift;
+    uint32_t mask;
+    bool isBool;
+    // A raw value (after the bit field) that means "not measured": no value is given.
+    bool hasInvalid;
+    int64_t invalid;
+    Transform transform;
+    // The reading is given only when payload[condOffset] & condMask equals condValue.
+    uint8_t condOffset;
+    uint8_t condMask;
+    uint8_t condValue;
+    // An upper bound of its own (a grill probe reads past the room sensors' 150 °C).
+    double max;
+
+    // The rows read best as a chain: V("hum", "%", 3, 2).Be().Scale(0.01, 2).
+    constexpr ValueSpec Be() const {
+        ValueSpec c = *this;
+        c.order = ByteOrder::kBig;
+        return c;
+    }
+    constexpr ValueSpec Signed() const {
+        ValueSpec c = *this;
+        c.isSigned = true;
+        return c;
+    }
+    constexpr ValueSpec Scale(double s, uint8_t d) const {
+        ValueSpec c = *this;
+        c.scale = s;
+        c.decimals = d;
+        return c;
+    }
+    constexpr ValueSpec Add(double a) const {
+        ValueSpec c = *this;
+        c.add = a;
+        return c;
+    }
+    constexpr ValueSpec Bits(uint8_t s, uint32_t m) const {
+        ValueSpec c = *this;
+        c.shift = s;
+        c.mask = m;
+        return c;
+    }
+    constexpr ValueSpec Bool() const {
+        ValueSpec c = *this;
+        c.isBool = true;
+        return c;
+    }
+    constexpr ValueSpec Invalid(int64_t raw) const {
+        ValueSpec c = *this;
+        c.hasInvalid = true;
+        c.invalid = raw;
+        return c;
+    }
+    constexpr ValueSpec Tf(Transform t) const {
+        ValueSpec c = *this;
+        c.transform = t;
+        return c;
+    }
+    constexpr ValueSpec If(uint8_t offset_, uint8_t mask_, uint8_t value_) const {
+        ValueSpec c = *this;
+        c.condOffset = offset_;
+        c.condMask = mask_;
+        c.condValue = value_;
+        return c;
+    }
+    constexpr ValueSpec Max(double m) const {
+        ValueSpec c = *this;
+        c.max = m;
+        return c;
+    }
+};
+
+// An unsigned little-endian integer of `width` bytes at `offset`, unscaled.
+constexpr ValueSpec V(const char* key, const char* unit, uint8_t offset, uint8_t width) {
+    return ValueSpec{key, unit, offset, width, false, ByteOrder::kLittle, 1, 0, 0,
+                     0,   0,    false,  false, 0,     Transform::kNone,   0, 0, 0,
+                     0};
+}
+
+// A fixed byte that tells a model's payload from others under the same identifier.
+struct FixedByte {
+    uint8_t offset;
+    uint8_t value;
+    uint8_t mask;
+};
+
+struct Payload {
+    const uint8_t* data;
+    size_t size;
+    const char* name;  // the local name, not terminated; nullptr without one
+    size_t nameSize;
+};
+
+// Code for a format that is not a list of values; returns false when the payload is not one.
+using FormatFunction = bool (*)(const Payload&, SensorReading&);
+
+struct ModelSpec {
+    const char* brand;
+    const char* model;
+    Carrier carrier;
+    uint16_t id;
+    uint8_t minSize;  // of the payload
+    uint8_t maxSize;
+    const char* namePrefix;  // nullptr: any name or none
+    FixedByte fixed[3];
+    uint8_t fixedCount;
+    const ValueSpec* values;
+    uint8_t valueCount;
+    FormatFunction format;  // run after the values, when set
+
+    constexpr ModelSpec Name(const char* prefix) const {
+        ModelSpec c = *this;
+        c.namePrefix = prefix;
+        return c;
+    }
+    constexpr ModelSpec Fix(uint8_t offset, uint8_t value, uint8_t mask = 0xFF) const {
+        ModelSpec c = *this;
+        c.fixed[c.fixedCount++] = FixedByte{offset, value, mask};
+        return c;
+    }
+    template <size_t N>
+    constexpr ModelSpec Values(const ValueSpec (&list)[N]) const {
+        ModelSpec c = *this;
+        c.values = list;
+        c.valueCount = uint8_t(N);
+        return c;
+    }
+    constexpr ModelSpec Code(FormatFunction f) const {
+        ModelSpec c = *this;
+        c.format = f;
+        return c;
+    }
+};
+
+constexpr ModelSpec M(const char* brand, const char* model, Carrier carrier, uint16_t id,
+                      uint8_t minSize, uint8_t maxSize) {
+    return ModelSpec{brand,   model,   carrier, id,
+                     minSize, maxSize, nullptr, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+                     0,       nullptr, 0,       nullptr};
+}
+
+// The table, in the order rows are tried for one identifier.
+const ModelSpec* Models();
+size_t ModelCount();
+
+// Reads one value spec into `out` (with its Fahrenheit twin for a temperature), or into
+// `out.dropped` when it cannot be true. Skips it when the payload is too short for it.
+void AddValue(const ValueSpec& spec, const Payload& payload, SensorReading& out);
+
+// Adds a value after checking that it can be true.
+void AddChecked(SensorReading& out, const char* key, double number, const char* unit,
+                uint8_t decimals, bool isBool = false, double max = 0);
+
+}  // namespace quorrel::sensors
