@@ -31,7 +31,7 @@ const Index& TheIndex() {
     static const Index index = [] {
         Index built;
         const ModelSpec* rows = Models();
-        for (size_t k = 0; k < ModelCount(); ++k) {
+        for (size_t k = 0; k < RowCount(); ++k) {
             if (rows[k].carrier == Carrier::kAnyCompany)
                 built.anyCompany.push_back(uint16_t(k));
             else
@@ -48,8 +48,9 @@ const Index& TheIndex() {
 // The Fahrenheit twin of each Celsius key; static texts, as SensorValue keeps pointers.
 const char* FahrenheitKey(const char* key) {
     static const char* const kPairs[][2] = {
-        {"tempc", "tempf"},   {"tempc1", "tempf1"}, {"tempc2", "tempf2"}, {"tempc3", "tempf3"},
-        {"tempc4", "tempf4"}, {"tempc5", "tempf5"}, {"tempc6", "tempf6"},
+        {"tempc", "tempf"},   {"tempc1", "tempf1"},       {"tempc2", "tempf2"},
+        {"tempc3", "tempf3"}, {"tempc4", "tempf4"},       {"tempc5", "tempf5"},
+        {"tempc6", "tempf6"}, {"tempc2_dp", "tempf2_dp"},
     };
     for (const auto& pair : kPairs) {
         if (std::strcmp(pair[0], key) == 0)
@@ -232,11 +233,73 @@ void AddValue(const ValueSpec& spec, const Payload& payload, SensorReading& out)
             value = (raw & top) ? -double(raw & (top - 1)) : double(raw);
             break;
         }
+        case Transform::kDigits:
+            value = double(raw / spec.divisor);
+            if (spec.modulus)
+                value = double((raw / spec.divisor) % spec.modulus);
+            break;
+        case Transform::kSwitchBotTemp: {
+            const double magnitude = double(raw & 0x7F) + double((raw >> 8) & 0x0F) / 10;
+            value = (raw & 0x80) ? magnitude : -magnitude;
+            break;
+        }
+        case Transform::kRuuvi3Temp: {
+            const double magnitude = double((raw >> 8) & 0x7F) + double(raw & 0xFF) / 100;
+            value = (raw & 0x8000) ? -magnitude : magnitude;
+            break;
+        }
+        case Transform::kMinutesSeconds:
+            value = double((raw >> 8) * 60 + (raw & 0xFF));
+            break;
+        case Transform::kNonZero:
+            value = raw != 0;
+            break;
     }
     value = value * spec.scale + spec.add;
     AddChecked(out, spec.key, value, spec.unit, spec.decimals, spec.isBool, spec.max);
 }
 
+}  // namespace sensors
+
+namespace sensors {
+namespace {
+
+// One service data or manufacturer data structure against the table.
+bool DecodeSpan(const SensorAdvert& advert, const Parts& parts, bool serviceData,
+                const Parts::Span& span, const SensorKeys* keys, SensorReading& out) {
+    const char* name = reinterpret_cast<const char*>(parts.name);
+    const uint16_t id = uint16_t(span.data[0] | span.data[1] << 8);
+    const Payload payload{span.data + 2, span.size - 2, name, parts.nameSize};
+    if (serviceData) {
+        bool found = false;
+        if (id == 0xFE95)
+            found = DecodeMiBeacon(advert, payload.data, payload.size, keys, out);
+        else if (id == 0xFCD2)
+            found = DecodeBthomeSensor(advert, payload.data, payload.size, keys, out);
+        if (found)
+            return true;
+        out.Clear();
+        return DecodeById(Carrier::kServiceData, id, payload, out);
+    }
+    return DecodeById(Carrier::kManufacturer, id, payload, out) ||
+           DecodeAnyCompany(Payload{span.data, span.size, name, parts.nameSize}, out);
+}
+
+// Adds the values of a second structure of the same maker's advert (a SwitchBot outdoor
+// meter sends its battery in service data and its readings in manufacturer data).
+void Merge(const SensorReading& more, SensorReading& out) {
+    for (const SensorValue& value : more.values) {
+        bool known = false;
+        for (const SensorValue& have : out.values)
+            known |= std::strcmp(have.key, value.key) == 0;
+        if (!known)
+            out.values.push_back(value);
+    }
+    for (const std::string& reason : more.dropped)
+        out.dropped.push_back(reason);
+}
+
+}  // namespace
 }  // namespace sensors
 
 bool DecodeSensor(const SensorAdvert& advert, const SensorKeys* keys, SensorReading& out) {
@@ -246,34 +309,35 @@ bool DecodeSensor(const SensorAdvert& advert, const SensorKeys* keys, SensorRead
         return false;
     Parts parts;
     FindParts(advert, parts);
-    const char* name = reinterpret_cast<const char*>(parts.name);
-    for (int k = 0; k < parts.serviceDataCount; ++k) {
-        const Parts::Span& span = parts.serviceData[k];
-        const uint16_t uuid = uint16_t(span.data[0] | span.data[1] << 8);
-        const Payload payload{span.data + 2, span.size - 2, name, parts.nameSize};
-        bool found = false;
-        if (uuid == 0xFE95)
-            found = DecodeMiBeacon(advert, payload.data, payload.size, keys, out);
-        else if (uuid == 0xFCD2)
-            found = DecodeBthomeSensor(advert, payload.data, payload.size, keys, out);
-        if (!found) {
-            out.Clear();
-            found = DecodeById(Carrier::kServiceData, uuid, payload, out);
-        }
-        if (found)
-            return true;
+    // Service data first: it names its format by UUID, where manufacturer data may be
+    // anyone's under a borrowed company identifier.
+    struct Try {
+        bool serviceData;
+        const Parts::Span* span;
+    };
+    Try tries[Parts::kMax * 2];
+    int count = 0;
+    for (int k = 0; k < parts.serviceDataCount; ++k)
+        tries[count++] = {true, &parts.serviceData[k]};
+    for (int k = 0; k < parts.manufacturerCount; ++k)
+        tries[count++] = {false, &parts.manufacturer[k]};
+    int k = 0;
+    for (; k < count; ++k) {
+        if (DecodeSpan(advert, parts, tries[k].serviceData, *tries[k].span, keys, out))
+            break;
+        out.Clear();
     }
-    for (int k = 0; k < parts.manufacturerCount; ++k) {
-        const Parts::Span& span = parts.manufacturer[k];
-        const uint16_t company = uint16_t(span.data[0] | span.data[1] << 8);
-        const Payload payload{span.data + 2, span.size - 2, name, parts.nameSize};
-        if (DecodeById(Carrier::kManufacturer, company, payload, out))
-            return true;
-        if (DecodeAnyCompany(Payload{span.data, span.size, name, parts.nameSize}, out))
-            return true;
+    if (k == count)
+        return false;
+    // Reused, so that merging allocates nothing once its vectors have grown.
+    static thread_local SensorReading more;
+    for (++k; k < count; ++k) {
+        more.Clear();
+        if (DecodeSpan(advert, parts, tries[k].serviceData, *tries[k].span, keys, more) &&
+            std::strcmp(more.brand, out.brand) == 0)
+            Merge(more, out);
     }
-    out.Clear();
-    return false;
+    return true;
 }
 
 size_t SensorModelCount() {

@@ -56,11 +56,389 @@ constexpr ValueSpec kRuuvi5[] = {
     V("seq", "", 16, 2).Be().Invalid(0xFFFF),
 };
 
+// The same ATC1441 and pvvx layouts on other thermometers, told apart by their name.
+// (The rows above take any name: the firmwares let users rename their devices.)
+
+// H5074: little-endian hundredths.
+constexpr ValueSpec kGovee5074[] = {
+    V("tempc", "°C", 1, 2).Signed().Scale(0.01, 2),
+    V("hum", "%", 3, 2).Scale(0.01, 2),
+    V("batt", "%", 5, 1),
+};
+
+// H5100 family under company 0x0001: two fixed bytes, then the packed readings.
+constexpr ValueSpec kGoveePacked2[] = {
+    V("tempc", "°C", 2, 3).Be().Tf(kPackedTemp).Scale(0.1, 1),
+    V("hum", "%", 2, 3).Be().Tf(kPackedHum).Scale(0.1, 1),
+    V("batt", "%", 5, 1),
+};
+
+// H5106: temperature, humidity and PM2.5 as decimal digits of one big-endian number.
+constexpr ValueSpec kGovee5106[] = {
+    V("tempc", "°C", 2, 4).Be().Digits(1000000, 0).Scale(0.1, 1),
+    V("hum", "%", 2, 4).Be().Digits(1000, 1000).Scale(0.1, 1),
+    V("pm25", "µg/m³", 2, 4).Be().Digits(1, 1000),
+};
+
+// H5179: four fixed bytes, then little-endian hundredths.
+constexpr ValueSpec kGovee5179[] = {
+    V("tempc", "°C", 4, 2).Signed().Scale(0.01, 2),
+    V("hum", "%", 6, 2).Scale(0.01, 2),
+    V("batt", "%", 8, 1),
+};
+
+// H5055 grill thermometer: two probes per advert, the pair named by bits 6-7 of byte 5.
+constexpr ValueSpec kGovee5055[] = {
+    V("batt", "%", 4, 1),
+    V("tempc1", "°C", 7, 2).Signed().Invalid(-1).Max(300).If(5, 0xC0, 0x00),
+    V("tempc2", "°C", 14, 2).Signed().Invalid(-1).Max(300).If(5, 0xC0, 0x00),
+    V("tempc3", "°C", 7, 2).Signed().Invalid(-1).Max(300).If(5, 0xC0, 0x40),
+    V("tempc4", "°C", 14, 2).Signed().Invalid(-1).Max(300).If(5, 0xC0, 0x40),
+    V("tempc5", "°C", 7, 2).Signed().Invalid(-1).Max(300).If(5, 0xC0, 0x80),
+    V("tempc6", "°C", 14, 2).Signed().Invalid(-1).Max(300).If(5, 0xC0, 0x80),
+};
+
+// --- Inkbird ---
+
+// IBS-TH1/TH2: readings where the company identifier belongs; a humidity of 0 is the
+// temperature-only models' "none".
+constexpr ValueSpec kInkbirdTh[] = {
+    V("tempc", "°C", 0, 2).Signed().Scale(0.01, 2),
+    V("hum", "%", 2, 2).Invalid(0).Scale(0.01, 2),
+    V("extprobe", "", 4, 1).Bool(),
+    V("batt", "%", 7, 1),
+};
+
+// IBT grill thermometers: the address, then each probe in tenths; 0xFFF6 is no probe.
+constexpr ValueSpec kInkbirdIbt2[] = {
+    V("tempc", "°C", 8, 2).Signed().Invalid(-10).Scale(0.1, 1).Max(300),
+    V("tempc2", "°C", 10, 2).Signed().Invalid(-10).Scale(0.1, 1).Max(300),
+};
+constexpr ValueSpec kInkbirdIbt4[] = {
+    V("tempc", "°C", 8, 2).Signed().Invalid(-10).Scale(0.1, 1).Max(300),
+    V("tempc2", "°C", 10, 2).Signed().Invalid(-10).Scale(0.1, 1).Max(300),
+    V("tempc3", "°C", 12, 2).Signed().Invalid(-10).Scale(0.1, 1).Max(300),
+    V("tempc4", "°C", 14, 2).Signed().Invalid(-10).Scale(0.1, 1).Max(300),
+};
+constexpr ValueSpec kInkbirdIbt6[] = {
+    V("tempc", "°C", 8, 2).Signed().Invalid(-10).Scale(0.1, 1).Max(300),
+    V("tempc2", "°C", 10, 2).Signed().Invalid(-10).Scale(0.1, 1).Max(300),
+    V("tempc3", "°C", 12, 2).Signed().Invalid(-10).Scale(0.1, 1).Max(300),
+    V("tempc4", "°C", 14, 2).Signed().Invalid(-10).Scale(0.1, 1).Max(300),
+    V("tempc5", "°C", 16, 2).Signed().Invalid(-10).Scale(0.1, 1).Max(300),
+    V("tempc6", "°C", 18, 2).Signed().Invalid(-10).Scale(0.1, 1).Max(300),
+};
+
+// --- ThermoPro: readings where the company identifier's second byte belongs ---
+constexpr ValueSpec kThermoPro[] = {
+    V("tempc", "°C", 1, 2).Signed().Scale(0.1, 1),
+    V("hum", "%", 3, 1),
+};
+
+// --- SwitchBot (service data 0xFD3D, formerly 0x0D00; byte 0 is the device type) ---
+constexpr ValueSpec kSwitchBotMeter[] = {
+    V("tempc", "°C", 3, 2).Be().Tf(Transform::kSwitchBotTemp).Scale(1, 1),
+    V("hum", "%", 5, 1).Bits(0, 0x7F),
+    V("batt", "%", 2, 1).Bits(0, 0x7F),
+};
+// The meters' manufacturer data (company 0x0969): the address, then the same readings.
+constexpr ValueSpec kSwitchBotMeterMfr[] = {
+    V("tempc", "°C", 8, 2).Be().Tf(Transform::kSwitchBotTemp).Scale(1, 1),
+    V("hum", "%", 10, 1).Bits(0, 0x7F),
+};
+constexpr ValueSpec kSwitchBotBattery[] = {
+    V("batt", "%", 2, 1).Bits(0, 0x7F),
+};
+constexpr ValueSpec kSwitchBotContact[] = {
+    V("open", "", 3, 1).Bits(1, 0x3).Tf(Transform::kNonZero).Bool(),
+    V("motion", "", 1, 1).Bits(6, 0x1).Bool(),
+    V("batt", "%", 2, 1).Bits(0, 0x7F),
+};
+constexpr ValueSpec kSwitchBotMotion[] = {
+    V("motion", "", 1, 1).Bits(6, 0x1).Bool(),
+    V("batt", "%", 2, 1).Bits(0, 0x7F),
+};
+constexpr ValueSpec kSwitchBotBot[] = {
+    V("on", "", 1, 1).Bits(6, 0x1).Bool(),
+    V("batt", "%", 2, 1).Bits(0, 0x7F),
+};
+constexpr ValueSpec kSwitchBotCurtain[] = {
+    V("position", "%", 3, 1).Bits(0, 0x7F),
+    V("moving", "", 3, 1).Bits(7, 0x1).Bool(),
+    V("batt", "%", 2, 1).Bits(0, 0x7F),
+};
+
+// Ruuvi data format 3 ("RAWv1"): humidity in half percents, temperature as sign,
+// whole degrees and hundredths.
+constexpr ValueSpec kRuuvi3[] = {
+    V("hum", "%", 1, 1).Scale(0.5, 1),
+    V("tempc", "°C", 2, 2).Be().Tf(Transform::kRuuvi3Temp).Scale(1, 2),
+    V("pres", "hPa", 4, 2).Be().Scale(0.01, 2).Add(500),
+    V("accx", "g", 6, 2).Be().Signed().Scale(0.001, 3),
+    V("accy", "g", 8, 2).Be().Signed().Scale(0.001, 3),
+    V("accz", "g", 10, 2).Be().Signed().Scale(0.001, 3),
+    V("volt", "V", 12, 2).Be().Scale(0.001, 3),
+};
+
+// --- Aranet4 (company 0x0702), with its smart home integration switched on ---
+constexpr ValueSpec kAranet4[] = {
+    V("co2", "ppm", 8, 2),
+    V("tempc", "°C", 10, 2).Scale(0.05, 2),
+    V("pres", "hPa", 12, 2).Scale(0.1, 1),
+    V("hum", "%", 14, 1),
+    V("batt", "%", 15, 1),
+};
+
+// --- Blue Maestro Tempo Disc (company 0x0133): big-endian tenths after a header ---
+constexpr ValueSpec kTempoDisc1[] = {
+    V("batt", "%", 1, 1),
+    V("tempc", "°C", 6, 2).Be().Signed().Scale(0.1, 1),
+};
+constexpr ValueSpec kTempoDisc3[] = {
+    V("batt", "%", 1, 1),
+    V("tempc", "°C", 6, 2).Be().Signed().Scale(0.1, 1),
+    V("hum", "%", 8, 2).Be().Scale(0.1, 1),
+    V("tempc2_dp", "°C", 10, 2).Be().Signed().Scale(0.1, 1),
+};
+constexpr ValueSpec kTempoDisc4[] = {
+    V("batt", "%", 1, 1),
+    V("tempc", "°C", 6, 2).Be().Signed().Scale(0.1, 1),
+    V("hum", "%", 8, 2).Be().Scale(0.1, 1),
+    V("pres", "hPa", 10, 2).Be().Scale(0.1, 1),
+};
+
+// --- Sensirion gadgets (company 0x06D5): byte 1 is the sample type ---
+// Temperature and humidity over the sensors' 16-bit ranges: -45 + 175 x / 65535 °C.
+constexpr double kSensirionT = 175.0 / 65535;
+constexpr ValueSpec kSensirionSht4x[] = {
+    V("tempc", "°C", 4, 2).Scale(kSensirionT, 2).Add(-45),
+    V("hum", "%", 6, 2).Scale(125.0 / 65535, 2).Add(-6),
+};
+constexpr ValueSpec kSensirionSht3x[] = {
+    V("tempc", "°C", 4, 2).Scale(kSensirionT, 2).Add(-45),
+    V("hum", "%", 6, 2).Scale(100.0 / 65535, 2),
+};
+constexpr ValueSpec kSensirionScd4x[] = {
+    V("tempc", "°C", 4, 2).Scale(kSensirionT, 2).Add(-45),
+    V("hum", "%", 6, 2).Scale(100.0 / 65535, 2),
+    V("co2", "ppm", 8, 2),
+};
+
+// --- Oral-B toothbrushes (company 0x00DC) ---
+constexpr ValueSpec kOralB[] = {
+    V("state", "", 3, 1),
+    V("pressure", "", 4, 1),
+    V("duration", "s", 5, 2).Be().Tf(Transform::kMinutesSeconds),
+    V("mode", "", 7, 1),
+    V("sector", "", 8, 1).Invalid(0x0F),
+};
+
+// --- Mopeka tank sensors (company 0x0059); the level needs code ---
+constexpr ValueSpec kMopeka[] = {
+    V("tempc", "°C", 2, 1).Bits(0, 0x7F).Add(-40),
+    V("volt", "V", 1, 1).Bits(0, 0x7F).Scale(1.0 / 32, 3),
+    V("quality", "", 4, 1).Bits(6, 0x3),
+    V("sync", "", 2, 1).Bits(7, 0x1).Bool(),
+    V("accx", "", 8, 1).Signed(),
+    V("accy", "", 9, 1).Signed(),
+};
+
+// --- Tyre pressure sensors (company 0x0100): the address, whose first byte numbers the
+// wheel, then pressure in pascals and temperature in hundredths ---
+constexpr ValueSpec kTpms[] = {
+    V("count", "", 0, 1).Bits(0, 0x7F).Add(1),
+    V("pres", "bar", 6, 4).Scale(0.00001, 5),
+    V("tempc", "°C", 10, 4).Signed().Scale(0.01, 2),
+    V("batt", "%", 14, 1),
+    V("alarm", "", 15, 1).Tf(Transform::kNonZero).Bool(),
+};
+
+// --- Xiaomi scales: weight in 5 g steps in kilograms, or 10 g steps in pounds ---
+constexpr ValueSpec kMiScale1[] = {
+    V("weight", "kg", 1, 2).Scale(0.005, 2).If(0, 0x11, 0x00),
+    V("weight", "lb", 1, 2).Scale(0.01, 2).If(0, 0x01, 0x01),
+};
+constexpr ValueSpec kMiScale2[] = {
+    V("weight", "kg", 11, 2).Scale(0.005, 2).If(0, 0x01, 0x00),
+    V("weight", "lb", 11, 2).Scale(0.01, 2).If(0, 0x01, 0x01),
+    V("impedance", "Ω", 9, 2).If(1, 0x02, 0x02),
+};
+
+// --- Beacons that carry a reading ---
+constexpr ValueSpec kIbeacon[] = {
+    V("major", "", 18, 2).Be(),
+    V("minor", "", 20, 2).Be(),
+    V("txpower", "dBm", 22, 1).Signed(),
+};
+constexpr ValueSpec kEddystoneTlm[] = {
+    V("volt", "V", 2, 2).Be().Invalid(0).Scale(0.001, 3),
+    V("tempc", "°C", 4, 2).Be().Signed().Invalid(-32768).Scale(1.0 / 256, 2),
+    V("count", "", 6, 4).Be(),
+    V("time", "s", 10, 4).Be().Scale(0.1, 1),
+};
+// KKM's sensor frame beside Eddystone's: battery, then 8.8 fixed-point readings.
+constexpr ValueSpec kKkmK6p[] = {
+    V("volt", "V", 3, 2).Be().Scale(0.001, 3),
+    V("tempc", "°C", 5, 2).Be().Signed().Scale(1.0 / 256, 2),
+    V("hum", "%", 7, 2).Be().Scale(1.0 / 256, 2),
+};
+constexpr ValueSpec kKkmK9[] = {
+    V("volt", "V", 3, 2).Be().Scale(0.001, 3),
+    V("tempc", "°C", 5, 2).Be().Signed().Scale(1.0 / 256, 2),
+    V("hum", "%", 7, 2).Be().Scale(1.0 / 256, 2),
+    V("accx", "mg", 9, 2).Be().Signed(),
+    V("accy", "mg", 11, 2).Be().Signed(),
+    V("accz", "mg", 13, 2).Be().Signed(),
+};
+
+// --- Oria (company 0xAA55): big-endian hundredths after the address ---
+constexpr ValueSpec kOria[] = {
+    V("tempc", "°C", 10, 2).Be().Signed().Scale(0.01, 2),
+    V("hum", "%", 12, 2).Be().Scale(0.01, 2),
+    V("batt", "%", 14, 1),
+};
+
+// --- iNode energy meters: the readings need the meter's constant ---
+constexpr ValueSpec kNone[] = {V("", "", 0, 0)};
+
 constexpr ModelSpec kModels[] = {
+    // Xiaomi and Qingping thermometers on the ATC1441 and pvvx firmwares.
+    M("Qingping", "CGG1_ATC1441", kSvc, 0x181A, 13, 13).Name("CGG_").Values(kAtc1441),
+    M("Qingping", "CGG1_PVVX", kSvc, 0x181A, 15, 15).Name("CGG_").Values(kPvvx),
+    M("Qingping", "CGDK2_ATC1441", kSvc, 0x181A, 13, 13).Name("CGDK2_").Values(kAtc1441),
+    M("Qingping", "CGDK2_PVVX", kSvc, 0x181A, 15, 15).Name("CGDK2_").Values(kPvvx),
     M("Xiaomi", "LYWSD03MMC_ATC", kSvc, 0x181A, 13, 13).Values(kAtc1441),
     M("Xiaomi", "LYWSD03MMC_PVVX", kSvc, 0x181A, 15, 15).Values(kPvvx),
+
+    // Xiaomi scales.
+    M("Xiaomi", "XMTZC01HM", kSvc, 0x181D, 10, 10).Values(kMiScale1),
+    M("Xiaomi", "XMTZC02HM", kSvc, 0x181B, 13, 13).Values(kMiScale2),
+
+    // Qingping (ClearGrass) object lists, by the device type in byte 1.
+    M("Qingping", "CGDN1", kSvc, 0xFDCD, 8, 40).Fix(1, 0x0E).Code(DecodeQingpingObjects),
+    M("Qingping", "CGP1W", kSvc, 0xFDCD, 8, 40).Fix(1, 0x09).Code(DecodeQingpingObjects),
+    M("Qingping", "CGDK2", kSvc, 0xFDCD, 8, 40).Fix(1, 0x10).Code(DecodeQingpingObjects),
+    M("Qingping", "CGC1/CGD1", kSvc, 0xFDCD, 8, 40).Fix(1, 0x0C).Code(DecodeQingpingObjects),
+    M("Qingping", "CGPR1", kSvc, 0xFDCD, 8, 40).Fix(1, 0x12).Code(DecodeQingpingObjects),
+
+    // Govee. The H5072 and H5075 share a format; their name tells them apart.
+    M("Govee", "H5072", kMfr, 0xEC88, 6, 6).Name("GVH5072").Values(kGoveePacked1),
     M("Govee", "H5075", kMfr, 0xEC88, 6, 6).Name("GVH5075").Values(kGoveePacked1),
+    M("Govee", "H5072/H5075", kMfr, 0xEC88, 6, 6).Values(kGoveePacked1).Alias(),
+    M("Govee", "H5074", kMfr, 0xEC88, 7, 7).Values(kGovee5074),
+    M("Govee", "H5106", kMfr, 0x0001, 6, 6).Name("GVH5106").Fix(0, 0x01).Values(kGovee5106),
+    M("Govee", "H5100", kMfr, 0x0001, 6, 6).Name("GVH5100").Fix(0, 0x01).Values(kGoveePacked2),
+    M("Govee", "H5101", kMfr, 0x0001, 6, 6).Name("GVH5101").Fix(0, 0x01).Values(kGoveePacked2),
+    M("Govee", "H5102", kMfr, 0x0001, 6, 6).Name("GVH5102").Fix(0, 0x01).Values(kGoveePacked2),
+    M("Govee", "H5104", kMfr, 0x0001, 6, 6).Name("GVH5104").Fix(0, 0x01).Values(kGoveePacked2),
+    M("Govee", "H5105", kMfr, 0x0001, 6, 6).Name("GVH5105").Fix(0, 0x01).Values(kGoveePacked2),
+    M("Govee", "H5108", kMfr, 0x0001, 6, 6).Name("GVH5108").Fix(0, 0x01).Values(kGoveePacked2),
+    M("Govee", "H5174", kMfr, 0x0001, 6, 6).Name("GVH5174").Fix(0, 0x01).Values(kGoveePacked2),
+    M("Govee", "H5177", kMfr, 0x0001, 6, 6).Name("GVH5177").Fix(0, 0x01).Values(kGoveePacked2),
+    M("Govee", "H5179", kMfr, 0x8801, 9, 9).Fix(0, 0xEC).Values(kGovee5179),
+    M("Govee", "H5055", kAny, 0, 20, 22).Name("GVH5055").Values(kGovee5055),
+
+    // Inkbird.
+    M("Inkbird", "IBS-TH1", kAny, 0, 9, 9).Name("sps").Values(kInkbirdTh),
+    M("Inkbird", "IBS-TH2", kAny, 0, 9, 9).Name("tps").Values(kInkbirdTh),
+    M("Inkbird", "IBT-2X", kMfr, 0x0000, 12, 12).Fix(0, 0x00).Fix(1, 0x00).Values(kInkbirdIbt2),
+    M("Inkbird", "IBT-4XS", kMfr, 0x0000, 16, 16).Fix(0, 0x00).Fix(1, 0x00).Values(kInkbirdIbt4),
+    M("Inkbird", "IBT-6XS", kMfr, 0x0000, 20, 20).Fix(0, 0x00).Fix(1, 0x00).Values(kInkbirdIbt6),
+
+    // ThermoPro.
+    M("ThermoPro", "TP357", kAny, 0, 6, 7).Name("TP357").Values(kThermoPro),
+    M("ThermoPro", "TP358", kAny, 0, 6, 7).Name("TP358").Values(kThermoPro),
+    M("ThermoPro", "TP359", kAny, 0, 6, 7).Name("TP359").Values(kThermoPro),
+    M("ThermoPro", "TP393", kAny, 0, 6, 7).Name("TP393").Values(kThermoPro),
+
+    // SwitchBot, under both service UUIDs its firmwares have used.
+    M("SwitchBot", "Meter", kSvc, 0xFD3D, 6, 6).Fix(0, 0x54, 0x7F).Values(kSwitchBotMeter),
+    M("SwitchBot", "Meter", kSvc, 0x0D00, 6, 6).Fix(0, 0x54, 0x7F).Values(kSwitchBotMeter).Alias(),
+    M("SwitchBot", "Meter Plus", kSvc, 0xFD3D, 6, 6).Fix(0, 0x69, 0x7F).Values(kSwitchBotMeter),
+    M("SwitchBot", "Meter Plus", kSvc, 0x0D00, 6, 6)
+        .Fix(0, 0x69, 0x7F)
+        .Values(kSwitchBotMeter)
+        .Alias(),
+    M("SwitchBot", "Outdoor Meter", kSvc, 0xFD3D, 3, 3)
+        .Fix(0, 0x77, 0x7F)
+        .Values(kSwitchBotBattery),
+    M("SwitchBot", "Meter", kMfr, 0x0969, 11, 11).Values(kSwitchBotMeterMfr).Alias(),
+    M("SwitchBot", "Outdoor Meter", kMfr, 0x0969, 12, 12).Values(kSwitchBotMeterMfr).Alias(),
+    M("SwitchBot", "Contact Sensor", kSvc, 0xFD3D, 9, 9)
+        .Fix(0, 0x64, 0x7F)
+        .Values(kSwitchBotContact),
+    M("SwitchBot", "Contact Sensor", kSvc, 0x0D00, 9, 9)
+        .Fix(0, 0x64, 0x7F)
+        .Values(kSwitchBotContact)
+        .Alias(),
+    M("SwitchBot", "Motion Sensor", kSvc, 0xFD3D, 6, 6).Fix(0, 0x73, 0x7F).Values(kSwitchBotMotion),
+    M("SwitchBot", "Motion Sensor", kSvc, 0x0D00, 6, 6)
+        .Fix(0, 0x73, 0x7F)
+        .Values(kSwitchBotMotion)
+        .Alias(),
+    M("SwitchBot", "Bot", kSvc, 0xFD3D, 3, 3).Fix(0, 0x48, 0x7F).Values(kSwitchBotBot),
+    M("SwitchBot", "Bot", kSvc, 0x0D00, 3, 3).Fix(0, 0x48, 0x7F).Values(kSwitchBotBot).Alias(),
+    M("SwitchBot", "Curtain", kSvc, 0xFD3D, 5, 6).Fix(0, 0x63, 0x7F).Values(kSwitchBotCurtain),
+    M("SwitchBot", "Curtain", kSvc, 0x0D00, 5, 6)
+        .Fix(0, 0x63, 0x7F)
+        .Values(kSwitchBotCurtain)
+        .Alias(),
+
+    // Ruuvi.
+    M("Ruuvi", "RuuviTag_RAWv1", kMfr, 0x0499, 14, 14).Fix(0, 0x03).Values(kRuuvi3),
     M("Ruuvi", "RuuviTag_RAWv2", kMfr, 0x0499, 24, 24).Fix(0, 0x05).Values(kRuuvi5),
+
+    M("Aranet", "Aranet4", kMfr, 0x0702, 22, 24).Fix(0, 0x20, 0x20).Values(kAranet4),
+
+    // Blue Maestro, by the version byte.
+    M("Blue Maestro", "TD1in1", kMfr, 0x0133, 10, 10).Fix(0, 0x0D).Values(kTempoDisc1),
+    M("Blue Maestro", "TD3in1", kMfr, 0x0133, 14, 14).Fix(0, 0x16, 0xFE).Values(kTempoDisc3),
+    M("Blue Maestro", "TD4in1", kMfr, 0x0133, 14, 14).Fix(0, 0x1B).Values(kTempoDisc4),
+
+    // Sensirion, by the sample type.
+    M("Sensirion", "SHT3X", kMfr, 0x06D5, 8, 8).Fix(0, 0x00).Fix(1, 0x04).Values(kSensirionSht3x),
+    M("Sensirion", "SHT4X", kMfr, 0x06D5, 8, 8).Fix(0, 0x00).Fix(1, 0x06).Values(kSensirionSht4x),
+    M("Sensirion", "SCD4X", kMfr, 0x06D5, 10, 10).Fix(0, 0x00).Fix(1, 0x0A).Values(kSensirionScd4x),
+    M("Sensirion", "SCD4X", kMfr, 0x06D5, 12, 12)
+        .Fix(0, 0x00)
+        .Fix(1, 0x08)
+        .Values(kSensirionScd4x)
+        .Alias(),
+
+    M("Oral-B", "Smart toothbrush", kMfr, 0x00DC, 11, 11).Values(kOralB),
+
+    // Mopeka, by the hardware identifier.
+    M("Mopeka", "Pro Check", kMfr, 0x0059, 10, 10)
+        .Fix(0, 0x03, 0x7F)
+        .Values(kMopeka)
+        .Code(DecodeMopekaLevel),
+    M("Mopeka", "BottleCheck", kMfr, 0x0059, 10, 10)
+        .Fix(0, 0x06, 0x7F)
+        .Values(kMopeka)
+        .Code(DecodeMopekaLevel),
+    M("Mopeka", "Pro Check Universal", kMfr, 0x0059, 10, 10)
+        .Fix(0, 0x0C, 0x7F)
+        .Values(kMopeka)
+        .Code(DecodeMopekaLevel),
+
+    M("Generic", "TPMS", kMfr, 0x0100, 16, 16).Fix(0, 0x80, 0xF8).Values(kTpms),
+
+    // iNode energy meters: the first company byte's bits 1-2 are flags.
+    M("iNode", "Energy Meter", kMfr, 0x8290, 11, 11).Values(kNone).Code(DecodeInodeMeter),
+    M("iNode", "Energy Meter", kMfr, 0x8292, 11, 11).Values(kNone).Code(DecodeInodeMeter).Alias(),
+    M("iNode", "Energy Meter", kMfr, 0x8294, 11, 11).Values(kNone).Code(DecodeInodeMeter).Alias(),
+    M("iNode", "Energy Meter", kMfr, 0x8296, 11, 11).Values(kNone).Code(DecodeInodeMeter).Alias(),
+
+    M("Oria", "T301", kMfr, 0xAA55, 17, 17).Fix(1, 0x05).Values(kOria),
+    M("Oria", "T201", kMfr, 0xAA55, 18, 18).Fix(1, 0x01).Values(kOria),
+
+    M("KKM", "K6P", kSvc, 0xFEAA, 9, 9).Fix(0, 0x21).Fix(2, 0x07).Values(kKkmK6p),
+    M("KKM", "K9", kSvc, 0xFEAA, 15, 15).Fix(0, 0x21).Fix(2, 0x0F).Values(kKkmK9),
+    M("Google", "Eddystone TLM", kSvc, 0xFEAA, 14, 14)
+        .Fix(0, 0x20)
+        .Fix(1, 0x00)
+        .Values(kEddystoneTlm),
+    M("Apple", "iBeacon", kMfr, 0x004C, 23, 23).Fix(0, 0x02).Fix(1, 0x15).Values(kIbeacon),
 };
 
 }  // namespace
@@ -69,8 +447,15 @@ const ModelSpec* Models() {
     return kModels;
 }
 
-size_t ModelCount() {
+size_t RowCount() {
     return sizeof kModels / sizeof kModels[0];
+}
+
+size_t ModelCount() {
+    size_t count = 0;
+    for (const ModelSpec& row : kModels)
+        count += row.alias ? 0 : 1;
+    return count;
 }
 
 }  // namespace quorrel::sensors

@@ -27,8 +27,20 @@ enum class Transform : uint8_t {
     // top bit as the sign of the temperature.
     kGoveePackedTemp,
     kGoveePackedHum,
-    // A 16-bit temperature in tenths whose top bit is the sign (sign and magnitude).
+    // A number whose top bit is its sign (sign and magnitude).
     kSignMagnitude,
+    // Decimal digits of the raw number: (raw / divisor) % modulus, as Govee's PM2.5
+    // sensor packs three readings in one number.
+    kDigits,
+    // SwitchBot's temperature: byte 0 holds tenths in its low nibble, byte 1 whole
+    // degrees in its low seven bits and the sign (set for above zero) in its top bit.
+    kSwitchBotTemp,
+    // Ruuvi format 3's temperature: whole degrees with a sign bit, then hundredths.
+    kRuuvi3Temp,
+    // Minutes then seconds, one byte each, given in seconds.
+    kMinutesSeconds,
+    // 1 when the raw value is not zero, for a state with several "true" codes.
+    kNonZero,
 };
 
 struct ValueSpec {
@@ -55,6 +67,8 @@ struct ValueSpec {
     uint8_t condValue;
     // An upper bound of its own (a grill probe reads past the room sensors' 150 °C).
     double max;
+    uint32_t divisor;  // kDigits
+    uint32_t modulus;  // kDigits; 0 for none
 
     // The rows read best as a chain: V("hum", "%", 3, 2).Be().Scale(0.01, 2).
     constexpr ValueSpec Be() const {
@@ -112,13 +126,20 @@ struct ValueSpec {
         c.max = m;
         return c;
     }
+    constexpr ValueSpec Digits(uint32_t d, uint32_t m) const {
+        ValueSpec c = *this;
+        c.transform = Transform::kDigits;
+        c.divisor = d;
+        c.modulus = m;
+        return c;
+    }
 };
 
 // An unsigned little-endian integer of `width` bytes at `offset`, unscaled.
 constexpr ValueSpec V(const char* key, const char* unit, uint8_t offset, uint8_t width) {
     return ValueSpec{key, unit, offset, width, false, ByteOrder::kLittle, 1, 0, 0,
                      0,   0,    false,  false, 0,     Transform::kNone,   0, 0, 0,
-                     0};
+                     0,   1,    0};
 }
 
 // A fixed byte that tells a model's payload from others under the same identifier.
@@ -151,6 +172,9 @@ struct ModelSpec {
     const ValueSpec* values;
     uint8_t valueCount;
     FormatFunction format;  // run after the values, when set
+    // A second row for a model another row already names (the same format under an older
+    // identifier, or without the name that tells models apart): not counted again.
+    bool alias;
 
     constexpr ModelSpec Name(const char* prefix) const {
         ModelSpec c = *this;
@@ -169,6 +193,11 @@ struct ModelSpec {
         c.valueCount = uint8_t(N);
         return c;
     }
+    constexpr ModelSpec Alias() const {
+        ModelSpec c = *this;
+        c.alias = true;
+        return c;
+    }
     constexpr ModelSpec Code(FormatFunction f) const {
         ModelSpec c = *this;
         c.format = f;
@@ -180,12 +209,20 @@ constexpr ModelSpec M(const char* brand, const char* model, Carrier carrier, uin
                       uint8_t minSize, uint8_t maxSize) {
     return ModelSpec{brand,   model,   carrier, id,
                      minSize, maxSize, nullptr, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
-                     0,       nullptr, 0,       nullptr};
+                     0,       nullptr, 0,       nullptr,
+                     false};
 }
 
 // The table, in the order rows are tried for one identifier.
 const ModelSpec* Models();
+size_t RowCount();
+// The models, without the rows that only repeat one.
 size_t ModelCount();
+
+// The formats that need code of their own (sensor_formats.cpp).
+bool DecodeQingpingObjects(const Payload& payload, SensorReading& out);
+bool DecodeMopekaLevel(const Payload& payload, SensorReading& out);
+bool DecodeInodeMeter(const Payload& payload, SensorReading& out);
 
 // Reads one value spec into `out` (with its Fahrenheit twin for a temperature), or into
 // `out.dropped` when it cannot be true. Skips it when the payload is too short for it.
