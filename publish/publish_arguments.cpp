@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "publish/advertiser_message.h"
-#include "publish/secret_file.h"
+#include "secrets/secret_file.h"
 
 namespace quorrel {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "publish/publish_arguments.h"
-#include "publish/secret_file.h"
+#include "secrets/secret_file.h"
 
 namespace quorrel {
 namespace {

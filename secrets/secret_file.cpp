@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "publish/secret_file.h"
+#include "secrets/secret_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dissect/sensors/tests/sensor_test_adverts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace quorrel {
+
+std::vector<uint8_t> Hex(const std::string& text) {
+    std::vector<uint8_t> bytes;
+    std::string digits;
+    for (char c : text) {
+        if (c != ' ')
+            digits += c;
+    }
+    for (size_t i = 0; i + 1 < digits.size(); i += 2)
+        bytes.push_back(uint8_t(std::stoi(digits.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+TestAdvert::TestAdvert(uint16_t uuid, const std::string& serviceDataHex, const std::string& address,
+                       const std::string& name)
+    : serviceData_(Hex(serviceDataHex)) {
+    unsigned parts[6] = {};
+    EXPECT_EQ(std::sscanf(address.c_str(), "%x:%x:%x:%x:%x:%x", &parts[0], &parts[1], &parts[2],
+                          &parts[3], &parts[4], &parts[5]),
+              6);
+    for (int i = 0; i < 6; ++i)
+        address_[i] = uint8_t(parts[i]);
+    block_ = {0x02, 0x01, 0x06};
+    block_.push_back(uint8_t(3 + serviceData_.size()));
+    block_.push_back(0x16);
+    block_.push_back(uint8_t(uuid & 0xFF));
+    block_.push_back(uint8_t(uuid >> 8));
+    block_.insert(block_.end(), serviceData_.begin(), serviceData_.end());
+    if (!name.empty()) {
+        block_.push_back(uint8_t(1 + name.size()));
+        block_.push_back(0x09);
+        block_.insert(block_.end(), name.begin(), name.end());
+    }
+}
+
+SensorAdvert TestAdvert::View() const {
+    SensorAdvert advert;
+    advert.block = block_.data();
+    advert.size = block_.size();
+    std::copy(address_, address_ + 6, advert.address);
+    return advert;
+}
+
+SensorKeys KeysOf(const std::string& text) {
+    SensorKeys keys;
+    EXPECT_EQ(keys.Parse(text), "");
+    return keys;
+}
+
+const SensorValue* ValueOf(const SensorReading& reading, const std::string& key) {
+    for (const SensorValue& value : reading.values) {
+        if (key == value.key)
+            return &value;
+    }
+    return nullptr;
+}
+
+void ExpectPrefixesGiveNoWrongValue(const TestAdvert& advert, Decoder decode,
+                                    const SensorKeys* keys) {
+    const std::vector<uint8_t>& data = advert.ServiceData();
+    SensorReading whole;
+    decode(advert.View(), data.data(), data.size(), keys, whole);
+    for (size_t size = 0; size < data.size(); ++size) {
+        std::unique_ptr<uint8_t[]> prefix(new uint8_t[size ? size : 1]);
+        std::copy(data.begin(), data.begin() + long(size), prefix.get());
+        SensorReading part;
+        decode(advert.View(), prefix.get(), size, keys, part);
+        for (const SensorValue& value : part.values) {
+            const SensorValue* full = ValueOf(whole, value.key);
+            ASSERT_TRUE(full) << value.key << " from the first " << size << " bytes";
+            EXPECT_EQ(value.number, full->number) << value.key << ", " << size << " bytes";
+        }
+    }
+}
+
+}  // namespace quorrel

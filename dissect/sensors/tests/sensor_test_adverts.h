@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Adverts for the sensor format tests, built from hex as the formats' documents print them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dissect/sensors/format_decoders.h"
+#include "dissect/sensors/sensor_keys.h"
+
+namespace quorrel {
+
+std::vector<uint8_t> Hex(const std::string& text);  // spaces allowed
+
+// A block of a flags structure, one service data structure and, if given, a complete name.
+class TestAdvert {
+public:
+    TestAdvert(uint16_t uuid, const std::string& serviceDataHex, const std::string& address,
+               const std::string& name = "");
+
+    SensorAdvert View() const;
+    const std::vector<uint8_t>& ServiceData() const { return serviceData_; }
+
+private:
+    std::vector<uint8_t> block_;
+    std::vector<uint8_t> serviceData_;
+    uint8_t address_[6] = {};
+};
+
+// Keys parsed from text; the test fails if the text is not accepted.
+SensorKeys KeysOf(const std::string& text);
+
+using Decoder = bool (*)(const SensorAdvert&, const uint8_t*, size_t, const SensorKeys*,
+                         SensorReading&);
+
+// A value of the reading by key, or nullptr.
+const SensorValue* ValueOf(const SensorReading& reading, const std::string& key);
+
+// Decodes every prefix of the advert's service data, each in a buffer of exactly its size
+// so that a read past the end is a read past the allocation. Each prefix must give only
+// values the whole advert gives, with the same numbers.
+void ExpectPrefixesGiveNoWrongValue(const TestAdvert& advert, Decoder decode,
+                                    const SensorKeys* keys);
+
+}  // namespace quorrel
