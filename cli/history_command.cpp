@@ -37,6 +37,9 @@ const char* const kUsage =
     "  --stats          the statistics view of the period (the default)\n"
     "  --minutes        one row per minute for the advertiser of --address: the minute,\n"
     "                   the count, the lowest, highest and mean RSSI of every scanner\n"
+    "  --values         one row per minute and reading for the sensor of --address: the\n"
+    "                   minute, the key (tempc, hum, batt, ...), the count, the lowest,\n"
+    "                   highest, mean and latest value\n"
     "Without --since and --until the whole history counts, with each advertiser's totals\n"
     "(kept also when old minutes are deleted); with either, every minute that overlaps the\n"
     "period counts in full.\n"
@@ -51,6 +54,7 @@ struct HistoryArgs {
     HistoryPeriod period;
     std::optional<std::string> address;
     bool minutes = false;
+    bool values = false;
     ViewOptions view;
     ExportTargets exports;
 };
@@ -97,6 +101,8 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Histo
             parsed.address = value;
         } else if (arg == "--minutes") {
             parsed.minutes = true;
+        } else if (arg == "--values") {
+            parsed.values = true;
         } else {
             OptionResult taken = TakeViewOption(args, i, parsed.view, error);
             if (taken == OptionResult::kNotMine)
@@ -114,6 +120,10 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Histo
         return std::string("--minutes and the statistics view exclude each other");
     if (parsed.minutes && !parsed.address)
         return std::string("--minutes needs --address");
+    if (parsed.values && (parsed.minutes || view.stats || parsed.exports.stats))
+        return std::string("--values excludes --minutes and the statistics view");
+    if (parsed.values && !parsed.address)
+        return std::string("--values needs --address");
     if (parsed.path.empty())
         return std::string("no --store PATH, and neither XDG_DATA_HOME nor HOME is set");
     return std::nullopt;
@@ -138,14 +148,33 @@ int PrintStats(Database& db, const HistoryArgs& args) {
     return allWritten && !outputFailed ? 0 : 1;
 }
 
-std::string MeanText(const MinuteRow& row, const RegionalSettings& regional) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", double(row.rssiSum) / double(row.count));
-    std::string mean = text;
-    size_t point = mean.find('.');
+// The number with `decimals` decimals and the regional decimal separator.
+std::string DecimalText(double value, int decimals, const RegionalSettings& regional) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string number = text;
+    size_t point = number.find('.');
     if (point != std::string::npos)
-        mean.replace(point, 1, regional.decimalSeparator);
-    return mean;
+        number.replace(point, 1, regional.decimalSeparator);
+    return number;
+}
+
+std::string MeanText(const MinuteRow& row, const RegionalSettings& regional) {
+    return DecimalText(double(row.rssiSum) / double(row.count), 1, regional);
+}
+
+// A reading as short as it can be without losing what sensors send: at most three
+// decimals, trailing zeros left out (21.9, 100, 1013.25).
+std::string ReadingText(double value, const RegionalSettings& regional) {
+    std::string text = DecimalText(value, 3, regional);
+    size_t separator = text.rfind(regional.decimalSeparator);
+    if (separator == std::string::npos)
+        return text;
+    size_t end = text.find_last_not_of('0');
+    if (end == separator + regional.decimalSeparator.size() - 1)
+        end = separator - 1;
+    text.erase(end + 1);
+    return text == "-0" ? "0" : text;
 }
 
 int PrintMinutes(Database& db, const HistoryArgs& args) {
@@ -155,6 +184,24 @@ int PrintMinutes(Database& db, const HistoryArgs& args) {
         std::string line = TimeText(row.minuteUs / 1'000'000) + '\t' + std::to_string(row.count) +
                            '\t' + std::to_string(row.lowest) + '\t' + std::to_string(row.highest) +
                            '\t' + MeanText(row, regional) + '\n';
+        std::fputs(line.c_str(), stdout);
+    }
+    if (std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "%serror writing the output\n", kPrefix);
+        return 1;
+    }
+    return 0;
+}
+
+int PrintValues(Database& db, const HistoryArgs& args) {
+    RegionalSettings regional = SystemRegionalSettings();
+    std::fputs("minute\tkey\tcount\tlowest\thighest\tmean\tlatest\n", stdout);
+    for (const ValueMinuteRow& row : ReadValueMinuteRows(db, *args.address, args.period)) {
+        std::string line = TimeText(row.minuteUs / 1'000'000) + '\t' + row.key + '\t' +
+                           std::to_string(row.count) + '\t' + ReadingText(row.lowest, regional) +
+                           '\t' + ReadingText(row.highest, regional) + '\t' +
+                           ReadingText(row.mean, regional) + '\t' +
+                           ReadingText(row.latest, regional) + '\n';
         std::fputs(line.c_str(), stdout);
     }
     if (std::fflush(stdout) != 0) {
@@ -178,6 +225,8 @@ int RunHistoryCommand(const std::vector<std::string>& args) {
         return UsageError(*error);
     try {
         Database db = OpenHistoryForReading(parsed.path);
+        if (parsed.values)
+            return PrintValues(db, parsed);
         return parsed.minutes ? PrintMinutes(db, parsed) : PrintStats(db, parsed);
     } catch (const StoreError& error) {
         std::fprintf(stderr, "%scannot read the history database %s (%s)\n", kPrefix,

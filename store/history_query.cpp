@@ -87,6 +87,12 @@ WHERE a.address = ?3 AND m.minute_us > ?1 AND m.minute_us < ?2
 GROUP BY m.minute_us
 ORDER BY m.minute_us)sql";
 
+const char* const kValueMinutes = R"sql(
+SELECT v.minute_us, v.key, v.count, v.lowest, v.highest, v.sum, v.latest
+FROM value_minutes AS v JOIN advertisers AS a ON a.id = v.advertiser_id
+WHERE a.address = ?3 AND v.minute_us > ?1 AND v.minute_us < ?2
+ORDER BY v.minute_us, v.key)sql";
+
 }  // namespace
 
 Database OpenHistoryForReading(const std::string& path) {
@@ -126,6 +132,28 @@ std::vector<MinuteRow> ReadMinuteRows(Database& db, const std::string& address,
         row.lowest = static_cast<int32_t>(s.Int(2));
         row.highest = static_cast<int32_t>(s.Int(3));
         row.rssiSum = s.Int(4);
+    }
+    return rows;
+}
+
+std::vector<ValueMinuteRow> ReadValueMinuteRows(Database& db, const std::string& address,
+                                                const HistoryPeriod& period) {
+    std::vector<ValueMinuteRow> rows;
+    // Read-only, the file is not migrated: a version-1 file simply has no readings.
+    if (ReadSchemaVersion(db) < 2)
+        return rows;
+    Statement s = db.Prepare(kValueMinutes);
+    BindMinuteBounds(s, period);
+    s.BindText(3, address);
+    while (s.Step()) {
+        ValueMinuteRow& row = rows.emplace_back();
+        row.minuteUs = s.Int(0);
+        row.key = s.Text(1);
+        row.count = s.Int(2);
+        row.lowest = s.Double(3);
+        row.highest = s.Double(4);
+        row.mean = row.count > 0 ? s.Double(5) / double(row.count) : 0;
+        row.latest = s.Double(6);
     }
     return rows;
 }

@@ -31,6 +31,17 @@ struct MinuteRow {
     int64_t rssiSum = 0;
 };
 
+// One value key of one advertiser in one minute.
+struct ValueMinuteRow {
+    int64_t minuteUs = 0;
+    std::string key;
+    int64_t count = 0;
+    double lowest = 0;
+    double highest = 0;
+    double mean = 0;
+    double latest = 0;
+};
+
 // Throws StoreError when the file is missing, locked, damaged or not a history database.
 Database OpenHistoryForReading(const std::string& path);
 
@@ -43,5 +54,10 @@ std::vector<SightingRecord> ReadPeriodRecords(Database& db, const HistoryPeriod&
 // The minutes of one advertiser in the period, all scanners together, oldest first.
 std::vector<MinuteRow> ReadMinuteRows(Database& db, const std::string& address,
                                       const HistoryPeriod& period);
+
+// The readings of one advertiser in the period, by minute and then key, oldest first. A
+// file written before readings were kept has none.
+std::vector<ValueMinuteRow> ReadValueMinuteRows(Database& db, const std::string& address,
+                                                const HistoryPeriod& period);
 
 }  // namespace quorrel

@@ -63,6 +63,18 @@ ON CONFLICT (advertiser_id, minute_us, scanner_id) DO UPDATE SET
     last_seen_us = max(last_seen_us, excluded.last_seen_us),
     latest_rssi = excluded.latest_rssi)sql";
 
+const char* const kUpsertValueMinute = R"sql(
+INSERT INTO value_minutes (advertiser_id, minute_us, key, count, lowest, highest, sum, latest,
+                           last_seen_us)
+VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)
+ON CONFLICT (advertiser_id, minute_us, key) DO UPDATE SET
+    count = count + excluded.count,
+    lowest = min(lowest, excluded.lowest),
+    highest = max(highest, excluded.highest),
+    sum = sum + excluded.sum,
+    latest = excluded.latest,
+    last_seen_us = max(last_seen_us, excluded.last_seen_us))sql";
+
 // Rolls back unless committed, so that an error leaves no half-written batch behind.
 class Transaction {
 public:
@@ -94,7 +106,8 @@ HistoryWriter::HistoryWriter(const std::string& path, const std::string& program
       sessionId_(StartSession(db_, program, nowUs)),
       upsertScanner_(db_.Prepare(kUpsertScanner)),
       upsertAdvertiser_(db_.Prepare(kUpsertAdvertiser)),
-      upsertMinute_(db_.Prepare(kUpsertMinute)) {}
+      upsertMinute_(db_.Prepare(kUpsertMinute)),
+      upsertValueMinute_(db_.Prepare(kUpsertValueMinute)) {}
 
 void HistoryWriter::Write(const ReportBatch& batch) {
     Transaction transaction(db_);
@@ -106,6 +119,8 @@ void HistoryWriter::Write(const ReportBatch& batch) {
         advertiserIds.push_back(WriteAdvertiser(sums));
     for (const MinuteSums& minute : batch.minutes())
         WriteMinute(minute, advertiserIds[minute.advertiser]);
+    for (const ValueMinuteSums& values : batch.valueMinutes())
+        WriteValueMinute(values, advertiserIds[values.advertiser]);
     transaction.Commit();
 }
 
@@ -153,7 +168,18 @@ void HistoryWriter::WriteMinute(const MinuteSums& minute, int64_t advertiserId) 
     s.Run();
 }
 
+void HistoryWriter::WriteValueMinute(const ValueMinuteSums& values, int64_t advertiserId) {
+    Statement& s = upsertValueMinute_;
+    s.Bind(1, advertiserId).Bind(2, values.minuteUs).BindText(3, values.key);
+    s.Bind(4, values.count).BindDouble(5, values.lowest).BindDouble(6, values.highest);
+    s.BindDouble(7, values.sum).BindDouble(8, values.latest).Bind(9, values.lastUs);
+    s.Run();
+}
+
 int64_t HistoryWriter::DeleteMinutesBefore(int64_t limitUs) {
+    // The readings are kept exactly as long as the RSSI of the same minutes.
+    Statement removeValues = db_.Prepare("DELETE FROM value_minutes WHERE minute_us < ?1");
+    removeValues.Bind(1, limitUs).Run();
     Statement remove = db_.Prepare("DELETE FROM rssi_minutes WHERE minute_us < ?1");
     remove.Bind(1, limitUs).Run();
     return sqlite3_changes64(db_.get());

@@ -23,7 +23,7 @@ public:
     // is kept and StoreError is thrown.
     void Write(const ReportBatch& batch);
 
-    // Deletes the minute rows that began before `limitUs`; returns how many.
+    // Deletes the minute rows (RSSI and readings) that began before `limitUs`; returns how many.
     int64_t DeleteMinutesBefore(int64_t limitUs);
 
     // Notes the end of the session.
@@ -36,6 +36,7 @@ private:
     int64_t ScannerId(uint32_t sourceId);
     int64_t WriteAdvertiser(const AdvertiserSums& sums);
     void WriteMinute(const MinuteSums& minute, int64_t advertiserId);
+    void WriteValueMinute(const ValueMinuteSums& values, int64_t advertiserId);
 
     Database db_;
     int64_t sessionId_ = 0;
@@ -43,6 +44,7 @@ private:
     Statement upsertScanner_;
     Statement upsertAdvertiser_;
     Statement upsertMinute_;
+    Statement upsertValueMinute_;
     std::unordered_map<uint32_t, int64_t> scannerIds_;  // source id -> scanners.id
 };
 

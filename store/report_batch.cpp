@@ -24,6 +24,40 @@ size_t ReportBatch::MinuteKeyHash::operator()(const MinuteKey& key) const {
     return static_cast<size_t>(h);
 }
 
+size_t ReportBatch::ValueKeyHash::operator()(const ValueKey& key) const {
+    uint64_t h = key.advertiser * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<uint64_t>(key.minuteUs) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+    h ^= reinterpret_cast<uintptr_t>(key.key) + 0x85EBCA77C2B2AE63ull + (h << 6) + (h >> 2);
+    return static_cast<size_t>(h);
+}
+
+void ReportBatch::Add(const StoredValues& values) {
+    std::string_view address(values.address, strnlen(values.address, sizeof values.address));
+    auto known = advertiserIndex_.find(address);
+    if (known == advertiserIndex_.end())
+        return;
+    const int64_t minuteUs = MinuteStart(values.timeUs);
+    for (size_t i = 0; i < std::min<size_t>(values.count, StoredValues::kMax); ++i) {
+        const StoredValue& value = values.values[i];
+        ValueKey key{known->second, minuteUs, value.key};
+        auto [slot, added] = valueIndex_.emplace(key, valueMinutes_.size());
+        if (added) {
+            ValueMinuteSums& sums = valueMinutes_.emplace_back();
+            sums.advertiser = key.advertiser;
+            sums.minuteUs = minuteUs;
+            sums.key = value.key;
+            sums.lowest = sums.highest = value.number;
+        }
+        ValueMinuteSums& sums = valueMinutes_[slot->second];
+        sums.count += 1;
+        sums.lowest = std::min(sums.lowest, value.number);
+        sums.highest = std::max(sums.highest, value.number);
+        sums.sum += value.number;
+        sums.latest = value.number;
+        sums.lastUs = std::max(sums.lastUs, values.timeUs);
+    }
+}
+
 void ReportBatch::Add(const StoredReport& report) {
     ++reports_;
     std::string_view address(report.address, strnlen(report.address, sizeof report.address));
@@ -78,6 +112,8 @@ void ReportBatch::Clear() {
     minuteIndex_.clear();
     minutes_.clear();
     sources_.clear();
+    valueIndex_.clear();
+    valueMinutes_.clear();
     reports_ = 0;
 }
 

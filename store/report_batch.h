@@ -36,6 +36,19 @@ struct MinuteSums {
     int32_t latest = 0;
 };
 
+// One value key of one advertiser in one minute, over all sources.
+struct ValueMinuteSums {
+    size_t advertiser = 0;  // index into ReportBatch::advertisers()
+    int64_t minuteUs = 0;
+    const char* key = "";
+    int64_t count = 0;
+    double lowest = 0;
+    double highest = 0;
+    double sum = 0;
+    double latest = 0;
+    int64_t lastUs = 0;
+};
+
 // The start of the minute that holds `timeUs`, also before 1970.
 int64_t MinuteStart(int64_t timeUs);
 
@@ -43,6 +56,9 @@ class ReportBatch {
 public:
     void Add(const StoredReport& report);
     void Add(const StoredSource& source) { sources_.push_back(source); }
+    // Readings of an advertiser whose report this batch holds; others are ignored (their
+    // report was dropped with a full queue, and a value without its advertiser has no row).
+    void Add(const StoredValues& values);
 
     bool empty() const { return advertisers_.empty() && sources_.empty(); }
     void Clear();
@@ -51,6 +67,7 @@ public:
     const std::deque<AdvertiserSums>& advertisers() const { return advertisers_; }
     const std::vector<MinuteSums>& minutes() const { return minutes_; }
     const std::vector<StoredSource>& sources() const { return sources_; }
+    const std::vector<ValueMinuteSums>& valueMinutes() const { return valueMinutes_; }
     int64_t reportCount() const { return reports_; }
 
 private:
@@ -66,6 +83,18 @@ private:
     struct MinuteKeyHash {
         size_t operator()(const MinuteKey& key) const;
     };
+    // Keys are static texts, so their pointers tell them apart.
+    struct ValueKey {
+        size_t advertiser;
+        int64_t minuteUs;
+        const char* key;
+        bool operator==(const ValueKey& other) const {
+            return advertiser == other.advertiser && minuteUs == other.minuteUs && key == other.key;
+        }
+    };
+    struct ValueKeyHash {
+        size_t operator()(const ValueKey& key) const;
+    };
 
     // A deque keeps each element in place as it grows, so the index may hold views into it.
     std::deque<AdvertiserSums> advertisers_;
@@ -73,6 +102,8 @@ private:
     std::vector<MinuteSums> minutes_;
     std::unordered_map<MinuteKey, size_t, MinuteKeyHash> minuteIndex_;
     std::vector<StoredSource> sources_;
+    std::vector<ValueMinuteSums> valueMinutes_;
+    std::unordered_map<ValueKey, size_t, ValueKeyHash> valueIndex_;
     int64_t reports_ = 0;
 };
 

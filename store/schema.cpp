@@ -55,6 +55,22 @@ CREATE TABLE rssi_minutes (
 ) WITHOUT ROWID;
 CREATE INDEX rssi_minutes_by_minute ON rssi_minutes (minute_us);
 )sql",
+    // 2: sensors' readings by the minute, one row per advertiser, minute and value key.
+    R"sql(
+CREATE TABLE value_minutes (
+    advertiser_id INTEGER NOT NULL REFERENCES advertisers(id),
+    minute_us INTEGER NOT NULL,
+    key TEXT NOT NULL,
+    count INTEGER NOT NULL,
+    lowest REAL NOT NULL,
+    highest REAL NOT NULL,
+    sum REAL NOT NULL,
+    latest REAL NOT NULL,
+    last_seen_us INTEGER NOT NULL,
+    PRIMARY KEY (advertiser_id, minute_us, key)
+) WITHOUT ROWID;
+CREATE INDEX value_minutes_by_minute ON value_minutes (minute_us);
+)sql",
 };
 
 constexpr int kMigrationCount = sizeof kMigrations / sizeof kMigrations[0];

@@ -61,6 +61,11 @@ Statement& Statement::Bind(int index, int64_t value) {
     return *this;
 }
 
+Statement& Statement::BindDouble(int index, double value) {
+    db_->Check(sqlite3_bind_double(stmt_, index, value), "binding a number");
+    return *this;
+}
+
 Statement& Statement::BindText(int index, std::string_view text) {
     db_->Check(sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
                                  SQLITE_TRANSIENT),

@@ -63,6 +63,7 @@ public:
 
     // Parameters count from 1, as in SQLite.
     Statement& Bind(int index, int64_t value);
+    Statement& BindDouble(int index, double value);
     Statement& BindText(int index, std::string_view text);
     // An empty blob is bound as NULL only when `nullWhenEmpty` is set.
     Statement& BindBlob(int index, const void* data, size_t size, bool nullWhenEmpty = false);
@@ -75,6 +76,7 @@ public:
     void Reset();
 
     int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+    double Double(int column) const { return sqlite3_column_double(stmt_, column); }
     bool IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
     std::string Text(int column) const;  // text or blob bytes as they are
 

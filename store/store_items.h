@@ -35,7 +35,23 @@ struct StoredReport {
     uint8_t advData[128] = {};
 };
 
-using StoreItem = std::variant<StoredReport, StoredSource>;
+// One reading of a sensor, kept by the minute beside the report that carried it.
+struct StoredValue {
+    const char* key = "";  // a static key text ("tempc", "hum", ...)
+    double number = 0;
+};
+
+// The readings a sensor's report carried; handed right after that report. Fixed fields, no
+// larger than a report, so that the items stay as cheap to queue as before.
+struct StoredValues {
+    static constexpr size_t kMax = 16;
+    int64_t timeUs = 0;
+    char address[sizeof SightingRecord::mac] = {};
+    uint8_t count = 0;
+    StoredValue values[kMax];
+};
+
+using StoreItem = std::variant<StoredReport, StoredSource, StoredValues>;
 
 // Copies what the store keeps of a report from the record it updated. Advertising data
 // beyond the field is cut.

@@ -89,6 +89,17 @@ HistoryOptions OptionsFor(const std::string& path, std::vector<std::string>* mes
     return options;
 }
 
+// The readings a sensor's report carried, as the tap hands them over.
+StoredValues Readings(int64_t timeUs, const char* address,
+                      std::initializer_list<StoredValue> values) {
+    StoredValues readings;
+    readings.timeUs = timeUs;
+    std::snprintf(readings.address, sizeof readings.address, "%s", address);
+    for (const StoredValue& value : values)
+        readings.values[readings.count++] = value;
+    return readings;
+}
+
 int64_t QueryNumber(Database& db, const char* sql) {
     Statement s = db.Prepare(sql);
     s.Step();
@@ -181,6 +192,14 @@ TEST(HistoryStore, ASecondSessionAddsToTheSameRows) {
     EXPECT_EQ(ReadSchemaVersion(db), kSchemaVersion);
 }
 
+// Each report followed by a reading, as a sensor's reports come.
+void PlayWithReadings(const std::vector<Heard>& script, SightingTable& table, HistoryStore& store) {
+    for (const Heard& heard : script) {
+        Play({heard}, table, &store);
+        store.Submit(Readings(heard.timeUs, heard.address, {{"tempc", 20}}));
+    }
+}
+
 TEST(HistoryStore, MinutesBeyondTheRetentionAreDeletedAndTotalsKept) {
     int64_t now = NowUs();
     std::vector<Heard> script = {
@@ -196,21 +215,120 @@ TEST(HistoryStore, MinutesBeyondTheRetentionAreDeletedAndTotalsKept) {
             options.retention = std::chrono::hours(1);
             options.retentionCheck = std::chrono::seconds(0);  // after every commit
             HistoryStore store(options);
-            Play(script, live, &store);
+            PlayWithReadings(script, live, store);
             store.Flush();  // commits the old minute, which the next check deletes
             store.Flush();
         } else {
             {
                 HistoryStore store(options);
-                Play(script, live, &store);
+                PlayWithReadings(script, live, store);
             }
             options.retention = std::chrono::hours(1);
             HistoryStore store(options);
         }
         Database db = OpenHistoryForReading(dir.File("h.sqlite"));
         EXPECT_EQ(ReadMinuteRows(db, "AA:AA:AA:AA:AA:AA", {}).size(), 1u);
+        EXPECT_EQ(ReadValueMinuteRows(db, "AA:AA:AA:AA:AA:AA", {}).size(), 1u);
         ExpectSameRecords(ReadPeriodRecords(db, {}, std::nullopt), live);
     }
+}
+
+TEST(HistoryStore, ReadingsAreSummedByMinuteAndKey) {
+    TempDir dir;
+    SightingTable live;
+    const char* sensor = "6B:CD:FE:4D:AB:10";
+    {
+        HistoryStore store(OptionsFor(dir.File("h.sqlite")));
+        // Readings go with the report before them, as the tap hands them over.
+        Play({kScript[0]}, live, &store);
+        store.Submit(Readings(kScript[0].timeUs, sensor, {{"tempc", 21.5}, {"hum", 40}}));
+        Play({kScript[2]}, live, &store);
+        store.Submit(Readings(kScript[2].timeUs, sensor, {{"tempc", 22.5}, {"hum", 44}}));
+        store.Flush();  // the next minute's reading in a batch of its own adds to the rows
+        Play({kScript[3]}, live, &store);
+        store.Submit(Readings(kScript[3].timeUs, sensor, {{"tempc", -3.25}}));
+        // Readings of an advertiser the batch holds no report of have no row to go to.
+        store.Submit(Readings(kScript[3].timeUs, "00:00:00:00:00:01", {{"tempc", 1}}));
+    }
+    Database db = OpenHistoryForReading(dir.File("h.sqlite"));
+    std::vector<ValueMinuteRow> rows = ReadValueMinuteRows(db, sensor, {});
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].minuteUs, kT0);
+    EXPECT_EQ(rows[0].key, "hum");
+    EXPECT_EQ(rows[0].count, 2);
+    EXPECT_DOUBLE_EQ(rows[0].mean, 42);
+    EXPECT_EQ(rows[1].key, "tempc");
+    EXPECT_DOUBLE_EQ(rows[1].lowest, 21.5);
+    EXPECT_DOUBLE_EQ(rows[1].highest, 22.5);
+    EXPECT_DOUBLE_EQ(rows[1].latest, 22.5);
+    EXPECT_EQ(rows[2].minuteUs, kT0 + kMinute);
+    EXPECT_DOUBLE_EQ(rows[2].latest, -3.25);
+    EXPECT_EQ(ReadValueMinuteRows(db, sensor, {kT0 + kMinute + 1, std::nullopt}).size(), 1u);
+    EXPECT_TRUE(ReadValueMinuteRows(db, "00:00:00:00:00:01", {}).empty());
+}
+
+// A file as the first version of the store wrote it, with one advertiser and its minute.
+void WriteVersionOneFile(const std::string& path) {
+    Database db(path, Database::Mode::kReadWrite);
+    db.Execute(R"sql(
+CREATE TABLE schema_version (version INTEGER NOT NULL);
+INSERT INTO schema_version (version) VALUES (1);
+CREATE TABLE sessions (id INTEGER PRIMARY KEY, started_us INTEGER NOT NULL, ended_us INTEGER,
+                       program TEXT NOT NULL);
+CREATE TABLE scanners (id INTEGER PRIMARY KEY,
+                       session_id INTEGER NOT NULL REFERENCES sessions(id),
+                       source_id INTEGER NOT NULL, kind TEXT NOT NULL, name TEXT NOT NULL,
+                       path TEXT NOT NULL, UNIQUE (session_id, source_id));
+CREATE TABLE advertisers (id INTEGER PRIMARY KEY, address TEXT NOT NULL UNIQUE,
+                          first_seen_us INTEGER NOT NULL, last_seen_us INTEGER NOT NULL,
+                          count INTEGER NOT NULL, latest_rssi INTEGER NOT NULL,
+                          lowest_rssi INTEGER NOT NULL, highest_rssi INTEGER NOT NULL,
+                          name BLOB, remark TEXT, adv_data BLOB);
+CREATE TABLE rssi_minutes (advertiser_id INTEGER NOT NULL REFERENCES advertisers(id),
+                           minute_us INTEGER NOT NULL,
+                           scanner_id INTEGER NOT NULL REFERENCES scanners(id),
+                           count INTEGER NOT NULL, lowest_rssi INTEGER NOT NULL,
+                           highest_rssi INTEGER NOT NULL, rssi_sum INTEGER NOT NULL,
+                           first_seen_us INTEGER NOT NULL, last_seen_us INTEGER NOT NULL,
+                           latest_rssi INTEGER NOT NULL,
+                           PRIMARY KEY (advertiser_id, minute_us, scanner_id)) WITHOUT ROWID;
+CREATE INDEX rssi_minutes_by_minute ON rssi_minutes (minute_us);
+INSERT INTO sessions VALUES (1, 1799999000000000, 1799999100000000, 'quorrel');
+INSERT INTO scanners VALUES (1, 1, 0, 'scanner', 'Scanner 1', '/dev/hidraw0');
+INSERT INTO advertisers VALUES (1, '6B:CD:FE:4D:AB:10', 1799999940000000, 1799999950000000,
+                                4, -61, -70, -50, NULL, NULL, x'020106');
+INSERT INTO rssi_minutes VALUES (1, 1799999940000000, 1, 4, -70, -50, -240,
+                                 1799999940000000, 1799999950000000, -61);
+)sql");
+}
+
+TEST(HistoryStore, AVersionOneFileIsMigratedInPlaceAndKeepsItsRows) {
+    TempDir dir;
+    const std::string path = dir.File("old.sqlite");
+    WriteVersionOneFile(path);
+    {
+        // Read-only, an old file is read as it is: it has no readings yet.
+        Database db = OpenHistoryForReading(path);
+        EXPECT_EQ(ReadSchemaVersion(db), 1);
+        EXPECT_TRUE(ReadValueMinuteRows(db, "6B:CD:FE:4D:AB:10", {}).empty());
+    }
+    SightingTable live;
+    {
+        HistoryStore store(OptionsFor(path));
+        Play({kScript[0]}, live, &store);
+        store.Submit(Readings(kScript[0].timeUs, "6B:CD:FE:4D:AB:10", {{"batt", 87}}));
+    }
+    Database db = OpenHistoryForReading(path);
+    EXPECT_EQ(ReadSchemaVersion(db), kSchemaVersion);
+    std::vector<SightingRecord> records = ReadPeriodRecords(db, {}, std::nullopt);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].count, 5);  // the old file's four and the new report
+    EXPECT_EQ(records[0].minRssi, -70);
+    EXPECT_EQ(ReadMinuteRows(db, "6B:CD:FE:4D:AB:10", {}).size(), 2u);
+    std::vector<ValueMinuteRow> values = ReadValueMinuteRows(db, "6B:CD:FE:4D:AB:10", {});
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0].key, "batt");
+    EXPECT_DOUBLE_EQ(values[0].latest, 87);
 }
 
 }  // namespace
