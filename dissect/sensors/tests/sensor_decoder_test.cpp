@@ -12,6 +12,7 @@
 
 #include "dissect/ad_dissector.h"
 #include "dissect/sensors/sensor_reading.h"
+#include "dissect/sensors/sensor_table.h"
 
 namespace quorrel {
 namespace {
@@ -352,6 +353,30 @@ TEST(SensorDecoder, OtherAdvertsAreNoSensor) {
         EXPECT_FALSE(decoded.found) << advert;
         EXPECT_FALSE(decoded.reading.Recognised()) << advert;
         EXPECT_TRUE(decoded.reading.values.empty()) << advert;
+    }
+}
+
+// A row that reads past the largest payload it accepts, or tests a byte the smallest may
+// lack, is a typo in the table: its value or its model would silently never show.
+TEST(SensorTable, EveryRowReadsInsideItsPayload) {
+    const sensors::ModelSpec* rows = sensors::Models();
+    for (size_t k = 0; k < sensors::RowCount(); ++k) {
+        const sensors::ModelSpec& row = rows[k];
+        SCOPED_TRACE(std::string(row.brand) + " " + row.model);
+        EXPECT_LE(row.minSize, row.maxSize);
+        for (uint8_t f = 0; f < row.fixedCount; ++f)
+            EXPECT_LT(row.fixed[f].offset, row.minSize);
+        for (uint8_t v = 0; v < row.valueCount; ++v) {
+            const sensors::ValueSpec& value = row.values[v];
+            if (value.key[0] == 0)
+                continue;
+            EXPECT_GE(value.width, 1) << value.key;
+            EXPECT_LE(value.width, 4) << value.key;
+            EXPECT_LE(value.offset + value.width, row.maxSize) << value.key;
+            if (value.condMask) {
+                EXPECT_LT(value.condOffset, row.minSize) << value.key;
+            }
+        }
     }
 }
 
