@@ -3,6 +3,10 @@
 //
 //   dissect_reports_per_s  advertising data blocks dissected into a tree per second of CPU
 //                          (the blocks are taken out of the reports beforehand)
+//   sensor_models          the device models the sensor decoders know
+//   dissect_sensor_reports_per_s
+//                          the same with the sensor decoders run on each dissection, over
+//                          the mix where every third report is a sensor's
 //   json_reports_per_s     reports through the pipeline and the JSON Lines tap, written to
 //                          /dev/null, per second of CPU: what quorrel-cli decode --json does
 //                          after reading its input, over 1,000,000 reports
@@ -18,6 +22,7 @@
 #include "decode/decoded_report.h"
 #include "dissect/ad_dissector.h"
 #include "dissect/json_lines_tap.h"
+#include "dissect/sensors/sensor_reading.h"
 #include "pipeline/pipeline.h"
 
 namespace quorrel {
@@ -55,6 +60,27 @@ double DissectRate(const std::vector<std::vector<uint8_t>>& blocks, int rounds) 
     const double cpu = ThreadCpuSeconds() - start;
     if (fields == 0)
         std::fprintf(stderr, "no fields dissected\n");
+    return double(blocks.size()) * rounds / cpu;
+}
+
+double DissectSensorRate(const std::vector<std::vector<uint8_t>>& blocks, int rounds) {
+    Dissection dissection;
+    SensorReading reading;
+    SensorAdvert advert;
+    advert.dissection = &dissection;
+    size_t sensors = 0;
+    const double start = ThreadCpuSeconds();
+    for (int round = 0; round < rounds; ++round) {
+        for (const std::vector<uint8_t>& block : blocks) {
+            DissectAdvData(block.data(), block.size(), dissection);
+            advert.block = block.data();
+            advert.size = block.size();
+            sensors += DecodeSensor(advert, nullptr, reading);
+        }
+    }
+    const double cpu = ThreadCpuSeconds() - start;
+    if (sensors == 0)
+        std::fprintf(stderr, "no sensors decoded\n");
     return double(blocks.size()) * rounds / cpu;
 }
 
@@ -109,6 +135,13 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 3; ++i)
         best = std::max(best, DissectRate(blocks, rounds));
     std::printf("dissect_reports_per_s=%.0f\n", best);
+    const auto sensorBlocks = AdvBlocks(BuildSensorMix());
+    DissectSensorRate(sensorBlocks, 1);  // warm-up
+    double bestSensors = 0;
+    for (int i = 0; i < 3; ++i)
+        bestSensors = std::max(bestSensors, DissectSensorRate(sensorBlocks, rounds));
+    std::printf("sensor_models=%zu\n", SensorModelCount());
+    std::printf("dissect_sensor_reports_per_s=%.0f\n", bestSensors);
     std::printf("json_reports_per_s=%.0f\n", JsonRate(reports));
     return 0;
 }

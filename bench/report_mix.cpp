@@ -46,7 +46,53 @@ std::vector<uint8_t> CounterReply(int count) {
     return reply;
 }
 
+// Sensors' advertising data, from the sensor decoders' test vectors.
+const char* const kSensorAdverts[] = {
+    "020106 0d0947564835303735 5f31323334 09ff88ec0003519e6400",
+    "020106 10161a18a4c138112233 00e8 2e 5a 0b8c 12",
+    "020106 12161a18332211 38c1a4 0809 9411 8c0b 5a 12 05",
+    "020106 1bff9904 0512fc5394c37c0004fffc040cac364200cdcbb8334c884f",
+    "0409737073 0aff660a03150010805908",
+    "020106 0fff6909c76b0406155e7b0605051600 0616 3dfd 774064",
+    "1b16cdfd 080eaabbccddeeff010422014c011204710072001302ed03",
+    "0dff5900035d41a4c150a8cc0323",
+    "0eff dc000471050332010301030a04",
+    "19ff 0207 210e0401000c0f016f030802681f1362012c018c00b9",
+    "0bff d5060006e2e7036a1c65",
+    "0c16 3dfd 6480d7020000000000",
+};
+
+std::vector<uint8_t> FromHex(const char* text) {
+    std::vector<uint8_t> bytes;
+    int high = -1;
+    for (const char* p = text; *p; ++p) {
+        if (*p == ' ')
+            continue;
+        const int digit = *p <= '9' ? *p - '0' : (*p | 0x20) - 'a' + 10;
+        if (high < 0) {
+            high = digit;
+        } else {
+            bytes.push_back(uint8_t(high << 4 | digit));
+            high = -1;
+        }
+    }
+    return bytes;
+}
+
 }  // namespace
+
+std::vector<std::vector<uint8_t>> BuildSensorMix() {
+    std::vector<std::vector<uint8_t>> reports = BuildMix();
+    std::mt19937 random(54321);
+    const size_t kinds = sizeof kSensorAdverts / sizeof kSensorAdverts[0];
+    for (size_t i = 0; i < reports.size(); i += 3) {
+        std::array<uint8_t, 6> address;
+        for (uint8_t& b : address)
+            b = uint8_t(random());
+        reports[i] = BuildScanReport(address, -60, FromHex(kSensorAdverts[i / 3 % kinds]));
+    }
+    return reports;
+}
 
 std::vector<std::vector<uint8_t>> BuildMix() {
     std::mt19937 random(12345);

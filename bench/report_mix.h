@@ -16,4 +16,8 @@ inline constexpr size_t kMixReports = 200000;
 // The same reports on every call.
 std::vector<std::vector<uint8_t>> BuildMix();
 
+// The same mix with every third report a sensor's advert (thermometers, a tank sensor,
+// a toothbrush, SwitchBot and Qingping devices, ...), for measuring the sensor decoders.
+std::vector<std::vector<uint8_t>> BuildSensorMix();
+
 }  // namespace quorrel

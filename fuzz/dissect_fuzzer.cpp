@@ -2,7 +2,9 @@
 // Feeds arbitrary bytes to the dissector as an advertising data block, on the heap at
 // exactly its size so any read past it is caught, and checks what every renderer relies
 // on: the structures tile the block from its start, every field lies inside it, depths
-// step down one level at a time, and each value text and the JSON line can be made.
+// step down one level at a time, and each value text and the JSON line can be made. The
+// sensor decoders then read the same block: a reading they give has a model and only
+// possible values.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 
 #include "dissect/ad_dissector.h"
 #include "dissect/json_lines.h"
+#include "dissect/sensors/sensor_reading.h"
 #include "dissect/value_text.h"
 
 namespace {
@@ -53,5 +56,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     header.address = "6B:CD:FE:4D:AB:10";
     AppendReportJson(line, header, block.get(), size, dissection);
     Check(!line.empty() && line.back() == '\n');
+
+    static SensorReading reading;
+    SensorAdvert advert;
+    advert.block = block.get();
+    advert.size = size;
+    advert.dissection = &dissection;
+    const bool found = DecodeSensor(advert, nullptr, reading);
+    Check(found == reading.Recognised());
+    Check(found || (reading.values.empty() && reading.dropped.empty()));
+    for (const SensorValue& value : reading.values) {
+        Check(value.key && value.key[0] && value.unit);
+        Check(value.number == value.number);  // never NaN
+    }
     return 0;
 }

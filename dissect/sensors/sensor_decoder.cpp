@@ -334,7 +334,7 @@ bool DecodeSensor(const SensorAdvert& advert, const SensorKeys* keys, SensorRead
     for (++k; k < count; ++k) {
         more.Clear();
         if (DecodeSpan(advert, parts, tries[k].serviceData, *tries[k].span, keys, more) &&
-            std::strcmp(more.brand, out.brand) == 0)
+            more.brand && out.brand && std::strcmp(more.brand, out.brand) == 0)
             Merge(more, out);
     }
     return true;

@@ -158,8 +158,9 @@ constexpr ValueSpec kSwitchBotMotion[] = {
     V("motion", "", 1, 1).Bits(6, 0x1).Bool(),
     V("batt", "%", 2, 1).Bits(0, 0x7F),
 };
+// In its switch mode, bit 6 is set while the Bot is off.
 constexpr ValueSpec kSwitchBotBot[] = {
-    V("on", "", 1, 1).Bits(6, 0x1).Bool(),
+    V("on", "", 1, 1).Bits(6, 0x1).Scale(-1, 0).Add(1).Bool().If(1, 0x80, 0x80),
     V("batt", "%", 2, 1).Bits(0, 0x7F),
 };
 constexpr ValueSpec kSwitchBotCurtain[] = {
@@ -296,6 +297,48 @@ constexpr ValueSpec kOria[] = {
     V("tempc", "°C", 10, 2).Be().Signed().Scale(0.01, 2),
     V("hum", "%", 12, 2).Be().Scale(0.01, 2),
     V("batt", "%", 14, 1),
+};
+
+// --- ThermoBeacon (WS02/WS08, companies 0x0010 and 0x0011): the address, battery in
+// millivolts, then sixteenths ---
+constexpr ValueSpec kThermoBeacon[] = {
+    V("volt", "V", 8, 2).Scale(0.001, 3),
+    V("tempc", "°C", 10, 2).Signed().Scale(1.0 / 16, 2),
+    V("hum", "%", 12, 2).Scale(1.0 / 16, 2),
+    V("time", "s", 14, 4),
+};
+
+// --- b-parasite soil sensor (service data 0x181A, protocol 1): big-endian values, the
+// humidity and soil moisture over 16 bits, the light only in the longer advert ---
+constexpr ValueSpec kBparasite[] = {
+    V("tempc", "°C", 4, 2).Be().Signed().Scale(0.001, 2),
+    V("hum", "%", 6, 2).Be().Scale(100.0 / 65535, 2),
+    V("moi", "%", 8, 2).Be().Scale(100.0 / 65535, 2),
+    V("lux", "lx", 16, 2).Be(),
+    V("volt", "V", 2, 2).Be().Scale(0.001, 3),
+};
+
+// --- April Brother N03 (company 0x03AB): the address, then eighths of a degree and half
+// percents ---
+constexpr ValueSpec kAprilBrotherN03[] = {
+    V("tempc", "°C", 7, 2).Signed().Scale(0.125, 3),
+    V("hum", "%", 9, 2).Scale(0.5, 1),
+    V("lux", "lx", 11, 2),
+    V("batt", "%", 6, 1),
+};
+
+// --- iBeacons whose major and minor are readings ---
+// Tilt hydrometer: degrees Fahrenheit and specific gravity in thousandths.
+constexpr ValueSpec kTilt[] = {
+    V("tempc", "°C", 18, 2).Be().Scale(5.0 / 9, 1).Add(-32 * 5.0 / 9),
+    V("gravity", "", 20, 2).Be().Scale(0.001, 3),
+    V("txpower", "dBm", 22, 1).Signed(),
+};
+// Jaalee F525: the Sensirion conversions, and the battery after the measured power.
+constexpr ValueSpec kJaalee[] = {
+    V("tempc", "°C", 18, 2).Be().Scale(175.0 / 65535, 2).Add(-45),
+    V("hum", "%", 20, 2).Be().Scale(100.0 / 65535, 2),
+    V("batt", "%", 23, 1),
 };
 
 // --- iNode energy meters: the readings need the meter's constant ---
@@ -438,6 +481,22 @@ constexpr ModelSpec kModels[] = {
         .Fix(0, 0x20)
         .Fix(1, 0x00)
         .Values(kEddystoneTlm),
+    M("ThermoBeacon", "WS02/WS08", kMfr, 0x0010, 18, 18).Fix(0, 0x00).Values(kThermoBeacon),
+    M("ThermoBeacon", "WS02/WS08", kMfr, 0x0011, 18, 18).Fix(0, 0x00).Values(kThermoBeacon).Alias(),
+    M("b-parasite", "BPv1.0-1.2", kSvc, 0x181A, 16, 18).Fix(0, 0x10, 0xF0).Values(kBparasite),
+    M("April Brother", "N03", kMfr, 0x03AB, 13, 13).Values(kAprilBrotherN03),
+    M("Tilt", "Hydrometer", kMfr, 0x004C, 23, 23)
+        .Fix(0, 0x02)
+        .Fix(1, 0x15)
+        .Fix(2, 0xA4)
+        .Fix(3, 0x95)
+        .Values(kTilt),
+    M("Jaalee", "F525", kMfr, 0x004C, 24, 24)
+        .Fix(0, 0x02)
+        .Fix(1, 0x15)
+        .Fix(16, 0xF5)
+        .Fix(17, 0x25)
+        .Values(kJaalee),
     M("Apple", "iBeacon", kMfr, 0x004C, 23, 23).Fix(0, 0x02).Fix(1, 0x15).Values(kIbeacon),
 };
 

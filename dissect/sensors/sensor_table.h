@@ -167,7 +167,7 @@ struct ModelSpec {
     uint8_t minSize;  // of the payload
     uint8_t maxSize;
     const char* namePrefix;  // nullptr: any name or none
-    FixedByte fixed[3];
+    FixedByte fixed[4];
     uint8_t fixedCount;
     const ValueSpec* values;
     uint8_t valueCount;
@@ -208,7 +208,7 @@ struct ModelSpec {
 constexpr ModelSpec M(const char* brand, const char* model, Carrier carrier, uint16_t id,
                       uint8_t minSize, uint8_t maxSize) {
     return ModelSpec{brand,   model,   carrier, id,
-                     minSize, maxSize, nullptr, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+                     minSize, maxSize, nullptr, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
                      0,       nullptr, 0,       nullptr,
                      false};
 }

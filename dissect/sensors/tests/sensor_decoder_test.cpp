@@ -12,6 +12,7 @@
 
 #include "dissect/ad_dissector.h"
 #include "dissect/sensors/sensor_reading.h"
+#include "dissect/sensors/sensor_table.h"
 
 namespace quorrel {
 namespace {
@@ -176,7 +177,6 @@ const SensorCase kCases[] = {
      "motion=false batt=55", ""},
     {"SwitchBotCurtain", "0816000d63805599a0", "SwitchBot", "Curtain",
      "position=25 moving=true batt=85", ""},
-    {"SwitchBotBot", "06163dfd48c064", "SwitchBot", "Bot", "on=true batt=100", ""},
     {"Ruuvi3", "11ff990403291A1ECE1EFC18F94202CA0B53", "Ruuvi", "RuuviTag_RAWv1",
      "hum=20.5 tempc=26.30 tempf=79.340 pres=1027.66 accx=-1.000 accy=-1.726 accz=0.714 volt=2.899",
      ""},
@@ -263,6 +263,22 @@ const SensorCase kCases[] = {
      "Eddystone TLM", "volt=3.000 tempc=24.00 tempf=75.200 count=258 time=16.0", ""},
     {"Ibeacon", "1aff4c000215426c7565436861726d426561636f6e730efe1355c5", "Apple", "iBeacon",
      "major=3838 minor=4949 txpower=-59", ""},
+    {"SwitchBotBotOff", "0616000d48d0db", "SwitchBot", "Bot", "on=false batt=91", ""},
+    {"SwitchBotBotOn", "0616000d4890cc", "SwitchBot", "Bot", "on=true batt=76", ""},
+    {"ThermoBeacon", "15ff100000001a110000f770580cf5016c0443090000", "ThermoBeacon", "WS02/WS08",
+     "volt=3.160 tempc=31.31 tempf=88.362 hum=70.75 time=2371", ""},
+    {"ThermoBeaconSecondCompany", "15ff11000000ae0a000023dcb80b92017c03cdbb0300", "ThermoBeacon",
+     "WS02/WS08", "volt=3.000 tempc=25.12 tempf=77.225 hum=55.75 time=244685", ""},
+    {"Bparasite", "13161a1810c30c1c6400e6667fffaabbccddeeff", "b-parasite", "BPv1.0-1.2",
+     "tempc=25.60 tempf=78.080 hum=90.00 moi=50.00 volt=3.100", ""},
+    {"BparasiteWithLight", "15161a1811c30b8658aca6666b85aabbccddeeff30d4", "b-parasite",
+     "BPv1.0-1.2", "tempc=22.70 tempf=72.860 hum=65.00 moi=42.00 lux=12500 volt=2.950", ""},
+    {"AprilBrotherN03", "10ffab03aabbccddeeff64ebff7f005e01", "April Brother", "N03",
+     "tempc=-2.625 tempf=27.2750 hum=63.5 lux=350 batt=100", ""},
+    {"Tilt", "050954696c74 1aff4c000215a495bb10c5b14b44b5121370f02d74de004403f8c5", "Tilt",
+     "Hydrometer", "tempc=20.0 tempf=68.00 gravity=1.016 txpower=-59", ""},
+    {"JaaleeF525", "1bff4c000215ebefd08370a247c89837e7b5634df52567f857becb64", "Jaalee", "F525",
+     "tempc=26.07 tempf=78.932 hum=34.27 batt=100", ""},
 };
 
 std::string Joined(const std::vector<std::string>& texts) {
@@ -337,6 +353,30 @@ TEST(SensorDecoder, OtherAdvertsAreNoSensor) {
         EXPECT_FALSE(decoded.found) << advert;
         EXPECT_FALSE(decoded.reading.Recognised()) << advert;
         EXPECT_TRUE(decoded.reading.values.empty()) << advert;
+    }
+}
+
+// A row that reads past the largest payload it accepts, or tests a byte the smallest may
+// lack, is a typo in the table: its value or its model would silently never show.
+TEST(SensorTable, EveryRowReadsInsideItsPayload) {
+    const sensors::ModelSpec* rows = sensors::Models();
+    for (size_t k = 0; k < sensors::RowCount(); ++k) {
+        const sensors::ModelSpec& row = rows[k];
+        SCOPED_TRACE(std::string(row.brand) + " " + row.model);
+        EXPECT_LE(row.minSize, row.maxSize);
+        for (uint8_t f = 0; f < row.fixedCount; ++f)
+            EXPECT_LT(row.fixed[f].offset, row.minSize);
+        for (uint8_t v = 0; v < row.valueCount; ++v) {
+            const sensors::ValueSpec& value = row.values[v];
+            if (value.key[0] == 0)
+                continue;
+            EXPECT_GE(value.width, 1) << value.key;
+            EXPECT_LE(value.width, 4) << value.key;
+            EXPECT_LE(value.offset + value.width, row.maxSize) << value.key;
+            if (value.condMask) {
+                EXPECT_LT(value.condOffset, row.minSize) << value.key;
+            }
+        }
     }
 }
 
