@@ -139,7 +139,8 @@ public:
     void Unwatch(std::string_view address);
 
     // Drops the advertisers not heard since `beforeUs` and not watched: advertisers with
-    // random addresses would otherwise fill the memory over days.
+    // random addresses would otherwise fill the memory over days. Under a room choice,
+    // RoomTracker::Forget lets them leave their rooms first.
     void Forget(int64_t beforeUs);
 
     // The gateways that heard `address`, by name.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rooms/room_choice.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace quorrel {
@@ -21,6 +22,11 @@ void RoomTracker::SetGatewayOnline(std::string_view gateway, bool online, int64_
 void RoomTracker::Tick(int64_t nowUs) {
     for (size_t i = 0; i < table_.size(); ++i)
         Evaluate(table_.At(i), nowUs);
+}
+
+void RoomTracker::Forget(int64_t beforeUs, int64_t nowUs) {
+    Tick(nowUs);
+    table_.Forget(std::min(beforeUs, nowUs - options_.windowUs));
 }
 
 std::vector<RoomChange> RoomTracker::TakeChanges() {

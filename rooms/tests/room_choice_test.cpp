@@ -184,5 +184,20 @@ TEST(RoomTracker, ChangesNameTheRoomsAndTheAdvertiser) {
     EXPECT_TRUE(tracker.TakeChanges().empty());
 }
 
+TEST(RoomTracker, ForgettingLetsTheAdvertiserLeaveItsRoomFirst) {
+    RoomTracker tracker;
+    tracker.Take(kBeacon, "kitchen", -55, 1 * kSecond);
+    tracker.Take("00:00:00:00:00:01", "kitchen", -55, 9 * kSecond);
+    tracker.TakeChanges();
+    // Asked to forget everything, it keeps what is still within the window.
+    tracker.Forget(10 * kSecond, 10 * kSecond);
+    EXPECT_FALSE(tracker.PresenceOf(kBeacon));
+    EXPECT_EQ(tracker.PresenceOf("00:00:00:00:00:01")->room, "kitchen");
+    std::vector<RoomChange> changes = tracker.TakeChanges();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].address, kBeacon);
+    EXPECT_EQ(changes[0].room, "");
+}
+
 }  // namespace
 }  // namespace quorrel
