@@ -5,7 +5,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
-#include <cctype>
 #include <cmath>
 
 #include "publish/hex.h"
@@ -31,18 +30,6 @@ std::string Compact(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
 }
 
-bool TopicSafe(unsigned char c) {
-    return c > 0x20 && c < 0x7F && c != '+' && c != '#' && c != '/';
-}
-
-// Discovery ids allow only letters, digits, '_' and '-'.
-std::string IdSafe(const std::string& text) {
-    std::string id;
-    for (unsigned char c : text)
-        id += (std::isalnum(c) || c == '-') ? char(c) : '_';
-    return id;
-}
-
 void AddBeacon(const BeaconIdentity& beacon, QJsonObject& json) {
     json["uuid"] = QString::fromStdString(UuidText(beacon.uuid));
     json["major"] = beacon.major;
@@ -50,15 +37,6 @@ void AddBeacon(const BeaconIdentity& beacon, QJsonObject& json) {
 }
 
 }  // namespace
-
-std::string AddressTopicLevel(const std::string& address) {
-    std::string level;
-    for (unsigned char c : address) {
-        if (c != ':')
-            level += TopicSafe(c) ? char(c) : '_';
-    }
-    return level.empty() ? "_" : level;
-}
 
 std::string AdvertiserTopic(const PublishOptions& options, const std::string& address) {
     return options.prefix + "/" + options.gateway + "/BTtoMQTT/" + AddressTopicLevel(address);
@@ -110,10 +88,10 @@ std::string AwayPayload(const std::string& address) {
 OutgoingMessage DiscoveryMessage(const PublishOptions& options, const std::string& address,
                                  const std::string& title) {
     const std::string level = AddressTopicLevel(address);
-    const std::string node = "quorrel_" + IdSafe(options.gateway);
-    const std::string object = IdSafe(level) + "_rssi";
+    const std::string node = "quorrel_" + DiscoveryIdText(options.gateway);
+    const std::string object = DiscoveryIdText(level) + "_rssi";
     QJsonObject device;
-    device["identifiers"] = QJsonArray{QString::fromStdString("quorrel_" + IdSafe(level))};
+    device["identifiers"] = QJsonArray{QString::fromStdString("quorrel_" + DiscoveryIdText(level))};
     device["name"] = QString::fromStdString(title);
     QJsonObject json;
     json["name"] = QString::fromStdString(title + " RSSI");

@@ -8,6 +8,7 @@
 #include "publish/ad_fields.h"
 #include "publish/advertiser_report.h"
 #include "publish/publish_options.h"
+#include "publish/topic_level.h"
 
 namespace quorrel {
 
@@ -17,10 +18,6 @@ struct OutgoingMessage {
     std::string payload;
     bool retain = false;
 };
-
-// The address as a topic level: colons removed, and anything a topic level cannot hold
-// (wildcards, separators, control characters, non-ASCII) replaced by '_'.
-std::string AddressTopicLevel(const std::string& address);
 
 // "<prefix>/<gateway>/BTtoMQTT/<ADDRESS without colons>".
 std::string AdvertiserTopic(const PublishOptions& options, const std::string& address);

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rooms/room_choice.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace quorrel {
+
+RoomTracker::RoomTracker(RoomOptions options) : options_(options) {}
+
+void RoomTracker::Take(std::string_view address, std::string_view gateway, int32_t rssi,
+                       int64_t timeUs) {
+    AdvertiserHearings& advertiser = table_.Take(address, table_.Gateway(gateway), rssi, timeUs);
+    Evaluate(advertiser, timeUs);
+}
+
+void RoomTracker::SetGatewayOnline(std::string_view gateway, bool online, int64_t timeUs) {
+    table_.SetOnline(table_.Gateway(gateway), online);
+    Tick(timeUs);
+}
+
+void RoomTracker::Tick(int64_t nowUs) {
+    for (size_t i = 0; i < table_.size(); ++i)
+        Evaluate(table_.At(i), nowUs);
+}
+
+void RoomTracker::Forget(int64_t beforeUs, int64_t nowUs) {
+    Tick(nowUs);
+    table_.Forget(std::min(beforeUs, nowUs - options_.windowUs));
+}
+
+std::vector<RoomChange> RoomTracker::TakeChanges() {
+    return std::exchange(changes_, {});
+}
+
+std::optional<Presence> RoomTracker::PresenceOf(std::string_view address) const {
+    const AdvertiserHearings* advertiser = table_.Find(address);
+    if (!advertiser)
+        return std::nullopt;
+    const RoomState& state = advertiser->room;
+    Presence presence{RoomName(state.room), state.sinceUs, std::nullopt};
+    if (state.room != RoomState::kNoRoom)
+        presence.rssi = state.rssi;
+    return presence;
+}
+
+std::optional<double> RoomTracker::SmoothedRssi(const GatewayHearing& hearing,
+                                                int64_t nowUs) const {
+    if (!table_.IsOnline(hearing.gateway))
+        return std::nullopt;
+    return hearing.recent.Median(nowUs, options_.windowUs);
+}
+
+void RoomTracker::Evaluate(AdvertiserHearings& advertiser, int64_t nowUs) {
+    RoomState& state = advertiser.room;
+    int best = RoomState::kNoRoom;
+    std::optional<double> bestRssi;
+    std::optional<double> roomRssi;
+    for (const GatewayHearing& hearing : advertiser.gateways) {
+        std::optional<double> rssi = SmoothedRssi(hearing, nowUs);
+        if (!rssi)
+            continue;
+        if (hearing.gateway == state.room)
+            roomRssi = rssi;
+        // On a tie the room it is in stays the loudest.
+        if (!bestRssi || *rssi > *bestRssi ||
+            (*rssi == *bestRssi && hearing.gateway == state.room)) {
+            best = hearing.gateway;
+            bestRssi = rssi;
+        }
+    }
+
+    // In no room yet, or its room no longer hears it: there is nothing to flap back to, so
+    // the loudest gateway is its room at once.
+    if (!roomRssi) {
+        state.challenged = false;
+        if (best != state.room)
+            Move(advertiser, best, bestRssi, nowUs);
+        return;
+    }
+    state.rssi = *roomRssi;
+    if (best == state.room || *bestRssi < *roomRssi + options_.marginDb) {
+        state.challenged = false;
+        return;
+    }
+    if (!state.challenged) {
+        state.challenged = true;
+        state.challengedSinceUs = nowUs;
+    }
+    // The loudest at the end of the dwell wins, even if another one began the challenge:
+    // what lasted is that the room is no longer the loudest by the margin.
+    if (nowUs - state.challengedSinceUs >= options_.dwellUs)
+        Move(advertiser, best, bestRssi, nowUs);
+}
+
+void RoomTracker::Move(AdvertiserHearings& advertiser, int room, std::optional<double> rssi,
+                       int64_t nowUs) {
+    RoomState& state = advertiser.room;
+    changes_.push_back({advertiser.address, RoomName(room), RoomName(state.room), rssi, nowUs});
+    state.room = room;
+    state.sinceUs = nowUs;
+    state.rssi = rssi.value_or(0.0);
+    state.challenged = false;
+}
+
+std::string RoomTracker::RoomName(int room) const {
+    return room == RoomState::kNoRoom ? std::string() : table_.GatewayName(GatewayId(room));
+}
+
+}  // namespace quorrel
