@@ -18,6 +18,7 @@
 #include "capture/capture_folder.h"
 #include "capture/capture_tap.h"
 #include "capture/read_counts_text.h"
+#include "pipeline/pipeline_assembly.h"
 
 namespace quorrel {
 
@@ -29,7 +30,31 @@ constexpr char kSessionCaptureSuffix[] = "pcapng";
 
 }  // namespace
 
+// The session's capture as the window's own tests make it: chosen, then added alone.
+struct CaptureControls::Recording {
+    SessionCapture session;
+    CaptureTap* tap = nullptr;
+    std::string error;
+};
+
+CaptureControls::Recording CaptureControls::StartRecording(TForm1& form,
+                                                           const CaptureOptions& options) {
+    Recording recording;
+    recording.session = PrepareSessionCapture(form, options);
+    PipelineOptions taps;
+    taps.capturePath = recording.session.path;
+    recording.tap = AddTaps(form.pipeline(), taps, recording.error).capture;
+    return recording;
+}
+
 CaptureControls::CaptureControls(TForm1& form, const CaptureOptions& options)
+    : CaptureControls(form, StartRecording(form, options)) {}
+
+CaptureControls::CaptureControls(TForm1& form, const Recording& recording)
+    : CaptureControls(form, recording.session, recording.tap, recording.error) {}
+
+CaptureControls::CaptureControls(TForm1& form, const SessionCapture& session, CaptureTap* tap,
+                                 const std::string& tapError)
     : QObject(&form), form_(form) {
     button_ = new QToolButton(form.StatusBar1);
     button_->setObjectName(QStringLiteral("captureButton"));
@@ -56,34 +81,40 @@ CaptureControls::CaptureControls(TForm1& form, const CaptureOptions& options)
     form.StatusBar1->addPermanentWidget(progress_);
     form.StatusBar1->addPermanentWidget(button_);
 
-    StartRecording(options);
+    FollowRecording(session, tap, tapError);
     save_->setEnabled(tap_ != nullptr);
 }
 
 CaptureControls::~CaptureControls() = default;
 
-void CaptureControls::StartRecording(const CaptureOptions& options) {
+SessionCapture CaptureControls::PrepareSessionCapture(TForm1& form, const CaptureOptions& options) {
+    SessionCapture session;
     if (!options.recordSession)
-        return;
-    folder_ =
+        return session;
+    session.folder =
         options.folder.isEmpty() ? QString::fromStdString(DefaultCaptureFolder()) : options.folder;
-    if (!QDir().mkpath(folder_)) {
-        form_.LogText(
-            QStringLiteral("Capture: cannot create %1; this session is not recorded").arg(folder_));
-        return;
+    if (!QDir().mkpath(session.folder)) {
+        form.LogText(QStringLiteral("Capture: cannot create %1; this session is not recorded")
+                         .arg(session.folder));
+        return session;
     }
-    std::string path =
-        NewSessionCapturePath(folder_.toStdString(), QDateTime::currentSecsSinceEpoch());
-    std::string error;
-    std::unique_ptr<CaptureTap> tap = CaptureTap::Create(path, error);
+    session.path =
+        NewSessionCapturePath(session.folder.toStdString(), QDateTime::currentSecsSinceEpoch());
+    return session;
+}
+
+void CaptureControls::FollowRecording(const SessionCapture& session, CaptureTap* tap,
+                                      const std::string& tapError) {
+    folder_ = session.folder;
+    if (session.path.empty())
+        return;
     if (!tap) {
         form_.LogText(QStringLiteral("Capture: cannot record this session: %1")
-                          .arg(QString::fromStdString(error)));
+                          .arg(QString::fromStdString(tapError)));
         return;
     }
-    tap_ = tap.get();
-    form_.pipeline().AddTap(std::move(tap));
-    sessionPath_ = QString::fromStdString(path);
+    tap_ = tap;
+    sessionPath_ = QString::fromStdString(session.path);
     form_.LogText(QStringLiteral("Capture: recording this session to %1").arg(sessionPath_));
     PruneFolder();
     pruneTimer_ = new QTimer(this);

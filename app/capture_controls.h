@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <string>
 
 class QAction;
 class QProgressBar;
@@ -26,9 +27,24 @@ struct CaptureOptions {
     QString folder;  // empty: the default capture folder
 };
 
+// Where the session is recorded: the capture folder, and the file in it that the pipeline's
+// capture tap writes. The path is empty when the session is not recorded.
+struct SessionCapture {
+    QString folder;
+    std::string path;
+};
+
 class CaptureControls : public QObject {
     Q_OBJECT
 public:
+    // Chooses the session's capture file and makes its folder, before the pipeline's taps are
+    // added; a folder that cannot be made is said in the log, and the session is not recorded.
+    static SessionCapture PrepareSessionCapture(TForm1& form, const CaptureOptions& options);
+    // Controls for the session recorded by `tap`, which the pipeline keeps; a null tap with
+    // `tapError` means the capture file could not be created.
+    CaptureControls(TForm1& form, const SessionCapture& session, CaptureTap* tap,
+                    const std::string& tapError);
+    // Adds the capture tap to the form's pipeline first.
     CaptureControls(TForm1& form, const CaptureOptions& options);
     ~CaptureControls() override;
 
@@ -56,7 +72,11 @@ public slots:
     void StopReplay();
 
 private:
-    void StartRecording(const CaptureOptions& options);
+    struct Recording;
+    CaptureControls(TForm1& form, const Recording& recording);
+    static Recording StartRecording(TForm1& form, const CaptureOptions& options);
+    void FollowRecording(const SessionCapture& session, CaptureTap* tap,
+                         const std::string& tapError);
     void PruneFolder();
     void OnReplayFinished(const QString& error);
     QString ChooseCaptureToOpen();

@@ -49,7 +49,7 @@ private:
 };
 
 CaptureReplay::CaptureReplay(ReportFeed& feed, const QString& path, double speed, QObject* parent)
-    : QObject(parent), feed_(feed), path_(path), speed_(speed) {
+    : QObject(parent), sink_(feed), path_(path), speed_(speed) {
     paced_ = speed > 0;
     timer_.setInterval(kTickMs);
     connect(&timer_, &QTimer::timeout, this, &CaptureReplay::PushSlice);
@@ -173,22 +173,19 @@ void CaptureReplay::PushSlice() {
             return;
         }
         if (entry.kind == Entry::Kind::kSource) {
-            if (sources_.size() <= entry.source)
-                sources_.resize(entry.source + 1, nullptr);
-            sources_[entry.source] =
-                &feed_.Source(SourceKind::kReplay, entry.sourceInfo.name, entry.sourceInfo.path);
+            sink_.OnSource(entry.source, entry.sourceInfo);
             continue;
         }
-        FeedReport report;
-        report.source = entry.source < sources_.size() ? sources_[entry.source] : nullptr;
-        if (!report.source)
-            continue;
-        report.arrivalUs = entry.timeUs == kNoTime ? nowUs : entry.timeUs;
+        CaptureReport report;
+        report.source = entry.source;
+        report.timeUs = entry.timeUs;
         report.reportId = entry.reportId;
         report.data = entry.bytes.data();
         report.size = entry.bytes.size();
-        feed_.Push(report);
-        ++replayed_;
+        const uint64_t before = sink_.replayed();
+        sink_.OnReport(report);
+        if (sink_.replayed() == before)
+            continue;  // a report of a source the capture never announced
         fedOffset_ = entry.offset;
         if (entry.timeUs != kNoTime)
             fedTimeUs_ = entry.timeUs;

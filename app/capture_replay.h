@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Replays a capture into the window's report feed, through the same path as a live
-// scanner's reports. A thread of its own reads the file ahead; the GUI thread hands the
-// reports to the feed in slices, so the window stays responsive, either as fast as it can
-// or at the pace the capture was recorded at (times a speed factor).
+// Replays a capture into the window's report feed, through the same replay sink as
+// quorrel-cli decode (FeedReplaySink). A thread of its own reads the file ahead; the GUI
+// thread hands the reports to the sink in slices, so the window stays responsive, either as
+// fast as it can or at the pace the capture was recorded at (times a speed factor).
 #pragma once
 
 #include <QObject>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "capture/capture_types.h"
+#include "capture/feed_replay.h"
 #include "feed/report_feed.h"
 
 namespace quorrel {
@@ -33,7 +34,7 @@ public:
     // Ends the replay early; finished() follows with no error.
     void Stop();
     bool running() const { return running_; }
-    uint64_t reportsReplayed() const { return replayed_; }
+    uint64_t reportsReplayed() const { return sink_.replayed(); }
     // What the reader skipped or cut, once finished() has come.
     const ReadCounts& counts() const { return counts_; }
 
@@ -67,7 +68,7 @@ private:
     void NoteRead(int64_t timeUs, uint64_t offset);
     int Permille(int64_t nowUs) const;
 
-    ReportFeed& feed_;
+    FeedReplaySink sink_;
     QString path_;
     double speed_;
     QTimer timer_;
@@ -77,7 +78,6 @@ private:
     std::condition_variable roomFreed_;
     std::deque<Entry> queue_;
     std::atomic<uint64_t> totalSize_{0};
-    std::vector<const SourceInfo*> sources_;
     bool running_ = false;
     bool paced_ = false;
     int64_t firstTimeUs_ = kNoTime;  // the first report fed, and when it was
@@ -90,7 +90,6 @@ private:
     std::atomic<int64_t> readLastUs_{kNoTime};
     std::atomic<uint64_t> readOffset_{0};
     std::atomic<bool> readAll_{false};
-    uint64_t replayed_ = 0;
     ReadCounts counts_;
 };
 

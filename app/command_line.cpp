@@ -3,8 +3,13 @@
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "about/licence_notice.h"
+#include "pipeline/pipeline_arguments.h"
 
 namespace quorrel {
 
@@ -94,6 +99,105 @@ void SplitArguments(const QStringList& arguments, QStringList& own, QStringList&
 
 }  // namespace
 
+namespace {
+
+// The options of the second reading, for --help.
+QString MoreOptionsHelp() {
+    return QStringLiteral(
+               "  --no-adapter    List no Bluetooth adapter of the computer (BlueZ); they are\n"
+               "                  listed beside the scanners unless this or the setting\n"
+               "                  [adapters] list=false says not to.\n"
+               "  --replay <FILE> Replay a capture at start-up.\n"
+               "  --speed <X|max> The replay's speed: X times real time, or as fast as "
+               "possible.\n"
+               "  --no-capture    Record no capture of this session.\n\n") +
+           QString::fromUtf8(kPublishOptionsUsage);
+}
+
+bool ParseSpeed(const std::string& text, double& speed) {
+    if (text == "max") {
+        speed = 0;
+        return true;
+    }
+    char* end = nullptr;
+    speed = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0' && std::isfinite(speed) && speed > 0;
+}
+
+// Takes args[i] (and its value) when it is a capture option; `bad` when its value is wrong,
+// with i on the value, which the error then names.
+bool TakeCaptureArgument(const std::vector<std::string>& args, size_t& i, WindowCommandLine& result,
+                         bool& speedGiven, bool& bad) {
+    if (args[i] == "--no-capture") {
+        result.noCapture = true;
+        return true;
+    }
+    bool replay = args[i] == "--replay";
+    bool speed = args[i] == "--speed";
+    if (!replay && !speed)
+        return false;
+    if (i + 1 >= args.size()) {
+        bad = true;
+        return true;
+    }
+    ++i;
+    if (replay) {
+        result.pipeline.replayPath = args[i];
+    } else {
+        speedGiven = true;
+        bad = !ParseSpeed(args[i], result.pipeline.replaySpeed);
+    }
+    return true;
+}
+
+WindowCommandLine Refuse(const std::string& text) {
+    return Exit(2, QString::fromLocal8Bit("quorrel: " + text + "\n"), true);
+}
+
+WindowCommandLine RefuseWithHint(const std::string& text) {
+    return Exit(
+        2,
+        QString::fromLocal8Bit("quorrel: " + text + "\n" + "'quorrel --help' lists the options.\n"),
+        true);
+}
+
+// The second reading: the arguments the parser of the window's own options left, read into
+// `result` in their order.
+WindowCommandLine ReadOtherArguments(WindowCommandLine result) {
+    std::vector<std::string> args{std::string()};
+    for (const QString& argument : result.otherArguments)
+        args.push_back(argument.toLocal8Bit().toStdString());
+    bool speedGiven = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--no-adapter") {
+            result.noAdapter = true;
+            continue;
+        }
+        if (ParseAdapterOption(args[i], result.pipeline.devices))
+            continue;
+        std::string error;
+        PipelineArgumentResult shared = TakePipelineArgument(args, i, result.pipeline, error);
+        if (shared == PipelineArgumentResult::kTaken)
+            continue;
+        if (shared == PipelineArgumentResult::kError)
+            return RefuseWithHint(error);
+        bool bad = false;
+        if (!TakeCaptureArgument(args, i, result, speedGiven, bad) || bad)
+            return RefuseWithHint("unknown or incomplete option '" + args[i] + "'");
+    }
+    if (speedGiven && result.pipeline.replayPath.empty())
+        return Refuse("--speed needs --replay FILE");
+    if (std::string problem = FinishPipelineArguments(result.pipeline); !problem.empty())
+        return Refuse(problem);
+    return result;
+}
+
+}  // namespace
+
+WindowCommandLine ParseWindowCommandLine(const QStringList& arguments) {
+    return ParseWindowCommandLine(arguments, MoreOptionsHelp());
+}
+
 WindowCommandLine ParseWindowCommandLine(const QStringList& arguments,
                                          const QString& moreOptionsHelp) {
     QCommandLineParser parser;
@@ -143,7 +247,7 @@ WindowCommandLine ParseWindowCommandLine(const QStringList& arguments,
         bool bad = false;
         const std::string text =
             (kSimulate + QLatin1Char('=') + parser.value(simulate)).toStdString();
-        ParseSimulateOption(text, result.devices, bad);
+        ParseSimulateOption(text, result.pipeline.devices, bad);
         if (bad) {
             return Exit(
                 2, QStringLiteral("quorrel: --simulate takes a count from 1 to 64") + usageTail,
@@ -164,7 +268,7 @@ WindowCommandLine ParseWindowCommandLine(const QStringList& arguments,
             return Exit(2, QStringLiteral("quorrel: --store needs a file name") + usageTail, true);
     }
     result.noStore = parser.isSet(noStore);
-    return result;
+    return ReadOtherArguments(std::move(result));
 }
 
 }  // namespace quorrel

@@ -6,19 +6,25 @@
 #include <QString>
 #include <QStringList>
 
-#include "device/controller_factory.h"
+#include "pipeline/pipeline_assembly.h"
 
 namespace quorrel {
 
 struct WindowCommandLine {
-    DeviceOptions devices;
+    // The scanners, publishing and the capture to replay at start-up; the program adds what
+    // the settings say.
+    PipelineOptions pipeline;
+    // --no-adapter: list none of the computer's Bluetooth adapters, whatever the settings say.
+    bool noAdapter = false;
+    // --no-capture: record no capture of this session, whatever the settings say.
+    bool noCapture = false;
     QString language;  // "zh", "en", "system", or empty to follow the settings
     // The history database: --no-store turns it off, --store PATH names its file; without
     // either the settings decide.
     bool noStore = false;
     QString storePath;
-    // The arguments not read here (the scanners' adapters, publishing, captures), in their
-    // order, for the program to read.
+    // The arguments not read by the parser of the window's own options (the scanners'
+    // adapters, publishing, captures), in their order, as the second reading took them.
     QStringList otherArguments;
     // When set, the program prints `output` and ends with `exitCode` without a window.
     bool exitNow = false;
@@ -28,9 +34,10 @@ struct WindowCommandLine {
 };
 
 // `arguments` includes the program name first, as QCoreApplication::arguments() does.
-// `moreOptionsHelp` describes the options read elsewhere, for --help.
+WindowCommandLine ParseWindowCommandLine(const QStringList& arguments);
+// The same with `moreOptionsHelp` in place of the usual help of the other options.
 WindowCommandLine ParseWindowCommandLine(const QStringList& arguments,
-                                         const QString& moreOptionsHelp = {});
+                                         const QString& moreOptionsHelp);
 
 // The arguments of main() as Qt strings, before a QCoreApplication exists.
 QStringList ArgumentsOf(int argc, char** argv);

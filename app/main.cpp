@@ -7,135 +7,23 @@
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
 #include "app/settings_store.h"
+#include "app/window_assembly.h"
 #include "app/window_history.h"
-#include "app/window_publishing.h"
 #include "device/controller_factory.h"
-#include "publish/publish_arguments.h"
 
 #include <QSettings>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <vector>
-
-namespace {
-
-// The capture options: a capture to replay at start-up, and whether to record the session.
-struct CaptureArguments {
-    std::string replay;
-    double speed = 1;  // 0: as fast as possible
-    bool speedGiven = false;
-    bool noCapture = false;
-};
-
-bool ParseSpeed(const char* text, double& speed) {
-    if (std::strcmp(text, "max") == 0) {
-        speed = 0;
-        return true;
-    }
-    char* end = nullptr;
-    speed = std::strtod(text, &end);
-    return *text && *end == '\0' && std::isfinite(speed) && speed > 0;
-}
-
-// Takes argv[i] (and its value) when it is a capture option; `bad` when its value is wrong.
-bool TakeCaptureArgument(int argc, char** argv, int& i, CaptureArguments& captures, bool& bad) {
-    if (std::strcmp(argv[i], "--no-capture") == 0) {
-        captures.noCapture = true;
-        return true;
-    }
-    bool replay = std::strcmp(argv[i], "--replay") == 0;
-    bool speed = std::strcmp(argv[i], "--speed") == 0;
-    if (!replay && !speed)
-        return false;
-    if (i + 1 >= argc) {
-        bad = true;
-        return true;
-    }
-    ++i;
-    if (replay) {
-        captures.replay = argv[i];
-    } else {
-        captures.speedGiven = true;
-        bad = !ParseSpeed(argv[i], captures.speed);
-    }
-    return true;
-}
-
-// The options read here rather than by the window's command-line parser, for --help.
-QString MoreOptionsHelp() {
-    return QStringLiteral(
-               "  --no-adapter    List no Bluetooth adapter of the computer (BlueZ); they are\n"
-               "                  listed beside the scanners unless this or the setting\n"
-               "                  [adapters] list=false says not to.\n"
-               "  --replay <FILE> Replay a capture at start-up.\n"
-               "  --speed <X|max> The replay's speed: X times real time, or as fast as "
-               "possible.\n"
-               "  --no-capture    Record no capture of this session.\n\n") +
-           QString::fromUtf8(quorrel::kPublishOptionsUsage);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     // The command line is read before the application object, which needs a display, so
     // that --help, --version and a wrong option need none.
     const quorrel::WindowCommandLine options =
-        quorrel::ParseWindowCommandLine(quorrel::ArgumentsOf(argc, argv), MoreOptionsHelp());
+        quorrel::ParseWindowCommandLine(quorrel::ArgumentsOf(argc, argv));
     if (options.exitNow) {
         std::fputs(options.output.toLocal8Bit().constData(),
                    options.outputIsError ? stderr : stdout);
         return options.exitCode;
     }
-    quorrel::DeviceOptions devices = options.devices;
-    quorrel::PublishArguments publishing;
-    std::vector<std::string> args{argv[0]};
-    for (const QString& argument : options.otherArguments)
-        args.push_back(argument.toLocal8Bit().toStdString());
-    std::vector<char*> others;
-    for (std::string& arg : args)
-        others.push_back(arg.data());
-    const int otherCount = static_cast<int>(others.size());
-    CaptureArguments captureArguments;
-    // The computer's own adapters are listed unless asked not to: most computers have one
-    // and no scanner. --adapter is still taken, for scripts written when it was needed.
-    bool listAdapters = true;
-    for (int i = 1; i < otherCount; ++i) {
-        bool bad = false;
-        if (std::strcmp(others[i], "--no-adapter") == 0) {
-            listAdapters = false;
-            continue;
-        }
-        if (quorrel::ParseAdapterOption(others[i], devices))
-            continue;
-        std::string error;
-        size_t at = size_t(i);
-        auto published = quorrel::TakePublishArgument(args, at, publishing, error);
-        if (published == quorrel::PublishArgumentResult::kTaken) {
-            i = int(at);
-            continue;
-        }
-        if (published == quorrel::PublishArgumentResult::kError ||
-            !TakeCaptureArgument(otherCount, others.data(), i, captureArguments, bad) || bad) {
-            if (!error.empty())
-                std::fprintf(stderr, "quorrel: %s\n", error.c_str());
-            else
-                std::fprintf(stderr, "quorrel: unknown or incomplete option '%s'\n", others[i]);
-            std::fputs("'quorrel --help' lists the options.\n", stderr);
-            return 2;
-        }
-    }
-    if (captureArguments.speedGiven && captureArguments.replay.empty()) {
-        std::fprintf(stderr, "quorrel: --speed needs --replay FILE\n");
-        return 2;
-    }
-    if (std::string problem = quorrel::FinishPublishArguments(publishing); !problem.empty()) {
-        std::fprintf(stderr, "quorrel: %s\n", problem.c_str());
-        return 2;
-    }
-
     // The program's one sighting table: made empty before the application runs, kept until
     // the process ends, and handed to the window.
     quorrel::SightingTable SightingList;
@@ -153,8 +41,11 @@ int main(int argc, char** argv) {
         app, quorrel::ChooseInterfaceLanguage(language, QLocale::system()));
     // The history follows the settings unless the command line chose.
     QSettings settings(QStringLiteral("Quorrel"), QStringLiteral("quorrel"));
-    if (listAdapters && settings.value(QStringLiteral("adapters/list"), true).toBool())
-        devices.adapters = true;
+    quorrel::PipelineOptions pipeline = options.pipeline;
+    // The computer's own adapters are listed unless asked not to: most computers have one
+    // and no scanner. --adapter is still taken, for scripts written when it was needed.
+    if (!options.noAdapter && settings.value(QStringLiteral("adapters/list"), true).toBool())
+        pipeline.devices.adapters = true;
     quorrel::WindowHistory history = quorrel::ReadHistorySetting(settings);
     if (options.noStore) {
         history.on = false;
@@ -164,23 +55,19 @@ int main(int argc, char** argv) {
     }
     try {
         quorrel::SystemClock clock;
-        TForm1 form(SightingList, clock, quorrel::MakeHidController(devices));
-        if (devices.adapters)
-            form.ListAdapters(devices.adapterBus);
-        quorrel::AttachHistory(form, history);
-        if (publishing.enabled)
-            new quorrel::WindowPublishing(form, publishing.options);
+        TForm1 form(SightingList, clock, quorrel::MakeHidController(pipeline.devices));
         // The session is recorded unless the setting or the command line says not to.
         quorrel::CaptureOptions captures;
         captures.recordSession =
-            !captureArguments.noCapture &&
+            !options.noCapture &&
             settings.value(QStringLiteral("captures/recordSessions"), true).toBool();
-        auto* captureControls = new quorrel::CaptureControls(form, captures);
+        quorrel::CaptureControls* captureControls =
+            quorrel::AssembleWindow(form, pipeline, history, captures);
         quorrel::SettingsStore::RestoreWindow(form);
         form.show();
-        if (!captureArguments.replay.empty()) {
-            captureControls->StartReplay(QString::fromStdString(captureArguments.replay),
-                                         captureArguments.speed);
+        if (!pipeline.replayPath.empty()) {
+            captureControls->StartReplay(QString::fromStdString(pipeline.replayPath),
+                                         pipeline.replaySpeed);
         }
         const int status = app.exec();
         quorrel::SettingsStore::SaveWindow(form);

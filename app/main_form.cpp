@@ -666,10 +666,15 @@ void TForm1::N01Click() {
         adapters->CommandClick();
 }
 
+// A computer without Bluetooth says so on every start; the user learns how to stop it.
+const char* const TForm1::kAdapterOptOut = "；不需要蓝牙适配器时，以 --no-adapter 启动";
+
 void TForm1::ListAdapters(const std::string& busAddress) {
-    // A computer without Bluetooth says so on every start; the user learns how to stop it.
-    pipeline_->AttachAdapters(busAddress, *devListBox_,
-                              "；不需要蓝牙适配器时，以 --no-adapter 启动");
+    pipeline_->AttachAdapters(busAddress, *devListBox_, kAdapterOptOut);
+}
+
+quorrel::DeviceListBox& TForm1::deviceList() {
+    return *devListBox_;
 }
 
 // ---- layout ------------------------------------------------------------------------------

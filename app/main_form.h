@@ -26,6 +26,7 @@ class QTableView;
 class QTimer;
 
 namespace quorrel {
+class DeviceListBox;
 class DeviceListWidget;
 class HidController;
 class LogPanel;
@@ -48,6 +49,10 @@ public:
     // after the scanners, and feeds their adverts like a scanner's reports. Call it before
     // the event loop runs.
     void ListAdapters(const std::string& busAddress);
+    // Ends the line logged when there is no Bluetooth service: how to start without adapters.
+    static const char* const kAdapterOptOut;
+    // The device list the scanners and adapters fill, for the sources attached after the window.
+    quorrel::DeviceListBox& deviceList();
 
     void LogText(const std::string& text) override;
     void ClearMemo() override;

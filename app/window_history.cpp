@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "app/main_form.h"
-#include "pipeline/history.h"
+#include "pipeline/pipeline_assembly.h"
 #include "store/default_path.h"
 
 namespace quorrel {
@@ -40,16 +40,16 @@ bool TakeHistoryArgument(int argc, char** argv, int& i, WindowHistory& history, 
     return true;
 }
 
-void AttachHistory(TForm1& form, const WindowHistory& history) {
+std::optional<HistoryOptions> WindowHistoryOptions(TForm1& form, const WindowHistory& history) {
     if (!history.on)
-        return;
+        return std::nullopt;
     HistoryOptions options;
     options.path =
         history.path.isEmpty() ? DefaultHistoryPath() : history.path.toLocal8Bit().toStdString();
     options.program = "quorrel";
     if (options.path.empty()) {
         form.LogText(QStringLiteral("History is off: neither XDG_DATA_HOME nor HOME is set."));
-        return;
+        return std::nullopt;
     }
     // The message comes from the store's thread; the log is the GUI thread's. A queued call
     // with the window as its context is dropped if the window goes first.
@@ -58,7 +58,14 @@ void AttachHistory(TForm1& form, const WindowHistory& history) {
         QMetaObject::invokeMethod(
             &form, [&form, text] { form.LogText(text); }, Qt::QueuedConnection);
     };
-    AddHistoryTap(form.pipeline(), std::move(options));
+    return options;
+}
+
+void AttachHistory(TForm1& form, const WindowHistory& history) {
+    PipelineOptions options;
+    options.history = WindowHistoryOptions(form, history);
+    std::string unused;
+    AddTaps(form.pipeline(), options, unused);
 }
 
 }  // namespace quorrel

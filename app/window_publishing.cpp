@@ -6,11 +6,14 @@
 
 #include "app/main_form.h"
 #include "pipeline/publish_wiring.h"
+#include "publish/publish_tap.h"
 
 namespace quorrel {
 
 WindowPublishing::WindowPublishing(TForm1& form, const PublishOptions& options)
-    : QObject(&form), tap_(AddPublishTap(form.pipeline(), options)) {
+    : WindowPublishing(form, AddPublishTap(form.pipeline(), options)) {}
+
+WindowPublishing::WindowPublishing(TForm1& form, PublishTap& tap) : QObject(&form), tap_(tap) {
     label_ = new QLabel(form.StatusBar1);
     label_->setObjectName("publishStatus");
     // A permanent widget keeps to the right; the designed messages stay on the left.

@@ -17,7 +17,9 @@ class PublishTap;
 
 class WindowPublishing : public QObject {
 public:
-    // Lives as long as `form`, as its child; the tap belongs to the form's pipeline.
+    // Lives as long as `form`, as its child, and shows `tap`, which the form's pipeline keeps.
+    WindowPublishing(TForm1& form, PublishTap& tap);
+    // Adds the publishing tap to the form's pipeline first.
     WindowPublishing(TForm1& form, const PublishOptions& options);
 
 private:

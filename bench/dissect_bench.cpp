@@ -105,8 +105,7 @@ double JsonRate(const std::vector<std::vector<uint8_t>>& reports) {
     double cpu = 0;
     {
         Pipeline pipeline(frontend, clock, table);
-        auto& tap = static_cast<JsonLinesTap&>(pipeline.AddTap(
-            std::make_unique<JsonLinesTap>(out, JsonLinesTap::Writing::kOnTheFeedThread)));
+        auto& tap = pipeline.Add<JsonLinesTap>(out, JsonLinesTap::Writing::kOnTheFeedThread);
         const SourceInfo& source = pipeline.InputSource();
         int64_t arrivalUs = 1781666940000000;
         const double start = ThreadCpuSeconds();

@@ -126,7 +126,7 @@ void Run(QCoreApplication& app, Load load, const char* lostName) {
     QObject::connect(controller.get(), &quorrel::HidController::OnDeviceChange,
                      [&] { start = std::chrono::steady_clock::now(); });
     TForm1 form(table, clock, std::move(controller));
-    auto& slowTap = static_cast<SlowTap&>(form.pipeline().AddTap(std::make_unique<SlowTap>()));
+    auto& slowTap = form.pipeline().Add<SlowTap>();
     QTemporaryDir captureFolder;
     quorrel::CaptureOptions captureOptions;
     captureOptions.folder = captureFolder.path();

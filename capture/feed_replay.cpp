@@ -19,6 +19,7 @@ void FeedReplaySink::OnReport(const CaptureReport& report) {
     pushed.data = report.data;
     pushed.size = report.size;
     feed_.Push(pushed);
+    ++replayed_;
 }
 
 }  // namespace quorrel

@@ -4,6 +4,7 @@
 // time the capture gives it (or now, when it gives none).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "capture/capture_types.h"
@@ -18,9 +19,13 @@ public:
     void OnSource(uint32_t index, const CaptureSource& source) override;
     void OnReport(const CaptureReport& report) override;
 
+    // The reports handed to the feed: those of a source the capture announced.
+    uint64_t replayed() const { return replayed_; }
+
 private:
     ReportFeed& feed_;
     std::vector<const SourceInfo*> sources_;
+    uint64_t replayed_ = 0;
 };
 
 }  // namespace quorrel

@@ -176,8 +176,7 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
     session.SetRegional(SystemRegionalSettings());
     JsonLinesTap* jsonTap = nullptr;
     if (json) {
-        jsonTap = static_cast<JsonLinesTap*>(&pipeline.AddTap(
-            std::make_unique<JsonLinesTap>(stdout, JsonLinesTap::Writing::kOnTheFeedThread)));
+        jsonTap = &pipeline.Add<JsonLinesTap>(stdout, JsonLinesTap::Writing::kOnTheFeedThread);
     }
     AddChosenHistory(store, pipeline, "quorrel-cli decode");
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@
 #include "cli/usage_error.h"
 #include "cli/view_options.h"
 #include "pipeline/pipeline.h"
-#include "publish/publish_arguments.h"
+#include "pipeline/pipeline_arguments.h"
+#include "pipeline/pipeline_assembly.h"
 #include "dissect/json_lines_tap.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/sightings_session.h"
@@ -48,6 +50,17 @@ int UsageError(const std::string& message) {
     return ReportUsageError(stderr, "quorrel-cli scan", message);
 }
 
+// What the command line of quorrel-cli scan asks for.
+struct ScanCommandLine {
+    ViewOptions views;
+    PipelineOptions pipeline;
+    StoreChoice store{true, std::nullopt};
+    double seconds = 0;
+    bool json = false;
+    // When set, the command ends with this status before it scans (help, a usage error).
+    std::optional<int> exitNow;
+};
+
 bool ParseSeconds(const std::string& text, double& seconds) {
     if (text.empty())
         return false;
@@ -56,71 +69,89 @@ bool ParseSeconds(const std::string& text, double& seconds) {
     return *end == '\0' && std::isfinite(seconds) && seconds > 0 && seconds <= kLongestSeconds;
 }
 
+// Reads one argument at args[i] (advancing i past its value); false ends the reading with
+// `line.exitNow` set.
+bool TakeScanArgument(const std::vector<std::string>& args, size_t& i, ScanCommandLine& line) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+        std::fputs(kUsage, stdout);
+        std::fputs(StoreOptionsUsage(true).c_str(), stdout);
+        std::fputs(kViewOptionsUsage, stdout);
+        std::fputs(kPublishOptionsUsage, stdout);
+        line.exitNow = 0;
+        return false;
+    }
+    auto fail = [&line](const std::string& message) {
+        line.exitNow = UsageError(message);
+        return false;
+    };
+    if (arg == "--json") {
+        line.json = true;
+        return true;
+    }
+    if (arg == "--duration") {
+        if (i + 1 >= args.size() || !ParseSeconds(args[i + 1], line.seconds))
+            return fail("--duration needs a number of seconds above 0");
+        ++i;
+        return true;
+    }
+    if (ParseAdapterOption(arg, line.pipeline.devices))
+        return true;
+    std::string error;
+    PipelineArgumentResult shared = TakePipelineArgument(args, i, line.pipeline, error);
+    if (shared == PipelineArgumentResult::kError)
+        return fail(error);
+    if (shared == PipelineArgumentResult::kTaken)
+        return true;
+    if (arg == "--write") {
+        if (i + 1 >= args.size() || args[i + 1].empty())
+            return fail("--write needs a FILE");
+        line.pipeline.capturePath = args[++i];
+        return true;
+    }
+    bool bad = false;
+    if (ParseSimulateOption(arg, line.pipeline.devices, bad)) {
+        if (bad)
+            return fail("bad count in " + arg);
+        return true;
+    }
+    OptionResult taken = TakeStoreOption(args, i, line.store, error);
+    if (taken == OptionResult::kNotMine)
+        taken = TakeViewOption(args, i, line.views, error);
+    if (taken == OptionResult::kError)
+        return fail(error);
+    if (taken == OptionResult::kNotMine)
+        return fail("unknown argument " + arg);
+    return true;
+}
+
+ScanCommandLine ParseScanCommandLine(const std::vector<std::string>& args) {
+    ScanCommandLine line;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (!TakeScanArgument(args, i, line))
+            return line;
+    }
+    ViewOptions& views = line.views;
+    if (line.json && (views.log || views.stats || views.records)) {
+        line.exitNow =
+            UsageError("--json prints only JSON lines; leave out --log, --stats and --records");
+        return line;
+    }
+    if (!line.json)
+        ApplyDefaultSections(views);
+    if (std::string problem = FinishPipelineArguments(line.pipeline); !problem.empty()) {
+        std::fprintf(stderr, "quorrel-cli scan: %s\n", problem.c_str());
+        line.exitNow = 2;
+    }
+    return line;
+}
+
 }  // namespace
 
 int RunScanCommand(const std::vector<std::string>& args) {
-    ViewOptions options;
-    DeviceOptions devices;
-    PublishArguments publishing;
-    StoreChoice store{true, std::nullopt};
-    double seconds = 0;
-    std::string capturePath;
-    bool json = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            std::fputs(StoreOptionsUsage(true).c_str(), stdout);
-            std::fputs(kViewOptionsUsage, stdout);
-            std::fputs(kPublishOptionsUsage, stdout);
-            return 0;
-        }
-        if (arg == "--json") {
-            json = true;
-            continue;
-        }
-        if (arg == "--duration") {
-            if (i + 1 >= args.size() || !ParseSeconds(args[i + 1], seconds))
-                return UsageError("--duration needs a number of seconds above 0");
-            ++i;
-            continue;
-        }
-        if (ParseAdapterOption(arg, devices))
-            continue;
-        std::string error;
-        PublishArgumentResult publishArgument = TakePublishArgument(args, i, publishing, error);
-        if (publishArgument == PublishArgumentResult::kError)
-            return UsageError(error);
-        if (publishArgument == PublishArgumentResult::kTaken)
-            continue;
-        if (arg == "--write") {
-            if (i + 1 >= args.size() || args[i + 1].empty())
-                return UsageError("--write needs a FILE");
-            capturePath = args[++i];
-            continue;
-        }
-        bool bad = false;
-        if (ParseSimulateOption(arg, devices, bad)) {
-            if (bad)
-                return UsageError("bad count in " + arg);
-            continue;
-        }
-        OptionResult taken = TakeStoreOption(args, i, store, error);
-        if (taken == OptionResult::kNotMine)
-            taken = TakeViewOption(args, i, options, error);
-        if (taken == OptionResult::kError)
-            return UsageError(error);
-        if (taken == OptionResult::kNotMine)
-            return UsageError("unknown argument " + arg);
-    }
-    if (json && (options.log || options.stats || options.records))
-        return UsageError("--json prints only JSON lines; leave out --log, --stats and --records");
-    if (!json)
-        ApplyDefaultSections(options);
-    if (std::string problem = FinishPublishArguments(publishing); !problem.empty()) {
-        std::fprintf(stderr, "quorrel-cli scan: %s\n", problem.c_str());
-        return 2;
-    }
+    ScanCommandLine line = ParseScanCommandLine(args);
+    if (line.exitNow)
+        return *line.exitNow;
 
     int argc = 1;
     char name[] = "quorrel-cli";
@@ -129,39 +160,30 @@ int RunScanCommand(const std::vector<std::string>& args) {
     // Log lines should reach a pipe as they come, not when a buffer fills.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
-    PrintingFrontend frontend(options, stdout);
+    PrintingFrontend frontend(line.views, stdout);
     SystemClock clock;
     SightingTable table;
     Pipeline pipeline(frontend, clock, table);
     SightingsSession& session = pipeline.session();
     session.SetRegional(SystemRegionalSettings());
-    JsonLinesTap* jsonTap = nullptr;
-    if (json) {
-        jsonTap = static_cast<JsonLinesTap*>(&pipeline.AddTap(
-            std::make_unique<JsonLinesTap>(stdout, JsonLinesTap::Writing::kOnItsOwnThread)));
-    }
-    AddChosenHistory(store, pipeline, "quorrel-cli scan");
-    ScanPublishing publisher(publishing, pipeline, stderr);
-    CaptureTap* capture = nullptr;
-    if (!capturePath.empty()) {
-        std::string error;
-        std::unique_ptr<CaptureTap> tap = CaptureTap::Create(capturePath, error);
-        if (!tap) {
-            std::fprintf(stderr, "quorrel-cli scan: cannot record: %s\n", error.c_str());
-            return 1;
-        }
-        capture = tap.get();
-        pipeline.AddTap(std::move(tap));
+    PipelineOptions& options = line.pipeline;
+    if (line.json)
+        options.jsonLines = stdout;
+    options.history = ChosenHistory(line.store, "quorrel-cli scan");
+    std::string captureError;
+    const PipelineTaps taps = AddTaps(pipeline, options, captureError);
+    ScanPublishing publisher(taps.publishing, stderr);
+    if (!captureError.empty()) {
+        std::fprintf(stderr, "quorrel-cli scan: cannot record: %s\n", captureError.c_str());
+        return 1;
     }
     frontend.BeginOutput();
     {
         ListBoxModel listBox;
-        if (devices.adapters)
-            pipeline.AttachAdapters(devices.adapterBus, listBox);
-        pipeline.AttachScanners(MakeHidController(devices), listBox);
+        AttachSources(pipeline, options, listBox);
         QuitOnInterrupt quitOnInterrupt;
-        if (seconds > 0)
-            QTimer::singleShot(static_cast<int>(std::lround(seconds * 1000)), &app,
+        if (line.seconds > 0)
+            QTimer::singleShot(static_cast<int>(std::lround(line.seconds * 1000)), &app,
                                &QCoreApplication::quit);
         app.exec();
         pipeline.StopScanners();
@@ -169,7 +191,7 @@ int RunScanCommand(const std::vector<std::string>& args) {
     publisher.Finish();
     frontend.EndOutput(session);
     bool recorded = true;
-    if (capture) {
+    if (CaptureTap* capture = taps.capture) {
         capture->Flush();
         if (!capture->Error().empty()) {
             std::fprintf(stderr, "quorrel-cli scan: recording stopped: %s\n",
@@ -184,7 +206,7 @@ int RunScanCommand(const std::vector<std::string>& args) {
                          tap.name.c_str(), static_cast<unsigned long long>(tap.dropped),
                          static_cast<unsigned long long>(tap.seen + tap.dropped));
     }
-    bool outputFailed = jsonTap && !jsonTap->Finish();
+    bool outputFailed = taps.jsonLines && !taps.jsonLines->Finish();
     if (std::fflush(stdout) != 0 || outputFailed) {
         std::fprintf(stderr, "quorrel-cli scan: error writing the output\n");
         return 1;

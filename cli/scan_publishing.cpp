@@ -3,7 +3,6 @@
 
 #include <QTimer>
 
-#include "pipeline/publish_wiring.h"
 #include "publish/publish_tap.h"
 
 namespace quorrel {
@@ -16,11 +15,9 @@ constexpr int kFlushMs = 5000;
 
 }  // namespace
 
-ScanPublishing::ScanPublishing(const PublishArguments& arguments, Pipeline& pipeline, FILE* out)
-    : out_(out) {
-    if (!arguments.enabled)
+ScanPublishing::ScanPublishing(PublishTap* tap, FILE* out) : tap_(tap), out_(out) {
+    if (!tap_)
         return;
-    tap_ = &AddPublishTap(pipeline, arguments.options);
     Publisher& publisher = tap_->publisher();
     connect(&publisher, &Publisher::LogMessage, this, [this](const QString& text) {
         std::fprintf(out_, "quorrel-cli scan: %s\n", qPrintable(text));

@@ -6,8 +6,6 @@
 #include <QObject>
 #include <cstdio>
 
-#include "pipeline/pipeline.h"
-#include "publish/publish_arguments.h"
 #include "publish/publish_status.h"
 
 class QTimer;
@@ -18,8 +16,8 @@ class PublishTap;
 
 class ScanPublishing : public QObject {
 public:
-    // Adds the tap to `pipeline` when the arguments ask for publishing; else does nothing.
-    ScanPublishing(const PublishArguments& arguments, Pipeline& pipeline, FILE* status);
+    // Follows the publishing tap the pipeline's assembly added; does nothing without one.
+    ScanPublishing(PublishTap* tap, FILE* status);
     // Sends what is queued (a few seconds at most) and prints the final status.
     void Finish();
 

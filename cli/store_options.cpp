@@ -46,9 +46,9 @@ std::string StoreOptionsUsage(bool onByDefault) {
     return usage;
 }
 
-void AddChosenHistory(const StoreChoice& choice, Pipeline& pipeline, const char* command) {
+std::optional<HistoryOptions> ChosenHistory(const StoreChoice& choice, const char* command) {
     if (!choice.on)
-        return;
+        return std::nullopt;
     std::string prefix = std::string(command) + ": ";
     HistoryOptions options;
     options.path = choice.Path();
@@ -56,14 +56,19 @@ void AddChosenHistory(const StoreChoice& choice, Pipeline& pipeline, const char*
     if (options.path.empty()) {
         std::fprintf(stderr, "%sHistory is off: neither XDG_DATA_HOME nor HOME is set.\n",
                      prefix.c_str());
-        return;
+        return std::nullopt;
     }
     // Called on the store's thread; a whole line in one call keeps it from mixing with
     // other output.
     options.onError = [prefix](const std::string& message) {
         std::fprintf(stderr, "%s%s\n", prefix.c_str(), message.c_str());
     };
-    AddHistoryTap(pipeline, std::move(options));
+    return options;
+}
+
+void AddChosenHistory(const StoreChoice& choice, Pipeline& pipeline, const char* command) {
+    if (std::optional<HistoryOptions> options = ChosenHistory(choice, command))
+        AddHistoryTap(pipeline, std::move(*options));
 }
 
 }  // namespace quorrel

@@ -9,6 +9,7 @@
 
 #include "cli/view_options.h"
 #include "pipeline/pipeline.h"
+#include "store/history_recorder.h"
 
 namespace quorrel {
 
@@ -26,6 +27,12 @@ OptionResult TakeStoreOption(const std::vector<std::string>& args, size_t& i, St
 // The lines of the usage text that describe these options, for a command whose history is
 // on (`onByDefault`) or off by default.
 std::string StoreOptionsUsage(bool onByDefault);
+
+// The history options of the choice, none when it is off. A choice that is on with no
+// usual place says so on standard error after "`command`: " and gives none. Database
+// messages (a locked, damaged or full database) go the same way; the command goes on
+// without a history.
+std::optional<HistoryOptions> ChosenHistory(const StoreChoice& choice, const char* command);
 
 // Adds the history tap to `pipeline` when the choice is on. Its message (a locked, damaged
 // or full database) goes to standard error after "`command`: ", and the command goes on

@@ -7,8 +7,7 @@
 namespace quorrel {
 
 HistoryTap& AddHistoryTap(Pipeline& pipeline, HistoryOptions options) {
-    auto tap = std::make_unique<HistoryTap>(pipeline.session().table(), std::move(options));
-    return static_cast<HistoryTap&>(pipeline.AddTap(std::move(tap)));
+    return pipeline.Add<HistoryTap>(pipeline.session().table(), std::move(options));
 }
 
 }  // namespace quorrel

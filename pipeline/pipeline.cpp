@@ -69,11 +69,10 @@ void Pipeline::Push(const SourceInfo& source, std::optional<int64_t> arrivalUs, 
     feed_.Push(report);
 }
 
-ReportTap& Pipeline::AddTap(std::unique_ptr<ReportTap> tap) {
-    ReportTap& added = *tap;
+void Pipeline::KeepTap(std::unique_ptr<ReportTap> tap) {
+    ReportTap* added = tap.get();
     taps_.push_back(std::move(tap));
-    feed_.AddTap(&added);
-    return added;
+    feed_.AddTap(added);
 }
 
 // Both routes of the scanner list end here: the selected scanner's data event and the

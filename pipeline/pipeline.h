@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "device/adapter_list.h"
@@ -61,8 +62,19 @@ public:
     void Push(const SourceInfo& source, std::optional<int64_t> arrivalUs, uint8_t reportId,
               const uint8_t* data, size_t size);
 
-    // The pipeline keeps the tap and feeds it every report from now on.
-    ReportTap& AddTap(std::unique_ptr<ReportTap> tap);
+    // The pipeline keeps the tap and feeds it every report from now on. The tap comes back
+    // as its own type, so that a caller keeps using what it added without a cast.
+    template <class T>
+    T& AddTap(std::unique_ptr<T> tap) {
+        T& added = *tap;
+        KeepTap(std::move(tap));
+        return added;
+    }
+    // Makes a tap of type T from `args` and adds it.
+    template <class T, class... A>
+    T& Add(A&&... args) {
+        return AddTap(std::make_unique<T>(std::forward<A>(args)...));
+    }
 
     // ScannerWindow: the scanner list's way to the log and to the feed.
     void LogText(const std::string& text) override { frontend_.LogText(text); }
@@ -75,6 +87,7 @@ public:
                              const uint8_t* Data, uint16_t Size) override;
 
 private:
+    void KeepTap(std::unique_ptr<ReportTap> tap);
     const SourceInfo& ScannerSource(const HidDevice& device);
     const SourceInfo& AdapterSource(const BluezAdapterState& adapter);
     // The list box the scanners fill: their part of it when the adapters share it.

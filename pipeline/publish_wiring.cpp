@@ -6,8 +6,7 @@
 namespace quorrel {
 
 PublishTap& AddPublishTap(Pipeline& pipeline, const PublishOptions& options) {
-    auto tap = std::make_unique<PublishTap>(options, pipeline.session().table());
-    return static_cast<PublishTap&>(pipeline.AddTap(std::move(tap)));
+    return pipeline.Add<PublishTap>(options, pipeline.session().table());
 }
 
 }  // namespace quorrel

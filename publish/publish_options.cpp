@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "publish/publish_options.h"
 
+#include <mosquitto.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
+
+#include "publish/advertiser_message.h"
+#include "secrets/secret_file.h"
 
 namespace quorrel {
 
@@ -14,6 +19,17 @@ std::string HostName() {
     if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0')
         return "quorrel";
     return name;
+}
+
+std::string ReadPasswordFile(const std::string& path, std::string& password) {
+    std::string contents;
+    std::string problem = ReadSecretFile(path, "the password file", contents);
+    if (!problem.empty())
+        return problem;
+    password = contents.substr(0, contents.find('\n'));
+    if (!password.empty() && password.back() == '\r')
+        password.pop_back();
+    return {};
 }
 
 }  // namespace
@@ -27,6 +43,28 @@ void CompleteDefaults(PublishOptions& options) {
         options.clientId = "quorrel-" + options.gateway + "-" + std::to_string(getpid());
     if (options.username.empty())
         options.username = options.broker.username;
+}
+
+std::string CheckPublishOptions(PublishOptions& options) {
+    if (!options.passwordFile.empty()) {
+        std::string problem = ReadPasswordFile(options.passwordFile, options.password);
+        if (!problem.empty())
+            return problem;
+    } else if (const char* password = std::getenv(kPasswordVariable)) {
+        options.password = password;
+    }
+    if (options.certFile.empty() != options.keyFile.empty())
+        return "--mqtt-cert and --mqtt-key go together";
+    if (!options.broker.tls && !(options.caFile.empty() && options.certFile.empty()))
+        return "--mqtt-ca, --mqtt-cert and --mqtt-key need an mqtts:// URL";
+    if (options.throttle.minIntervalUs > options.throttle.maxIntervalUs)
+        return "--mqtt-min-interval is longer than --mqtt-max-interval";
+    CompleteDefaults(options);
+    const std::string sample = AdvertiserTopic(options, "00:00:00:00:00:00");
+    if (mosquitto_pub_topic_check(sample.c_str()) != MOSQ_ERR_SUCCESS ||
+        options.gateway.find('/') != std::string::npos)
+        return "the prefix and the gateway name make no topic: " + sample;
+    return {};
 }
 
 }  // namespace quorrel

@@ -43,6 +43,9 @@ struct PublishOptions {
 
     std::string username;  // also taken from the URL's user part
     std::string password;  // from a file or the environment only; never logged
+    // The file whose first line is the password; read by CheckPublishOptions. Without it the
+    // password comes from the environment, if set.
+    std::string passwordFile;
 
     std::string prefix = "home";
     std::string gateway;  // empty: the host name
@@ -55,7 +58,15 @@ struct PublishOptions {
     std::string discoveryPrefix;
 };
 
+// The environment variable a password may come from when no password file is given.
+inline constexpr const char* kPasswordVariable = "QUORREL_MQTT_PASSWORD";
+
 // Fills what was left empty: the gateway from the host name, the client id from both.
 void CompleteDefaults(PublishOptions& options);
+
+// Once the options are read: reads the password (the file, else the environment), checks what
+// belongs together and fills the defaults. Returns an error text naming the options at fault,
+// empty when all is well. The password never appears in a message.
+std::string CheckPublishOptions(PublishOptions& options);
 
 }  // namespace quorrel

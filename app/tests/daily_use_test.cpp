@@ -108,6 +108,23 @@ private slots:
                               << "Usage: quorrel";
         QTest::newRow("version") << QStringList{"--version"} << 0 << 0 << ""
                                  << "quorrel 0.";
+        // The options of the second reading say what is wrong the same way.
+        const QString hint = QStringLiteral("\n'quorrel --help' lists the options.\n");
+        QTest::newRow("unknown") << QStringList{"--frobnicate"} << 2 << 0 << ""
+                                 << "quorrel: unknown or incomplete option '--frobnicate'" + hint;
+        QTest::newRow("replay without file")
+            << QStringList{"--replay"} << 2 << 0 << ""
+            << "quorrel: unknown or incomplete option '--replay'" + hint;
+        QTest::newRow("bad speed")
+            << QStringList{"--replay", "c.txt", "--speed", "fast"} << 2 << 0 << ""
+            << "quorrel: unknown or incomplete option 'fast'" + hint;
+        QTest::newRow("speed without replay") << QStringList{"--speed", "max"} << 2 << 0 << ""
+                                              << "quorrel: --speed needs --replay FILE\n";
+        QTest::newRow("mqtt without url") << QStringList{"--mqtt"} << 2 << 0 << ""
+                                          << "quorrel: --mqtt needs a broker URL" + hint;
+        QTest::newRow("certificate without key")
+            << QStringList{"--mqtt", "mqtts://broker", "--mqtt-cert", "c.pem"} << 2 << 0 << ""
+            << "quorrel: --mqtt-cert and --mqtt-key go together\n";
     }
     void commandLine() {
         QFETCH(QStringList, arguments);
@@ -118,7 +135,7 @@ private slots:
         const auto parsed =
             quorrel::ParseWindowCommandLine(QStringList{QStringLiteral("quorrel")} + arguments);
         QCOMPARE(parsed.exitNow ? parsed.exitCode : -1, exitCode);
-        QCOMPARE(parsed.devices.simulate, simulate);
+        QCOMPARE(parsed.pipeline.devices.simulate, simulate);
         QCOMPARE(parsed.language, language);
         QVERIFY2(parsed.output.contains(output), qPrintable(parsed.output));
         QCOMPARE(parsed.outputIsError, exitCode > 0);
@@ -134,8 +151,19 @@ private slots:
         QCOMPARE(parsed.otherArguments, (QStringList{"--adapter", "--mqtt", "mqtt://127.0.0.1",
                                                      "--replay", "capture.txt"}));
         QCOMPARE(parsed.language, QStringLiteral("en"));
-        QCOMPARE(parsed.devices.simulate, 1);
+        QCOMPARE(parsed.pipeline.devices.simulate, 1);
         QVERIFY(parsed.noStore);
+        // ... and read by the second reading.
+        QVERIFY(parsed.pipeline.devices.adapters);
+        QVERIFY(parsed.pipeline.publish);
+        QCOMPARE(parsed.pipeline.publishing.broker.host, std::string("127.0.0.1"));
+        QCOMPARE(parsed.pipeline.replayPath, std::string("capture.txt"));
+        QCOMPARE(parsed.pipeline.replaySpeed, 1.0);
+        const auto replay = quorrel::ParseWindowCommandLine(
+            {"quorrel", "--no-adapter", "--replay", "c.txt", "--speed", "max", "--no-capture"});
+        QVERIFY(!replay.exitNow);
+        QVERIFY(replay.noAdapter && replay.noCapture);
+        QCOMPARE(replay.pipeline.replaySpeed, 0.0);
         const auto help = quorrel::ParseWindowCommandLine({"quorrel", "--help"},
                                                           QStringLiteral("  --mqtt <URL>\n"));
         QVERIFY(help.output.endsWith(QStringLiteral("  --mqtt <URL>\n")));

@@ -63,7 +63,7 @@ struct SimPipeline {
 
 TEST(Pipeline, EveryReportOfEveryScannerReachesATapWhicheverIsSelected) {
     SimPipeline rig;
-    auto& tap = static_cast<CountingTap&>(rig.pipeline.AddTap(std::make_unique<CountingTap>()));
+    auto& tap = rig.pipeline.Add<CountingTap>();
     int64_t startUs = NowUs();
     for (int i = 0; i < 4; ++i)
         rig.sim->Plug(SimScannerConfig(i, 300, 20));
@@ -112,7 +112,7 @@ private:
 
 TEST(Pipeline, SlowTapOnItsOwnThreadLosesNothing) {
     SimPipeline rig;
-    auto& tap = static_cast<SlowTap&>(rig.pipeline.AddTap(std::make_unique<SlowTap>()));
+    auto& tap = rig.pipeline.Add<SlowTap>();
     for (int i = 0; i < 2; ++i)
         rig.sim->Plug(SimScannerConfig(i, 500, 20));
     RunFor(800);
@@ -129,7 +129,7 @@ TEST(Pipeline, SlowTapOnItsOwnThreadLosesNothing) {
 
 TEST(Pipeline, StopReceivingIsAskedOnceForEveryRoute) {
     SimPipeline rig;
-    auto& tap = static_cast<CountingTap&>(rig.pipeline.AddTap(std::make_unique<CountingTap>()));
+    auto& tap = rig.pipeline.Add<CountingTap>();
     rig.frontend.stop = true;
     for (int i = 0; i < 2; ++i)
         rig.sim->Plug(SimScannerConfig(i, 200, 5));
@@ -160,7 +160,7 @@ TEST(Pipeline, AdapterAdvertsGoThroughTheFeedBesideTheScanners) {
     bus.AddAdapter(QStringLiteral("hci0"), QStringLiteral("Desk PC"));
     SimPipeline rig;
     rig.pipeline.AttachAdapters(bus.address(), rig.listBox);
-    auto& tap = static_cast<CountingTap&>(rig.pipeline.AddTap(std::make_unique<CountingTap>()));
+    auto& tap = rig.pipeline.Add<CountingTap>();
     rig.sim->Plug(SimScannerConfig(0, 50, 2));
     ASSERT_TRUE(RunUntil([&] { return rig.listBox.Count() == 2; }));
     EXPECT_EQ(rig.listBox.ItemText(0), "Device VID=0AB6 PID=0165");

@@ -7,7 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "publish/publish_arguments.h"
+#include "publish/broker_url.h"
+#include "publish/publish_options.h"
 #include "secrets/secret_file.h"
 
 namespace quorrel {
@@ -21,15 +22,14 @@ std::string WriteFile(const QTemporaryDir& folder, const std::string& name, cons
     return path;
 }
 
-// Finishes `--mqtt mqtt://127.0.0.1 --mqtt-password-file path`, as both programs do.
+// Checks the options of `--mqtt mqtt://127.0.0.1 --mqtt-password-file path`, as both
+// programs do once their command lines are read.
 std::string FinishWithPasswordFile(const std::string& path, std::string& password) {
-    PublishArguments arguments;
-    std::vector<std::string> args{"--mqtt", "mqtt://127.0.0.1", "--mqtt-password-file", path};
-    std::string error;
-    for (size_t i = 0; i < args.size(); ++i)
-        EXPECT_EQ(TakePublishArgument(args, i, arguments, error), PublishArgumentResult::kTaken);
-    std::string problem = FinishPublishArguments(arguments);
-    password = arguments.options.password;
+    PublishOptions options;
+    EXPECT_EQ(ParseBrokerUrl("mqtt://127.0.0.1", options.broker), "");
+    options.passwordFile = path;
+    std::string problem = CheckPublishOptions(options);
+    password = options.password;
     return problem;
 }
 

@@ -1,13 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "publish/publish_arguments.h"
-
-#include <mosquitto.h>
+#include "pipeline/pipeline_arguments.h"
 
 #include <cmath>
 #include <cstdlib>
-
-#include "publish/advertiser_message.h"
-#include "secrets/secret_file.h"
 
 namespace quorrel {
 
@@ -73,18 +68,18 @@ const NumberOption kNumberOptions[] = {
 
 struct TextOption {
     const char* name;
-    std::string* (*field)(PublishArguments&);
+    std::string* (*field)(PublishOptions&);
 };
 
 const TextOption kTextOptions[] = {
-    {"--mqtt-user", [](PublishArguments& a) { return &a.options.username; }},
-    {"--mqtt-password-file", [](PublishArguments& a) { return &a.passwordFile; }},
-    {"--mqtt-ca", [](PublishArguments& a) { return &a.options.caFile; }},
-    {"--mqtt-cert", [](PublishArguments& a) { return &a.options.certFile; }},
-    {"--mqtt-key", [](PublishArguments& a) { return &a.options.keyFile; }},
-    {"--mqtt-client-id", [](PublishArguments& a) { return &a.options.clientId; }},
-    {"--mqtt-prefix", [](PublishArguments& a) { return &a.options.prefix; }},
-    {"--mqtt-gateway", [](PublishArguments& a) { return &a.options.gateway; }},
+    {"--mqtt-user", [](PublishOptions& o) { return &o.username; }},
+    {"--mqtt-password-file", [](PublishOptions& o) { return &o.passwordFile; }},
+    {"--mqtt-ca", [](PublishOptions& o) { return &o.caFile; }},
+    {"--mqtt-cert", [](PublishOptions& o) { return &o.certFile; }},
+    {"--mqtt-key", [](PublishOptions& o) { return &o.keyFile; }},
+    {"--mqtt-client-id", [](PublishOptions& o) { return &o.clientId; }},
+    {"--mqtt-prefix", [](PublishOptions& o) { return &o.prefix; }},
+    {"--mqtt-gateway", [](PublishOptions& o) { return &o.gateway; }},
 };
 
 bool TakeValue(const std::vector<std::string>& args, size_t& i, std::string& value) {
@@ -94,52 +89,42 @@ bool TakeValue(const std::vector<std::string>& args, size_t& i, std::string& val
     return true;
 }
 
-PublishArgumentResult Fail(std::string& error, const std::string& text) {
+PipelineArgumentResult Fail(std::string& error, const std::string& text) {
     error = text;
-    return PublishArgumentResult::kError;
-}
-
-std::string ReadPasswordFile(const std::string& path, std::string& password) {
-    std::string contents;
-    std::string problem = ReadSecretFile(path, "the password file", contents);
-    if (!problem.empty())
-        return problem;
-    password = contents.substr(0, contents.find('\n'));
-    if (!password.empty() && password.back() == '\r')
-        password.pop_back();
-    return {};
+    return PipelineArgumentResult::kError;
 }
 
 }  // namespace
 
-PublishArgumentResult TakePublishArgument(const std::vector<std::string>& args, size_t& i,
-                                          PublishArguments& arguments, std::string& error) {
+PipelineArgumentResult TakePipelineArgument(const std::vector<std::string>& args, size_t& i,
+                                            PipelineOptions& pipeline, std::string& error) {
+    PublishOptions& options = pipeline.publishing;
     const std::string& arg = args[i];
     if (arg.rfind("--mqtt", 0) != 0)
-        return PublishArgumentResult::kNotMine;
+        return PipelineArgumentResult::kNotMine;
     std::string value;
     if (arg == "--mqtt") {
         if (!TakeValue(args, i, value))
             return Fail(error, "--mqtt needs a broker URL");
-        std::string problem = ParseBrokerUrl(value, arguments.options.broker);
+        std::string problem = ParseBrokerUrl(value, options.broker);
         if (!problem.empty())
             return Fail(error, problem);
-        arguments.enabled = true;
-        return PublishArgumentResult::kTaken;
+        pipeline.publish = true;
+        return PipelineArgumentResult::kTaken;
     }
     if (arg == "--mqtt-discovery" || arg.rfind("--mqtt-discovery=", 0) == 0) {
         size_t equals = arg.find('=');
-        arguments.options.discoveryPrefix =
+        options.discoveryPrefix =
             equals == std::string::npos ? "homeassistant" : arg.substr(equals + 1);
-        if (arguments.options.discoveryPrefix.empty())
+        if (options.discoveryPrefix.empty())
             return Fail(error, "--mqtt-discovery= needs a prefix");
-        return PublishArgumentResult::kTaken;
+        return PipelineArgumentResult::kTaken;
     }
     if (arg == "--mqtt-protocol") {
         if (!TakeValue(args, i, value) || (value != "3.1.1" && value != "5"))
             return Fail(error, "--mqtt-protocol is 3.1.1 or 5");
-        arguments.options.protocol = value == "5" ? MqttProtocol::kV5 : MqttProtocol::kV311;
-        return PublishArgumentResult::kTaken;
+        options.protocol = value == "5" ? MqttProtocol::kV5 : MqttProtocol::kV311;
+        return PipelineArgumentResult::kTaken;
     }
     if (arg == "--mqtt-password")
         return Fail(error,
@@ -149,8 +134,8 @@ PublishArgumentResult TakePublishArgument(const std::vector<std::string>& args, 
         if (arg == option.name) {
             if (!TakeValue(args, i, value) || value.empty())
                 return Fail(error, arg + " needs a value");
-            *option.field(arguments) = value;
-            return PublishArgumentResult::kTaken;
+            *option.field(options) = value;
+            return PipelineArgumentResult::kTaken;
         }
     }
     for (const NumberOption& option : kNumberOptions) {
@@ -159,36 +144,15 @@ PublishArgumentResult TakePublishArgument(const std::vector<std::string>& args, 
             if (!TakeValue(args, i, value) || !ParseNumber(value, option.low, option.high, number))
                 return Fail(error, arg + " needs a number from " + std::to_string(int(option.low)) +
                                        " to " + std::to_string(int64_t(option.high)));
-            option.apply(arguments.options, number);
-            return PublishArgumentResult::kTaken;
+            option.apply(options, number);
+            return PipelineArgumentResult::kTaken;
         }
     }
-    return PublishArgumentResult::kNotMine;
+    return PipelineArgumentResult::kNotMine;
 }
 
-std::string FinishPublishArguments(PublishArguments& arguments) {
-    PublishOptions& options = arguments.options;
-    if (!arguments.enabled)
-        return {};
-    if (!arguments.passwordFile.empty()) {
-        std::string problem = ReadPasswordFile(arguments.passwordFile, options.password);
-        if (!problem.empty())
-            return problem;
-    } else if (const char* password = std::getenv(kPasswordVariable)) {
-        options.password = password;
-    }
-    if (options.certFile.empty() != options.keyFile.empty())
-        return "--mqtt-cert and --mqtt-key go together";
-    if (!options.broker.tls && !(options.caFile.empty() && options.certFile.empty()))
-        return "--mqtt-ca, --mqtt-cert and --mqtt-key need an mqtts:// URL";
-    if (options.throttle.minIntervalUs > options.throttle.maxIntervalUs)
-        return "--mqtt-min-interval is longer than --mqtt-max-interval";
-    CompleteDefaults(options);
-    const std::string sample = AdvertiserTopic(options, "00:00:00:00:00:00");
-    if (mosquitto_pub_topic_check(sample.c_str()) != MOSQ_ERR_SUCCESS ||
-        options.gateway.find('/') != std::string::npos)
-        return "the prefix and the gateway name make no topic: " + sample;
-    return {};
+std::string FinishPipelineArguments(PipelineOptions& options) {
+    return options.publish ? CheckPublishOptions(options.publishing) : std::string();
 }
 
 }  // namespace quorrel

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/window_assembly.h"
+
+#include <string>
+
+#include "app/main_form.h"
+#include "app/window_publishing.h"
+
+namespace quorrel {
+
+CaptureControls* AssembleWindow(TForm1& form, PipelineOptions options, const WindowHistory& history,
+                                const CaptureOptions& captures) {
+    options.adapterOptOut = TForm1::kAdapterOptOut;
+    AttachSources(form.pipeline(), options, form.deviceList(), ScannerSource::kAttachedAlready);
+    // Each part says what went wrong in the log in the order the taps are added.
+    options.history = WindowHistoryOptions(form, history);
+    const SessionCapture session = CaptureControls::PrepareSessionCapture(form, captures);
+    options.capturePath = session.path;
+    std::string captureError;
+    const PipelineTaps taps = AddTaps(form.pipeline(), options, captureError);
+    // The publishing label goes into the status bar before the capture controls, so it
+    // stays left of them.
+    if (taps.publishing)
+        new WindowPublishing(form, *taps.publishing);
+    return new CaptureControls(form, session, taps.capture, captureError);
+}
+
+}  // namespace quorrel

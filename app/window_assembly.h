@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's pipeline, assembled from the options as quorrel-cli scan's is: the sources and
+// the taps come from the pipeline's one assembly, and the window adds what shows them (the
+// publishing label, the capture controls).
+#pragma once
+
+#include "app/capture_controls.h"
+#include "app/window_history.h"
+#include "pipeline/pipeline_assembly.h"
+
+class TForm1;
+
+namespace quorrel {
+
+// Attaches the sources that `options` ask for beyond the scanners the window was made with,
+// then adds the taps (the history, publishing, the session's capture) after the window's
+// own. Returns the capture controls, a child of `form`; the caller starts the replay that
+// `options` names once the window shows.
+CaptureControls* AssembleWindow(TForm1& form, PipelineOptions options, const WindowHistory& history,
+                                const CaptureOptions& captures);
+
+}  // namespace quorrel

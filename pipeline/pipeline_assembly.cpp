@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pipeline/pipeline_assembly.h"
+
+#include <utility>
+
+#include "capture/capture_tap.h"
+#include "dissect/json_lines_tap.h"
+#include "pipeline/history.h"
+#include "pipeline/publish_wiring.h"
+
+namespace quorrel {
+
+PipelineTaps AddTaps(Pipeline& pipeline, const PipelineOptions& options,
+                     std::string& captureError) {
+    PipelineTaps taps;
+    if (options.jsonLines) {
+        taps.jsonLines =
+            &pipeline.Add<JsonLinesTap>(options.jsonLines, JsonLinesTap::Writing::kOnItsOwnThread);
+    }
+    if (options.history)
+        taps.history = &AddHistoryTap(pipeline, *options.history);
+    if (options.publish)
+        taps.publishing = &AddPublishTap(pipeline, options.publishing);
+    if (!options.capturePath.empty()) {
+        if (std::unique_ptr<CaptureTap> tap = CaptureTap::Create(options.capturePath, captureError))
+            taps.capture = &pipeline.AddTap(std::move(tap));
+    }
+    return taps;
+}
+
+void AttachSources(Pipeline& pipeline, const PipelineOptions& options, DeviceListBox& listBox,
+                   ScannerSource scanners) {
+    if (options.devices.adapters)
+        pipeline.AttachAdapters(options.devices.adapterBus, listBox, options.adapterOptOut);
+    if (scanners == ScannerSource::kFromOptions)
+        pipeline.AttachScanners(MakeHidController(options.devices), listBox);
+}
+
+}  // namespace quorrel

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The one place where a program's options become a pipeline's taps and sources. The window
+// and quorrel-cli scan read their command lines into PipelineOptions and hand them here, so
+// an option that both programs take is one field of the struct and one place below.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "device/controller_factory.h"
+#include "device/device_list_box.h"
+#include "pipeline/pipeline.h"
+#include "publish/publish_options.h"
+#include "store/history_recorder.h"
+
+namespace quorrel {
+
+class CaptureTap;
+class HistoryTap;
+class JsonLinesTap;
+class PublishTap;
+
+struct PipelineOptions {
+    // The sources: the scanners (the computer's or simulated ones) and the computer's own
+    // Bluetooth adapters.
+    DeviceOptions devices;
+    // Ends the line an adapter list logs when there is no Bluetooth service (see AdapterList).
+    std::string adapterOptOut;
+    // A capture replayed into the feed at start-up; its speed multiplies the recorded pace,
+    // and 0 replays as fast as possible.
+    std::string replayPath;
+    double replaySpeed = 1;
+
+    // The taps, in the order they are added. One JSON object per scan report and line goes
+    // to this stream, written on a thread of its own; none when null.
+    std::FILE* jsonLines = nullptr;
+    // The history database; none when empty.
+    std::optional<HistoryOptions> history;
+    // Publishing to an MQTT broker (--mqtt); the options may be filled before it is asked for.
+    bool publish = false;
+    PublishOptions publishing;
+    // Every report recorded to this pcapng file; none when empty.
+    std::string capturePath;
+};
+
+// The taps the assembly added, as their own types; null for those the options did not ask for.
+struct PipelineTaps {
+    JsonLinesTap* jsonLines = nullptr;
+    HistoryTap* history = nullptr;
+    PublishTap* publishing = nullptr;
+    CaptureTap* capture = nullptr;
+};
+
+// Adds the taps `options` ask for, in the one order both programs use: JSON lines, history,
+// publishing, capture. A capture file that cannot be created leaves `captureError` set
+// ("PATH: REASON") and the other taps in place; what to do about it is the program's choice.
+PipelineTaps AddTaps(Pipeline& pipeline, const PipelineOptions& options, std::string& captureError);
+
+// Whether AttachSources makes the scanners' controller itself. The window is handed its
+// controller when it is made (a test hands it a fake one), so it asks for the other sources only.
+enum class ScannerSource { kFromOptions, kAttachedAlready };
+
+// Attaches the sources `options` ask for to `listBox`: the computer's adapters, then the
+// scanners. The controller is made after the adapters are listed, so their first look for
+// devices comes in that order once the event loop runs. Call it before the event loop runs.
+void AttachSources(Pipeline& pipeline, const PipelineOptions& options, DeviceListBox& listBox,
+                   ScannerSource scanners = ScannerSource::kFromOptions);
+
+}  // namespace quorrel
