@@ -16,6 +16,9 @@ struct OutgoingMessage {
     std::string topic;
     std::string payload;
     bool retain = false;
+    // -1: the QoS the options chose. The raw reports go at QoS 1 whatever was chosen, since
+    // a console counts them one by one.
+    int qos = -1;
 };
 
 // The address as a topic level: colons removed, and anything a topic level cannot hold

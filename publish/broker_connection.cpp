@@ -305,7 +305,8 @@ void BrokerConnection::Pump() {
         int messageId = 0;
         int result = mosquitto_publish(handle_.get(), &messageId, message.topic.c_str(),
                                        int(message.payload.size()), message.payload.data(),
-                                       options_.qos, message.retain);
+                                       message.qos >= 0 ? message.qos : options_.qos,
+                                       message.retain);
         if (result == MOSQ_ERR_NO_CONN || result == MOSQ_ERR_CONN_LOST ||
             result == MOSQ_ERR_ERRNO) {
             notes_.disconnected = true;

@@ -53,6 +53,9 @@ struct PublishOptions {
     size_t queueLimit = 20'000;
     // Home Assistant discovery prefix; empty: no discovery messages.
     std::string discoveryPrefix;
+    // Also every report exactly as taken, in batches on <prefix>/<gateway>/quorrel/reports
+    // (--mqtt-raw), for a console that gathers the fleet.
+    bool raw = false;
 };
 
 // Fills what was left empty: the gateway from the host name, the client id from both.

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Take the fleet's reports from a broker" (--mqtt-source), wired into a pipeline: the
+// subscriber's network thread wakes this object on the pipeline's thread, which pushes what
+// arrived into the feed as reports of gateway sources.
+#pragma once
+
+#include <QObject>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fleet/fleet_feeder.h"
+#include "fleet/fleet_options.h"
+#include "fleet/fleet_subscriber.h"
+#include "pipeline/pipeline.h"
+
+namespace quorrel {
+
+class FleetSource : public QObject {
+public:
+    // `pipeline` must outlive this object. Gateways coming and going and the link's notes go
+    // to `log`, by default the pipeline's log.
+    FleetSource(Pipeline& pipeline, const FleetOptions& options, FleetFeeder::Log log = {},
+                QObject* parent = nullptr);
+    ~FleetSource() override;
+
+    // Connects from the network thread; false only for what waiting cannot mend.
+    bool Start(std::string& problem);
+    // Ends the network thread and pushes what it had received into the feed.
+    void Stop();
+
+    FleetSubscriber& subscriber() { return *subscriber_; }
+    FleetFeeder& feeder() { return feeder_; }
+
+private:
+    void Drain();
+
+    FleetFeeder feeder_;
+    std::unique_ptr<FleetSubscriber> subscriber_;
+    std::vector<FleetEvent> events_;
+};
+
+}  // namespace quorrel
