@@ -8,6 +8,7 @@
 #include "app/quorrel_application.h"
 #include "app/settings_store.h"
 #include "app/window_history.h"
+#include "app/window_fleet.h"
 #include "app/window_publishing.h"
 #include "device/controller_factory.h"
 #include "publish/publish_arguments.h"
@@ -74,7 +75,8 @@ QString MoreOptionsHelp() {
                "  --speed <X|max> The replay's speed: X times real time, or as fast as "
                "possible.\n"
                "  --no-capture    Record no capture of this session.\n\n") +
-           QString::fromUtf8(quorrel::kPublishOptionsUsage);
+           QString::fromUtf8(quorrel::kPublishOptionsUsage) +
+           QString::fromUtf8(quorrel::kFleetOptionsUsage);
 }
 
 }  // namespace
@@ -91,6 +93,7 @@ int main(int argc, char** argv) {
     }
     quorrel::DeviceOptions devices = options.devices;
     quorrel::PublishArguments publishing;
+    quorrel::FleetArguments fleet;
     std::vector<std::string> args{argv[0]};
     for (const QString& argument : options.otherArguments)
         args.push_back(argument.toLocal8Bit().toStdString());
@@ -113,6 +116,8 @@ int main(int argc, char** argv) {
         std::string error;
         size_t at = size_t(i);
         auto published = quorrel::TakePublishArgument(args, at, publishing, error);
+        if (published == quorrel::PublishArgumentResult::kNotMine)
+            published = quorrel::TakeFleetArgument(args, at, fleet, error);
         if (published == quorrel::PublishArgumentResult::kTaken) {
             i = int(at);
             continue;
@@ -132,6 +137,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (std::string problem = quorrel::FinishPublishArguments(publishing); !problem.empty()) {
+        std::fprintf(stderr, "quorrel: %s\n", problem.c_str());
+        return 2;
+    }
+    if (std::string problem = quorrel::FinishFleetArguments(fleet, publishing); !problem.empty()) {
         std::fprintf(stderr, "quorrel: %s\n", problem.c_str());
         return 2;
     }
@@ -170,6 +179,8 @@ int main(int argc, char** argv) {
         quorrel::AttachHistory(form, history);
         if (publishing.enabled)
             new quorrel::WindowPublishing(form, publishing.options);
+        if (fleet.enabled)
+            new quorrel::WindowFleet(form, fleet);
         // The session is recorded unless the setting or the command line says not to.
         quorrel::CaptureOptions captures;
         captures.recordSession =

@@ -14,6 +14,7 @@
 #include "cli/commands.h"
 #include "cli/headless_scanners.h"
 #include "cli/scan_publishing.h"
+#include "pipeline/fleet_wiring.h"
 #include "cli/store_options.h"
 #include "cli/usage_error.h"
 #include "cli/view_options.h"
@@ -62,6 +63,7 @@ int RunScanCommand(const std::vector<std::string>& args) {
     ViewOptions options;
     DeviceOptions devices;
     PublishArguments publishing;
+    FleetArguments fleet;
     StoreChoice store{true, std::nullopt};
     double seconds = 0;
     std::string capturePath;
@@ -73,6 +75,7 @@ int RunScanCommand(const std::vector<std::string>& args) {
             std::fputs(StoreOptionsUsage(true).c_str(), stdout);
             std::fputs(kViewOptionsUsage, stdout);
             std::fputs(kPublishOptionsUsage, stdout);
+            std::fputs(kFleetOptionsUsage, stdout);
             return 0;
         }
         if (arg == "--json") {
@@ -89,6 +92,8 @@ int RunScanCommand(const std::vector<std::string>& args) {
             continue;
         std::string error;
         PublishArgumentResult publishArgument = TakePublishArgument(args, i, publishing, error);
+        if (publishArgument == PublishArgumentResult::kNotMine)
+            publishArgument = TakeFleetArgument(args, i, fleet, error);
         if (publishArgument == PublishArgumentResult::kError)
             return UsageError(error);
         if (publishArgument == PublishArgumentResult::kTaken)
@@ -121,6 +126,10 @@ int RunScanCommand(const std::vector<std::string>& args) {
         std::fprintf(stderr, "quorrel-cli scan: %s\n", problem.c_str());
         return 2;
     }
+    if (std::string problem = FinishFleetArguments(fleet, publishing); !problem.empty()) {
+        std::fprintf(stderr, "quorrel-cli scan: %s\n", problem.c_str());
+        return 2;
+    }
 
     int argc = 1;
     char name[] = "quorrel-cli";
@@ -142,6 +151,11 @@ int RunScanCommand(const std::vector<std::string>& args) {
     }
     AddChosenHistory(store, pipeline, "quorrel-cli scan");
     ScanPublishing publisher(publishing, pipeline, stderr);
+    std::unique_ptr<FleetSource> fleetSource =
+        StartFleetSource(pipeline, fleet, [&pipeline](const std::string& text) {
+            std::fprintf(stderr, "quorrel-cli scan: %s\n", text.c_str());
+            pipeline.LogText(text);
+        });
     CaptureTap* capture = nullptr;
     if (!capturePath.empty()) {
         std::string error;
@@ -165,6 +179,8 @@ int RunScanCommand(const std::vector<std::string>& args) {
                                &QCoreApplication::quit);
         app.exec();
         pipeline.StopScanners();
+        if (fleetSource)
+            fleetSource->Stop();
     }
     publisher.Finish();
     frontend.EndOutput(session);

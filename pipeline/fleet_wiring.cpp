@@ -30,6 +30,20 @@ void FleetSource::Stop() {
     Drain();
 }
 
+std::unique_ptr<FleetSource> StartFleetSource(Pipeline& pipeline, const FleetArguments& arguments,
+                                              FleetFeeder::Log log, QObject* parent) {
+    if (!arguments.enabled)
+        return nullptr;
+    auto source = std::make_unique<FleetSource>(pipeline, arguments.options, log, parent);
+    std::string problem;
+    if (!source->Start(problem)) {
+        const std::string text = "not taking the fleet's reports: " + problem;
+        log ? log(text) : pipeline.LogText(text);
+        return nullptr;
+    }
+    return source;
+}
+
 void FleetSource::Drain() {
     subscriber_->TakeEvents(events_);
     feeder_.Apply(events_);

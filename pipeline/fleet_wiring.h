@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fleet/fleet_arguments.h"
 #include "fleet/fleet_feeder.h"
 #include "fleet/fleet_options.h"
 #include "fleet/fleet_subscriber.h"
@@ -39,5 +40,11 @@ private:
     std::unique_ptr<FleetSubscriber> subscriber_;
     std::vector<FleetEvent> events_;
 };
+
+// A console's fleet source on `pipeline`, started, when `arguments` ask for one (null
+// otherwise). A problem that waiting cannot mend goes to `log` (or the pipeline's log), and
+// the program goes on without the fleet, as it does without a broker to publish to.
+std::unique_ptr<FleetSource> StartFleetSource(Pipeline& pipeline, const FleetArguments& arguments,
+                                              FleetFeeder::Log log = {}, QObject* parent = nullptr);
 
 }  // namespace quorrel

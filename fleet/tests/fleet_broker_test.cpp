@@ -76,7 +76,10 @@ TEST(FleetBroker, NothingIsLostThroughABridgedSiteBroker) {
     ASSERT_TRUE(console.Start());
     // The bridge connects on its own time: probes go to the site until the central broker
     // passes one on.
-    TestSubscriber probe({central.port(), "fleet/probe"});
+    TestSubscriber::Setup probeSetup;
+    probeSetup.port = central.port();
+    probeSetup.topicFilter = "fleet/probe";
+    TestSubscriber probe(probeSetup);
     ASSERT_TRUE(probe.Connect());
     ASSERT_TRUE(SpinUntil([&] {
         RunCommand("mosquitto_pub -h 127.0.0.1 -p " + std::to_string(site.port()) +
