@@ -15,6 +15,9 @@ struct FleetOptions {
     PublishOptions connection;
     // Gateways whose reports are taken; empty: all of them.
     std::vector<std::string> gateways;
+    // With a fixed client id in `connection`: the broker keeps the subscriptions, and the
+    // reports for them, while the console is away, so a restart loses nothing it still holds.
+    bool keepSession = false;
 };
 
 // Whether `gateway` is one the options take.

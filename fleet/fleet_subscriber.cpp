@@ -35,7 +35,8 @@ FleetSubscriber::~FleetSubscriber() {
 
 bool FleetSubscriber::Start(std::string& problem) {
     const PublishOptions& c = options_.connection;
-    handle_ = NewMosquittoClient(c.clientId.empty() ? nullptr : c.clientId.c_str(), true, this);
+    const bool clean = !(options_.keepSession && !c.clientId.empty());
+    handle_ = NewMosquittoClient(c.clientId.empty() ? nullptr : c.clientId.c_str(), clean, this);
     mosquitto* m = handle_.get();
     if (!m) {
         problem = "out of memory";

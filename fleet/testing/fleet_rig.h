@@ -22,6 +22,8 @@
 #include "pipeline/fleet_wiring.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/publish_wiring.h"
+#include "publish/testing/test_broker.h"
+#include "publish/testing/test_subscriber.h"
 
 namespace quorrel::testing {
 
@@ -149,5 +151,27 @@ struct Console {
     Pipeline pipeline;
     FleetSource source;
 };
+
+// A site broker's config lines that bridge the fleet's topics to a central broker on `port`,
+// as docs/fleet.md shows for a real site.
+inline std::string BridgeTo(int port) {
+    return "connection central\naddress 127.0.0.1:" + std::to_string(port) +
+           "\ntopic fleet/# out 1\ncleansession false\nremote_clientid quorrel-test-site\n";
+}
+
+// Waits until the bridge passes messages on: it connects on its own time.
+inline bool WaitForBridge(int sitePort, int centralPort) {
+    TestSubscriber::Setup setup;
+    setup.port = centralPort;
+    setup.topicFilter = "fleet/probe";
+    TestSubscriber probe(setup);
+    if (!probe.Connect())
+        return false;
+    return SpinUntil([&] {
+        RunCommand("mosquitto_pub -h 127.0.0.1 -p " + std::to_string(sitePort) +
+                   " -t fleet/probe -m up");
+        return probe.WaitForCount("fleet/probe", 1, 200);
+    });
+}
 
 }  // namespace quorrel::testing

@@ -9,8 +9,6 @@
 #include <QTimer>
 
 #include "fleet/testing/fleet_rig.h"
-#include "publish/testing/test_broker.h"
-#include "publish/testing/test_subscriber.h"
 
 namespace quorrel::testing {
 namespace {
@@ -66,26 +64,12 @@ TEST(FleetBroker, NothingIsLostThroughABridgedSiteBroker) {
     TestBroker central(BrokerSetup{});
     ASSERT_TRUE(central.Start()) << central.error();
     BrokerSetup siteSetup;
-    siteSetup.extraConfig =
-        "connection central\naddress 127.0.0.1:" + std::to_string(central.port()) +
-        "\ntopic fleet/# out 1\ncleansession false\n"
-        "remote_clientid quorrel-test-site\n";
+    siteSetup.extraConfig = BridgeTo(central.port());
     TestBroker site(siteSetup);
     ASSERT_TRUE(site.Start()) << site.error();
     Console console(LocalFleetOptions(central.port()));
     ASSERT_TRUE(console.Start());
-    // The bridge connects on its own time: probes go to the site until the central broker
-    // passes one on.
-    TestSubscriber::Setup probeSetup;
-    probeSetup.port = central.port();
-    probeSetup.topicFilter = "fleet/probe";
-    TestSubscriber probe(probeSetup);
-    ASSERT_TRUE(probe.Connect());
-    ASSERT_TRUE(SpinUntil([&] {
-        RunCommand("mosquitto_pub -h 127.0.0.1 -p " + std::to_string(site.port()) +
-                   " -t fleet/probe -m up");
-        return probe.WaitForCount("fleet/probe", 1, 200);
-    }));
+    ASSERT_TRUE(WaitForBridge(site.port(), central.port()));
     RunFleetAndCompare(site.port(), console);
 }
 
