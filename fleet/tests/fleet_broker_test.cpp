@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "fleet/testing/fleet_rig.h"
+#include "publish/raw_report_batch.h"
 
 namespace quorrel::testing {
 namespace {
@@ -58,6 +59,36 @@ TEST(FleetBroker, RawReportsReachTheConsoleExactly) {
     Console console(LocalFleetOptions(broker.port()));
     ASSERT_TRUE(console.Start());
     RunFleetAndCompare(broker.port(), console);
+}
+
+TEST(FleetBroker, RawBatchesGoOutATenthOfASecondApartAndMarkTheirGateway) {
+    TestBroker broker(BrokerSetup{});
+    ASSERT_TRUE(broker.Start()) << broker.error();
+    TestSubscriber::Setup setup;
+    setup.port = broker.port();
+    setup.topicFilter = "fleet/+/quorrel/#";
+    TestSubscriber subscriber(setup);
+    ASSERT_TRUE(subscriber.Connect());
+    {
+        SimGateway gateway(broker.port(), "steady");
+        SpinUntil([] { return false; }, 100);
+        gateway.Plug(1, 500, 20, 5);
+        SpinUntil([] { return false; }, 1000);
+        gateway.Finish();
+    }
+    std::vector<ReceivedMessage> batches = subscriber.On("fleet/steady/quorrel/reports");
+    // About a second of reports: ten batches, give or take the edges and a busy machine.
+    EXPECT_GE(batches.size(), 5u);
+    EXPECT_LE(batches.size(), 13u);
+    for (const ReceivedMessage& batch : batches)
+        EXPECT_LE(batch.payload.size(), kRawBatchLimit);
+    // The mark came first and went at the end.
+    std::vector<ReceivedMessage> all = subscriber.All();
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.front().topic, "fleet/steady/quorrel/raw");
+    EXPECT_EQ(all.front().payload, "1");
+    EXPECT_EQ(all.back().topic, "fleet/steady/quorrel/raw");
+    EXPECT_EQ(all.back().payload, "");
 }
 
 TEST(FleetBroker, NothingIsLostThroughABridgedSiteBroker) {
