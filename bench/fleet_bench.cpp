@@ -22,11 +22,13 @@
 //
 // Run without arguments; it starts the gateways as `quorrel-bench-fleet --gateway N PORT` and
 // `quorrel-bench-fleet --raw-gateway N PORT RATE MS`.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -214,6 +216,13 @@ long long LostThrough(const char* self, int gatewayPort, int consolePort) {
     return sent - testing::TotalCount(console.table);
 }
 
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 int RunConsole(const char* self) {
     int argc = 1;
     char name[] = "quorrel-bench-fleet";
@@ -234,6 +243,7 @@ int RunConsole(const char* self) {
         }
         long long sent = RunRawGateways(self, 16, broker.port(), 1000, 4000);
         testing::Console console(options);
+        const double cpuBefore = ProcessCpuSeconds();
         auto start = std::chrono::steady_clock::now();
         console.Start();
         testing::SpinUntil([&] { return testing::TotalCount(console.table) >= sent; }, 60000);
@@ -242,7 +252,12 @@ int RunConsole(const char* self) {
         std::printf("console_gateways=16\n");
         std::printf("console_reports=%lld\n",
                     static_cast<long long>(testing::TotalCount(console.table)));
+        const double cpu = ProcessCpuSeconds() - cpuBefore;
         std::printf("console_reports_per_s=%.0f\n", testing::TotalCount(console.table) / seconds);
+        // The console's CPU per report (its feed and its network thread): on a machine shared
+        // with other work the rate above varies with the load, this does not.
+        std::printf("console_cpu_us_per_report=%.2f\n",
+                    cpu * 1e6 / double(std::max<int64_t>(1, testing::TotalCount(console.table))));
     }
     {
         testing::TestBroker broker(testing::BrokerSetup{});

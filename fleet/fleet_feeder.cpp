@@ -9,8 +9,9 @@ std::string GatewaySourceName(const std::string& gateway, const std::string& sca
 
 FleetFeeder::FleetFeeder(ReportFeed& feed, Log log) : feed_(feed), log_(std::move(log)) {}
 
-void FleetFeeder::Apply(std::vector<FleetEvent>& events) {
-    for (const FleetEvent& event : events) {
+void FleetFeeder::Apply(const FleetEvent* events, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const FleetEvent& event = events[i];
         switch (event.kind) {
             case FleetEvent::Kind::kReport: {
                 FeedReport report;

@@ -22,7 +22,7 @@ public:
     // `log` takes the gateways' comings and goings and the link's notes.
     FleetFeeder(ReportFeed& feed, Log log);
 
-    void Apply(std::vector<FleetEvent>& events);
+    void Apply(const FleetEvent* events, size_t count);
 
     // Every gateway heard of, with whether it is online now.
     const std::map<std::string, bool>& gateways() const { return gateways_; }

@@ -1,7 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pipeline/fleet_wiring.h"
 
+#include <algorithm>
+
 namespace quorrel {
+
+namespace {
+
+// Reports fed in one turn of the event loop: some milliseconds of the table's work, so the
+// views and the controls stay responsive while a fleet's burst goes in.
+constexpr size_t kEventsPerTurn = 5000;
+
+}  // namespace
 
 FleetSource::FleetSource(Pipeline& pipeline, const FleetOptions& options, FleetFeeder::Log log,
                          QObject* parent)
@@ -27,7 +37,9 @@ bool FleetSource::Start(std::string& problem) {
 
 void FleetSource::Stop() {
     subscriber_->Stop();
-    Drain();
+    do {
+        Drain();
+    } while (next_ < events_.size());
 }
 
 std::unique_ptr<FleetSource> StartFleetSource(Pipeline& pipeline, const FleetArguments& arguments,
@@ -45,9 +57,16 @@ std::unique_ptr<FleetSource> StartFleetSource(Pipeline& pipeline, const FleetArg
 }
 
 void FleetSource::Drain() {
-    subscriber_->TakeEvents(events_);
-    feeder_.Apply(events_);
-    events_.clear();
+    if (next_ >= events_.size()) {
+        subscriber_->TakeEvents(events_);
+        next_ = 0;
+    }
+    size_t count = std::min(kEventsPerTurn, events_.size() - next_);
+    feeder_.Apply(events_.data() + next_, count);
+    next_ += count;
+    if (next_ < events_.size())
+        QMetaObject::invokeMethod(
+            this, [this] { Drain(); }, Qt::QueuedConnection);
 }
 
 }  // namespace quorrel

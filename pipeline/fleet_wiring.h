@@ -34,11 +34,14 @@ public:
     FleetFeeder& feeder() { return feeder_; }
 
 private:
+    // Feeds a share of what arrived and comes back for the rest, so that a burst of a whole
+    // fleet's reports never holds the window's thread for long.
     void Drain();
 
     FleetFeeder feeder_;
     std::unique_ptr<FleetSubscriber> subscriber_;
     std::vector<FleetEvent> events_;
+    size_t next_ = 0;  // the first of events_ not fed yet
 };
 
 // A console's fleet source on `pipeline`, started, when `arguments` ask for one (null
