@@ -199,7 +199,7 @@ long long RunRawGateways(const char* self, int count, int port, double rate, int
 
 // Gateways to `gatewayPort` while the console listens on `consolePort`: sent minus taken.
 long long LostThrough(const char* self, int gatewayPort, int consolePort) {
-    testing::Console console(testing::LocalFleetOptions(consolePort));
+    testing::Console console(testing::LocalFleetOptions(consolePort), false);
     if (!console.Start())
         return -1;
     std::atomic<long long> sent{0};
@@ -242,7 +242,7 @@ int RunConsole(const char* self) {
                 return 1;
         }
         long long sent = RunRawGateways(self, 16, broker.port(), 1000, 4000);
-        testing::Console console(options);
+        testing::Console console(options, false);
         const double cpuBefore = ProcessCpuSeconds();
         auto start = std::chrono::steady_clock::now();
         console.Start();

@@ -34,6 +34,8 @@ public:
     bool ShowPackets() override { return false; }
     const FilterTexts& ReadFilterTexts() override { return texts_; }
     void LogText(const std::string& text) override {
+        if (!keep)
+            return;
         std::lock_guard<std::mutex> lock(mutex_);
         log_.push_back(text);
     }
@@ -46,6 +48,9 @@ public:
         }
         return false;
     }
+
+    // A benchmark drops the lines, as a console without a log panel would.
+    bool keep = true;
 
 private:
     FilterTexts texts_;
@@ -132,8 +137,10 @@ inline FleetOptions LocalFleetOptions(int port, const std::string& prefix = "fle
 
 // A console: a pipeline fed by the fleet.
 struct Console {
-    explicit Console(const FleetOptions& options)
-        : pipeline(frontend, clock, table), source(pipeline, options) {}
+    explicit Console(const FleetOptions& options, bool keepLog = true)
+        : pipeline(frontend, clock, table), source(pipeline, options) {
+        frontend.keep = keepLog;
+    }
     // Connects and waits until the subscriptions are in place.
     bool Start() {
         std::string problem;
