@@ -18,7 +18,8 @@ Publisher::Publisher(const PublishOptions& options, QObject* parent)
     : QObject(parent), options_(options) {
     thread_.setObjectName("mqtt-publish");
     board_.Update([&](PublishStatus& status) { status.broker = BrokerText(options.broker); });
-    worker_ = new PublishWorker(options_, board_, [this](auto& batch, auto& raw) { TakeReports(batch, raw); });
+    worker_ = new PublishWorker(options_, board_,
+                                [this](auto& batch, auto& raw) { TakeReports(batch, raw); });
     worker_->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
     // Direct: Stop waits for the thread on this one, so a queued quit would never be seen.
