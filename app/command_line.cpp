@@ -111,7 +111,7 @@ QString MoreOptionsHelp() {
                "  --speed <X|max> The replay's speed: X times real time, or as fast as "
                "possible.\n"
                "  --no-capture    Record no capture of this session.\n\n") +
-           QString::fromUtf8(kPublishOptionsUsage);
+           QString::fromUtf8(kPublishOptionsUsage) + QString::fromUtf8(kFleetOptionsUsage);
 }
 
 bool ParseSpeed(const std::string& text, double& speed) {

@@ -10,12 +10,26 @@
 // The throttle is opened up (every RSSI change goes out) so that the broker, not the
 // throttle, carries the load.
 //
-// Run without arguments; it starts the gateways as `quorrel-bench-fleet --gateway N PORT`.
+// Then the console (--mqtt-source) takes the gateways' raw reports (--mqtt-raw) back:
+//   console_reports_per_s  16 gateways of simulated scanners publish through one broker while
+//                          the console's kept session waits there; the console then connects
+//                          and takes them all into its table: reports in the table per second
+//                          of taking, the console's own capacity rather than the scanners'
+//   console_lost           8 gateways x 1,000 reports/s for 5 s, the console listening: reports
+//                          the gateways' tables took minus reports in the console's table
+//   bridge_lost            the same with the gateways on a site broker bridged to the central
+//                          broker the console listens to
+//
+// Run without arguments; it starts the gateways as `quorrel-bench-fleet --gateway N PORT` and
+// `quorrel-bench-fleet --raw-gateway N PORT RATE MS`.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +40,7 @@
 #include "device/device_list_box.h"
 #include "device/hid_controller.h"
 #include "device/sim_backend.h"
+#include "fleet/testing/fleet_rig.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/publish_wiring.h"
 #include "publish/testing/test_broker.h"
@@ -123,6 +138,146 @@ Gateway SpawnGateway(const char* self, int index, int port) {
     return {pid, fdopen(fds[0], "r")};
 }
 
+// A gateway of two simulated scanners with raw publishing, `rate` reports a second in all,
+// for `ms`. Prints the reports its table took once everything is acknowledged.
+int RunRawGateway(int index, int port, double rate, int ms) {
+    int argc = 1;
+    char name[] = "quorrel-bench-fleet-raw-gateway";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    testing::SimGateway gateway(port, "gw" + std::to_string(index));
+    QTimer::singleShot(0,
+                       [&] { gateway.Plug(2, rate / 2, kAdvertisers, uint32_t(100 * index + 1)); });
+    QTimer::singleShot(ms, [&] { gateway.sim->StopSending(); });
+    QTimer::singleShot(ms + kDrainMs, &app, &QCoreApplication::quit);
+    app.exec();
+    gateway.Finish(kFlushMs);
+    PublishStatus status = gateway.tap->publisher().Status();
+    std::printf("%lld %llu\n", static_cast<long long>(testing::TotalCount(gateway.table)),
+                static_cast<unsigned long long>(status.dropped + status.reportsDropped));
+    return 0;
+}
+
+Gateway SpawnRawGateway(const char* self, int index, int port, double rate, int ms) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        close(fds[1]);
+        std::string n = std::to_string(index), p = std::to_string(port);
+        std::string r = std::to_string(rate), m = std::to_string(ms);
+        execl(self, self, "--raw-gateway", n.c_str(), p.c_str(), r.c_str(), m.c_str(), nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    return {pid, fdopen(fds[0], "r")};
+}
+
+// Runs `count` raw gateways to `port` and waits for them: the reports their tables took.
+long long RunRawGateways(const char* self, int count, int port, double rate, int ms) {
+    std::vector<Gateway> gateways;
+    for (int i = 0; i < count; ++i)
+        gateways.push_back(SpawnRawGateway(self, i, port, rate, ms));
+    long long reports = 0;
+    for (Gateway& gateway : gateways) {
+        long long r = 0;
+        unsigned long long d = 0;
+        if (gateway.output && std::fscanf(gateway.output, "%lld %llu", &r, &d) == 2) {
+            reports += r;
+            if (d > 0)
+                std::fprintf(stderr, "a gateway dropped %llu\n", d);
+        }
+        if (gateway.output)
+            std::fclose(gateway.output);
+        waitpid(gateway.pid, nullptr, 0);
+    }
+    return reports;
+}
+
+// Gateways to `gatewayPort` while the console listens on `consolePort`: sent minus taken.
+long long LostThrough(const char* self, int gatewayPort, int consolePort) {
+    testing::Console console(testing::LocalFleetOptions(consolePort), false);
+    if (!console.Start())
+        return -1;
+    std::atomic<long long> sent{0};
+    std::atomic<bool> done{false};
+    // The gateways run in processes of their own while this loop feeds the console.
+    std::thread gateways([&] {
+        sent = RunRawGateways(self, 8, gatewayPort, 1000, kSendingMs);
+        done = true;
+    });
+    testing::SpinUntil([&] { return done.load(); }, 120000);
+    gateways.join();
+    testing::SpinUntil([&] { return testing::TotalCount(console.table) >= sent; }, 30000);
+    testing::SpinUntil([] { return false; }, 300);
+    return sent - testing::TotalCount(console.table);
+}
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+int RunConsole(const char* self) {
+    int argc = 1;
+    char name[] = "quorrel-bench-fleet";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    {
+        testing::TestBroker broker(testing::BrokerSetup{});
+        if (!broker.Start())
+            return 1;
+        // The console's session is made, then left waiting at the broker.
+        FleetOptions options = testing::LocalFleetOptions(broker.port());
+        options.keepSession = true;
+        options.connection.clientId = "quorrel-bench-console";
+        {
+            testing::Console first(options);
+            if (!first.Start())
+                return 1;
+        }
+        long long sent = RunRawGateways(self, 16, broker.port(), 1000, 4000);
+        testing::Console console(options, false);
+        const double cpuBefore = ProcessCpuSeconds();
+        auto start = std::chrono::steady_clock::now();
+        console.Start();
+        testing::SpinUntil([&] { return testing::TotalCount(console.table) >= sent; }, 60000);
+        double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("console_gateways=16\n");
+        std::printf("console_reports=%lld\n",
+                    static_cast<long long>(testing::TotalCount(console.table)));
+        const double cpu = ProcessCpuSeconds() - cpuBefore;
+        std::printf("console_reports_per_s=%.0f\n", testing::TotalCount(console.table) / seconds);
+        // The console's CPU per report (its feed and its network thread): on a machine shared
+        // with other work the rate above varies with the load, this does not.
+        std::printf("console_cpu_us_per_report=%.2f\n",
+                    cpu * 1e6 / double(std::max<int64_t>(1, testing::TotalCount(console.table))));
+    }
+    {
+        testing::TestBroker broker(testing::BrokerSetup{});
+        if (!broker.Start())
+            return 1;
+        std::printf("console_lost=%lld\n", LostThrough(self, broker.port(), broker.port()));
+    }
+    {
+        testing::TestBroker central(testing::BrokerSetup{});
+        testing::BrokerSetup siteSetup;
+        siteSetup.extraConfig = testing::BridgeTo(central.port());
+        testing::TestBroker site(siteSetup);
+        if (!central.Start() || !site.Start() ||
+            !testing::WaitForBridge(site.port(), central.port()))
+            return 1;
+        std::printf("bridge_lost=%lld\n", LostThrough(self, site.port(), central.port()));
+    }
+    return 0;
+}
+
 int RunFleet(const char* self) {
     testing::TestBroker broker(testing::BrokerSetup{});
     if (!broker.Start()) {
@@ -172,5 +327,11 @@ int RunFleet(const char* self) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--gateway")
         return quorrel::RunGateway(std::atoi(argv[2]), std::atoi(argv[3]));
-    return quorrel::RunFleet(argv[0]);
+    if (argc == 6 && std::string(argv[1]) == "--raw-gateway")
+        return quorrel::RunRawGateway(std::atoi(argv[2]), std::atoi(argv[3]), std::atof(argv[4]),
+                                      std::atoi(argv[5]));
+    if (argc == 2 && std::string(argv[1]) == "--console")
+        return quorrel::RunConsole(argv[0]);
+    int result = quorrel::RunFleet(argv[0]);
+    return result != 0 ? result : quorrel::RunConsole(argv[0]);
 }

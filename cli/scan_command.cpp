@@ -18,6 +18,7 @@
 #include "cli/store_options.h"
 #include "cli/usage_error.h"
 #include "cli/view_options.h"
+#include "pipeline/fleet_wiring.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/pipeline_arguments.h"
 #include "pipeline/pipeline_assembly.h"
@@ -78,6 +79,7 @@ bool TakeScanArgument(const std::vector<std::string>& args, size_t& i, ScanComma
         std::fputs(StoreOptionsUsage(true).c_str(), stdout);
         std::fputs(kViewOptionsUsage, stdout);
         std::fputs(kPublishOptionsUsage, stdout);
+        std::fputs(kFleetOptionsUsage, stdout);
         line.exitNow = 0;
         return false;
     }
@@ -173,6 +175,11 @@ int RunScanCommand(const std::vector<std::string>& args) {
     std::string captureError;
     const PipelineTaps taps = AddTaps(pipeline, options, captureError);
     ScanPublishing publisher(taps.publishing, stderr);
+    std::unique_ptr<FleetSource> fleetSource =
+        StartFleetSource(pipeline, options.fleet, [&pipeline](const std::string& text) {
+            std::fprintf(stderr, "quorrel-cli scan: %s\n", text.c_str());
+            pipeline.LogText(text);
+        });
     if (!captureError.empty()) {
         std::fprintf(stderr, "quorrel-cli scan: cannot record: %s\n", captureError.c_str());
         return 1;
@@ -187,6 +194,8 @@ int RunScanCommand(const std::vector<std::string>& args) {
                                &QCoreApplication::quit);
         app.exec();
         pipeline.StopScanners();
+        if (fleetSource)
+            fleetSource->Stop();
     }
     publisher.Finish();
     frontend.EndOutput(session);

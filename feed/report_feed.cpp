@@ -16,6 +16,8 @@ const char* SourceKindName(SourceKind kind) {
             return "adapter";
         case SourceKind::kInput:
             return "input";
+        case SourceKind::kGateway:
+            return "gateway";
     }
     return "input";
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Where a report came from: a scanner, a replayed capture, the computer's adapter, or the
-// command line's input.
+// Where a report came from: a scanner, a replayed capture, the computer's adapter, the
+// command line's input, or a gateway's scanner heard through an MQTT broker.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 namespace quorrel {
 
-enum class SourceKind { kScanner, kReplay, kAdapter, kInput };
+enum class SourceKind { kScanner, kReplay, kAdapter, kInput, kGateway };
 
 // Owned by the feed, which never moves or changes one once made: a consumer may keep the
 // pointer for as long as the feed lives, also on another thread.

@@ -102,6 +102,14 @@ PipelineArgumentResult TakePipelineArgument(const std::vector<std::string>& args
     const std::string& arg = args[i];
     if (arg.rfind("--mqtt", 0) != 0)
         return PipelineArgumentResult::kNotMine;
+    switch (TakeFleetArgument(args, i, pipeline.fleet, error)) {
+    case FleetArgumentResult::kTaken:
+        return PipelineArgumentResult::kTaken;
+    case FleetArgumentResult::kError:
+        return PipelineArgumentResult::kError;
+    case FleetArgumentResult::kNotMine:
+        break;
+    }
     std::string value;
     if (arg == "--mqtt") {
         if (!TakeValue(args, i, value))
@@ -152,7 +160,11 @@ PipelineArgumentResult TakePipelineArgument(const std::vector<std::string>& args
 }
 
 std::string FinishPipelineArguments(PipelineOptions& options) {
-    return options.publish ? CheckPublishOptions(options.publishing) : std::string();
+    if (options.publish) {
+        if (std::string problem = CheckPublishOptions(options.publishing); !problem.empty())
+            return problem;
+    }
+    return FinishFleetArguments(options.fleet, options.publishing, options.publish);
 }
 
 }  // namespace quorrel

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The options that the window and quorrel-cli scan both take, read into PipelineOptions: the
-// --mqtt options of publishing. Each program reads its own options itself and hands every
+// --mqtt options of publishing and of the fleet (fleet/fleet_arguments.h). Each program reads its own options itself and hands every
 // argument it does not know to TakePipelineArgument first.
 #pragma once
 

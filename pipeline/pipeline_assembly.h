@@ -11,6 +11,7 @@
 
 #include "device/controller_factory.h"
 #include "device/device_list_box.h"
+#include "fleet/fleet_arguments.h"
 #include "pipeline/pipeline.h"
 #include "publish/publish_options.h"
 #include "store/history_recorder.h"
@@ -43,6 +44,9 @@ struct PipelineOptions {
     PublishOptions publishing;
     // Every report recorded to this pcapng file; none when empty.
     std::string capturePath;
+
+    // The fleet: --mqtt-raw for a gateway, --mqtt-source for a console of the gateways.
+    FleetArguments fleet;
 };
 
 // The taps the assembly added, as their own types; null for those the options did not ask for.

@@ -17,6 +17,9 @@ struct OutgoingMessage {
     std::string topic;
     std::string payload;
     bool retain = false;
+    // -1: the QoS the options chose. The raw reports go at QoS 1 whatever was chosen, since
+    // a console counts them one by one.
+    int qos = -1;
 };
 
 // "<prefix>/<gateway>/BTtoMQTT/<ADDRESS without colons>".

@@ -303,9 +303,9 @@ void BrokerConnection::Pump() {
     while (handle_ && queue_.HasWaiting() && queue_.inFlight() < size_t(kInFlightWindow)) {
         const OutgoingMessage& message = queue_.Next();
         int messageId = 0;
-        int result = mosquitto_publish(handle_.get(), &messageId, message.topic.c_str(),
-                                       int(message.payload.size()), message.payload.data(),
-                                       options_.qos, message.retain);
+        int result = mosquitto_publish(
+            handle_.get(), &messageId, message.topic.c_str(), int(message.payload.size()),
+            message.payload.data(), message.qos >= 0 ? message.qos : options_.qos, message.retain);
         if (result == MOSQ_ERR_NO_CONN || result == MOSQ_ERR_CONN_LOST ||
             result == MOSQ_ERR_ERRNO) {
             notes_.disconnected = true;

@@ -56,6 +56,9 @@ struct PublishOptions {
     size_t queueLimit = 20'000;
     // Home Assistant discovery prefix; empty: no discovery messages.
     std::string discoveryPrefix;
+    // Also every report exactly as taken, in batches on <prefix>/<gateway>/quorrel/reports
+    // (--mqtt-raw), for a console that gathers the fleet.
+    bool raw = false;
 };
 
 // The environment variable a password may come from when no password file is given.

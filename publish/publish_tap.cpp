@@ -13,10 +13,26 @@ std::string FieldText(const char* field, size_t size) {
     return std::string(field, strnlen(field, size));
 }
 
+// The scanner as the device list shows it: two scanners of one model differ by their path.
+std::string RawSourceName(const SourceInfo* source) {
+    if (!source)
+        return "input";
+    return source->path.empty() ? source->name : source->name + " (" + source->path + ")";
+}
+
+RawReport RawCopy(const FeedReport& report) {
+    RawReport copy;
+    copy.source = RawSourceName(report.source);
+    copy.arrivalUs = report.arrivalUs;
+    copy.reportId = report.reportId;
+    copy.bytes.assign(reinterpret_cast<const char*>(report.data), report.size);
+    return copy;
+}
+
 }  // namespace
 
 PublishTap::PublishTap(const PublishOptions& options, const SightingTable& table)
-    : table_(table), publisher_(std::make_unique<Publisher>(options)) {
+    : table_(table), raw_(options.raw), publisher_(std::make_unique<Publisher>(options)) {
     publisher_->Start();
 }
 
@@ -25,6 +41,8 @@ PublishTap::~PublishTap() {
 }
 
 void PublishTap::OnReport(const FeedReport& report, const DecodedReport& decoded) {
+    if (raw_)
+        publisher_->SubmitRaw(RawCopy(report));
     if (!decoded.IsScan())
         return;
     ++seen_;

@@ -29,6 +29,7 @@ public:
 
 private:
     const SightingTable& table_;
+    bool raw_ = false;
     std::unique_ptr<Publisher> publisher_;
     uint64_t seen_ = 0;
 };

@@ -13,6 +13,10 @@ namespace quorrel {
 namespace {
 
 constexpr int kAwaySweepMs = 1000;
+// The longest a raw report waits for others to share its message: a console sees the fleet
+// a tenth of a second late at most, and a busy gateway sends ten messages a second, not
+// thousands.
+constexpr int kRawBatchDelayMs = 100;
 
 int64_t NowUs() {
     return QDateTime::currentMSecsSinceEpoch() * 1000;
@@ -43,11 +47,19 @@ void PublishWorker::Start() {
     awaySweep_ = new QTimer(this);
     connect(awaySweep_, &QTimer::timeout, this, &PublishWorker::ReportAway);
     awaySweep_->start(kAwaySweepMs);
+    rawDelay_ = new QTimer(this);
+    rawDelay_->setSingleShot(true);
+    connect(rawDelay_, &QTimer::timeout, this, &PublishWorker::SendRawBatch);
     connection_->Start();
+    if (options_.raw)
+        PublishRawMarker(true);
 }
 
 void PublishWorker::Drain() {
-    takeReports_(batch_);
+    takeReports_(batch_, rawTaken_);
+    for (const RawReport& report : rawTaken_)
+        CollectRaw(report);
+    rawTaken_.clear();
     uint64_t throttled = 0;
     for (const AdvertiserReport& report : batch_)
         throttled += PublishReport(report) ? 0 : 1;
@@ -58,6 +70,9 @@ void PublishWorker::Drain() {
 
 void PublishWorker::Close(int timeoutMs) {
     Drain();
+    SendRawBatch();
+    if (options_.raw)
+        PublishRawMarker(false);
     awaySweep_->stop();
     connection_->Close(timeoutMs);
 }
@@ -95,6 +110,31 @@ void PublishWorker::ReportAway() {
         announced_.erase(address);
         connection_->Publish({AdvertiserTopic(options_, address), AwayPayload(address), false});
     }
+}
+
+void PublishWorker::CollectRaw(const RawReport& report) {
+    if (!rawBatch_.empty() && !rawBatch_.Fits(report))
+        SendRawBatch();
+    rawBatch_.Add(report);
+    if (rawBatch_.count() == 1)
+        rawDelay_->start(kRawBatchDelayMs);
+}
+
+void PublishWorker::SendRawBatch() {
+    rawDelay_->stop();
+    if (rawBatch_.empty())
+        return;
+    connection_->Publish(
+        {RawReportsTopic(options_.prefix, options_.gateway), rawBatch_.Take(), false, 1});
+}
+
+// A console takes a gateway's reports from its raw batches, and from its BTtoMQTT messages
+// only while this retained mark is absent; it comes before any report of this run, since the
+// queue keeps the order. A clean end takes it away; after a crash it stays until the gateway
+// starts again, which only keeps a console from reading that gateway's JSON twice.
+void PublishWorker::PublishRawMarker(bool on) {
+    connection_->Publish({RawMarkerTopic(options_.prefix, options_.gateway),
+                          on ? std::to_string(kRawBatchVersion) : std::string(), true, 1});
 }
 
 }  // namespace quorrel

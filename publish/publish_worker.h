@@ -14,6 +14,7 @@
 #include "publish/advertiser_throttle.h"
 #include "publish/publish_options.h"
 #include "publish/publish_status.h"
+#include "publish/raw_report_batch.h"
 
 class QTimer;
 
@@ -24,7 +25,8 @@ class BrokerConnection;
 class PublishWorker : public QObject {
     Q_OBJECT
 public:
-    using TakeReports = std::function<void(std::vector<AdvertiserReport>&)>;
+    using TakeReports =
+        std::function<void(std::vector<AdvertiserReport>&, std::vector<RawReport>&)>;
 
     // `takeReports` swaps in what the feed side has queued since the last call.
     PublishWorker(const PublishOptions& options, PublishStatusBoard& board,
@@ -46,6 +48,11 @@ private:
     bool PublishReport(const AdvertiserReport& report);
     void AnnounceIfNew(const AdvertiserReport& report, const struct AdFields& fields);
     void ReportAway();
+    // Raw reports: collected into one batch, which goes out when it is full or
+    // kRawBatchDelayMs after its first report, whichever comes first.
+    void CollectRaw(const RawReport& report);
+    void SendRawBatch();
+    void PublishRawMarker(bool on);
 
     PublishOptions options_;
     PublishStatusBoard& board_;
@@ -57,6 +64,9 @@ private:
     // that a broker which lost its retained messages gets them again.
     std::unordered_map<std::string, std::string> announced_;
     std::vector<AdvertiserReport> batch_;
+    std::vector<RawReport> rawTaken_;
+    RawBatchWriter rawBatch_;
+    QTimer* rawDelay_ = nullptr;
 };
 
 }  // namespace quorrel

@@ -18,7 +18,8 @@ Publisher::Publisher(const PublishOptions& options, QObject* parent)
     : QObject(parent), options_(options) {
     thread_.setObjectName("mqtt-publish");
     board_.Update([&](PublishStatus& status) { status.broker = BrokerText(options.broker); });
-    worker_ = new PublishWorker(options_, board_, [this](auto& batch) { TakeReports(batch); });
+    worker_ = new PublishWorker(options_, board_,
+                                [this](auto& batch, auto& raw) { TakeReports(batch, raw); });
     worker_->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
     // Direct: Stop waits for the thread on this one, so a queued quit would never be seen.
@@ -42,26 +43,37 @@ void Publisher::Start() {
 }
 
 bool Publisher::Submit(AdvertiserReport report) {
-    bool wake = false;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!running_ || pending_.size() >= kPendingLimit) {
-            ++reportsDropped_;
-            return false;
-        }
-        pending_.push_back(std::move(report));
-        wake = !wakeSent_;
-        wakeSent_ = true;
-        // One wake-up per batch, not per report: the thread takes everything queued at once.
-        if (wake)
-            QMetaObject::invokeMethod(worker_, &PublishWorker::Drain, Qt::QueuedConnection);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!running_ || pending_.size() + pendingRaw_.size() >= kPendingLimit) {
+        ++reportsDropped_;
+        return false;
     }
+    pending_.push_back(std::move(report));
+    return WakeForOneMore();
+}
+
+bool Publisher::SubmitRaw(RawReport report) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!running_ || pending_.size() + pendingRaw_.size() >= kPendingLimit) {
+        ++reportsDropped_;
+        return false;
+    }
+    pendingRaw_.push_back(std::move(report));
+    return WakeForOneMore();
+}
+
+bool Publisher::WakeForOneMore() {
+    // One wake-up per batch, not per report: the thread takes everything queued at once.
+    if (!wakeSent_)
+        QMetaObject::invokeMethod(worker_, &PublishWorker::Drain, Qt::QueuedConnection);
+    wakeSent_ = true;
     return true;
 }
 
-void Publisher::TakeReports(std::vector<AdvertiserReport>& batch) {
+void Publisher::TakeReports(std::vector<AdvertiserReport>& batch, std::vector<RawReport>& raw) {
     std::lock_guard<std::mutex> lock(mutex_);
     batch.swap(pending_);
+    raw.swap(pendingRaw_);
     wakeSent_ = false;
 }
 

@@ -17,6 +17,7 @@
 #include "publish/advertiser_report.h"
 #include "publish/publish_options.h"
 #include "publish/publish_status.h"
+#include "publish/raw_report_batch.h"
 
 namespace quorrel {
 
@@ -33,6 +34,8 @@ public:
     // Never waits. False when the publishing thread has fallen far behind or has ended: the
     // report is dropped and counted.
     bool Submit(AdvertiserReport report);
+    // The same for one exact report, with --mqtt-raw; it shares the bound and the count.
+    bool SubmitRaw(RawReport report);
     // Gives queued messages up to `timeoutMs` to reach the broker, sets the gateway offline,
     // and ends the thread. Waits for that, so call it when closing.
     void Stop(int timeoutMs = 3000);
@@ -44,7 +47,9 @@ signals:
     void LogMessage(const QString& text);
 
 private:
-    void TakeReports(std::vector<AdvertiserReport>& batch);
+    void TakeReports(std::vector<AdvertiserReport>& batch, std::vector<RawReport>& raw);
+    // Under the lock: whether the publishing thread must be woken for a new report.
+    bool WakeForOneMore();
 
     PublishOptions options_;
     PublishStatusBoard board_;
@@ -53,6 +58,7 @@ private:
 
     mutable std::mutex mutex_;
     std::vector<AdvertiserReport> pending_;
+    std::vector<RawReport> pendingRaw_;
     bool running_ = false;
     bool wakeSent_ = false;
     uint64_t reportsDropped_ = 0;

@@ -113,6 +113,8 @@ void TestBroker::WriteConfig(const BrokerSetup& setup) {
                << setup.keyFile << "\nrequire_certificate "
                << (setup.requireClientCertificate ? "true" : "false") << "\n";
     }
+    // Last: a bridge's "connection" line opens a section that runs to the end of the file.
+    config << setup.extraConfig;
 }
 
 bool TestBroker::Start() {

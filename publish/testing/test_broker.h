@@ -22,6 +22,8 @@ struct BrokerSetup {
     std::string certFile;
     std::string keyFile;
     bool requireClientCertificate = true;
+    // Lines added at the end of the config, such as a bridge to another test broker.
+    std::string extraConfig;
 };
 
 class TestBroker {

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/window_fleet.h"
+
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "app/main_form.h"
+#include "pipeline/fleet_wiring.h"
+
+namespace quorrel {
+
+namespace {
+
+// The label follows the gateways once a second: they come and go over minutes, not frames.
+constexpr int kRefreshMs = 1000;
+
+}  // namespace
+
+WindowFleet::WindowFleet(TForm1& form, const FleetArguments& arguments)
+    : QObject(&form),
+      source_(StartFleetSource(form.pipeline(), arguments,
+                               [&form](const std::string& text) { form.LogText(text); })) {
+    const BrokerAddress& broker = arguments.options.connection.broker;
+    broker_ = broker.host + ":" + std::to_string(broker.port);
+    label_ = new QLabel(form.StatusBar1);
+    label_->setObjectName("fleetStatus");
+    form.StatusBar1->addPermanentWidget(label_);
+    auto* refresh = new QTimer(this);
+    connect(refresh, &QTimer::timeout, this, &WindowFleet::ShowGateways);
+    refresh->start(kRefreshMs);
+    ShowGateways();
+}
+
+WindowFleet::~WindowFleet() = default;
+
+// "fleet 127.0.0.1:1883: 3 gateways, 1 offline (gw-b)", in the publishing label's manner.
+void WindowFleet::ShowGateways() {
+    std::string text = "fleet " + broker_;
+    if (!source_) {
+        label_->setText(QString::fromStdString(text + ": not taken"));
+        return;
+    }
+    if (!source_->subscriber().connected())
+        text += " (connecting)";
+    size_t total = 0;
+    std::string offline;
+    for (const auto& [gateway, online] : source_->feeder().gateways()) {
+        ++total;
+        if (!online)
+            offline += (offline.empty() ? "" : ", ") + gateway;
+    }
+    text += ": " + std::to_string(total) + " gateways";
+    if (!offline.empty())
+        text += ", offline: " + offline;
+    label_->setText(QString::fromStdString(text));
+}
+
+}  // namespace quorrel

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window as the fleet's console (quorrel --mqtt-source URL): the fleet source on the
+// window's pipeline, the gateways' comings and goings in the log, and a label at the right of
+// the status bar with how many gateways are online and which are not. Without --mqtt-source
+// none of it exists and the window is as designed.
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+#include "fleet/fleet_arguments.h"
+
+class QLabel;
+class TForm1;
+
+namespace quorrel {
+
+class FleetSource;
+
+class WindowFleet : public QObject {
+public:
+    // Lives as long as `form`, as its child.
+    WindowFleet(TForm1& form, const FleetArguments& arguments);
+    ~WindowFleet() override;
+
+private:
+    void ShowGateways();
+
+    std::unique_ptr<FleetSource> source_;
+    QLabel* label_ = nullptr;
+    std::string broker_;
+};
+
+}  // namespace quorrel

@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "fleet/fleet_arguments.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "secrets/secret_file.h"
+
+namespace quorrel {
+
+const char* const kFleetOptionsUsage =
+    "A fleet of gateways (docs/fleet.md):\n"
+    "  --mqtt-raw                 with --mqtt: also publish every report exactly, in batches\n"
+    "                             on PREFIX/GATEWAY/quorrel/reports\n"
+    "  --mqtt-source URL          take the reports of every gateway publishing to this broker\n"
+    "                             (raw batches, else their BTtoMQTT messages); logs in with the\n"
+    "                             --mqtt-user, --mqtt-password-file, --mqtt-ca, --mqtt-cert,\n"
+    "                             --mqtt-key and --mqtt-prefix options above\n"
+    "  --mqtt-source-gateways A,B only these gateways (default all)\n"
+    "\n";
+
+namespace {
+
+FleetArgumentResult Fail(std::string& error, const std::string& text) {
+    error = text;
+    return FleetArgumentResult::kError;
+}
+
+std::vector<std::string> SplitList(const std::string& text) {
+    std::vector<std::string> items;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos)
+            comma = text.size();
+        if (comma > start)
+            items.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return items;
+}
+
+std::string ReadPassword(const PublishOptions& publishing, std::string& password) {
+    if (publishing.passwordFile.empty()) {
+        if (const char* variable = std::getenv(kPasswordVariable))
+            password = variable;
+        return {};
+    }
+    std::string contents;
+    std::string problem = ReadSecretFile(publishing.passwordFile, "the password file", contents);
+    if (!problem.empty())
+        return problem;
+    password = contents.substr(0, contents.find('\n'));
+    if (!password.empty() && password.back() == '\r')
+        password.pop_back();
+    return {};
+}
+
+}  // namespace
+
+bool TakesGateway(const FleetOptions& options, const std::string& gateway) {
+    if (options.gateways.empty())
+        return true;
+    for (const std::string& taken : options.gateways) {
+        if (taken == gateway)
+            return true;
+    }
+    return false;
+}
+
+FleetArgumentResult TakeFleetArgument(const std::vector<std::string>& args, size_t& i,
+                                        FleetArguments& arguments, std::string& error) {
+    const std::string& arg = args[i];
+    if (arg == "--mqtt-raw") {
+        arguments.raw = true;
+        return FleetArgumentResult::kTaken;
+    }
+    if (arg != "--mqtt-source" && arg != "--mqtt-source-gateways")
+        return FleetArgumentResult::kNotMine;
+    if (i + 1 >= args.size() || args[i + 1].empty())
+        return Fail(error, arg + " needs a value");
+    const std::string& value = args[++i];
+    if (arg == "--mqtt-source-gateways") {
+        arguments.options.gateways = SplitList(value);
+        if (arguments.options.gateways.empty())
+            return Fail(error, "--mqtt-source-gateways needs gateway names");
+        return FleetArgumentResult::kTaken;
+    }
+    std::string problem = ParseBrokerUrl(value, arguments.options.connection.broker);
+    if (!problem.empty())
+        return Fail(error, problem);
+    arguments.enabled = true;
+    return FleetArgumentResult::kTaken;
+}
+
+std::string FinishFleetArguments(FleetArguments& arguments, PublishOptions& publishing,
+                                 bool publish) {
+    if (arguments.raw && !publish)
+        return "--mqtt-raw needs --mqtt URL";
+    publishing.raw = arguments.raw;
+    if (!arguments.enabled) {
+        if (!arguments.options.gateways.empty())
+            return "--mqtt-source-gateways needs --mqtt-source URL";
+        return {};
+    }
+    PublishOptions& connection = arguments.options.connection;
+    const PublishOptions& shared = publishing;
+    const BrokerAddress broker = connection.broker;
+    connection = PublishOptions{};
+    connection.broker = broker;
+    connection.protocol = shared.protocol;
+    connection.keepAliveSeconds = shared.keepAliveSeconds;
+    connection.caFile = shared.caFile;
+    connection.certFile = shared.certFile;
+    connection.keyFile = shared.keyFile;
+    connection.username = shared.username.empty() ? broker.username : shared.username;
+    connection.prefix = shared.prefix;
+    if (std::string problem = ReadPassword(publishing, connection.password); !problem.empty())
+        return problem;
+    if (connection.certFile.empty() != connection.keyFile.empty())
+        return "--mqtt-cert and --mqtt-key go together";
+    if (!connection.broker.tls && !(connection.caFile.empty() && connection.certFile.empty()) &&
+        !publish)
+        return "--mqtt-ca, --mqtt-cert and --mqtt-key need an mqtts:// URL";
+    // A console's own client id: never the publishing side's, which the broker would
+    // otherwise take for the same client and disconnect.
+    connection.clientId = "quorrel-console-" + std::to_string(getpid());
+    connection.gateway = "console";
+    return {};
+}
+
+}  // namespace quorrel

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "fleet/fleet_feeder.h"
+
+namespace quorrel {
+
+std::string GatewaySourceName(const std::string& gateway, const std::string& scanner) {
+    return scanner.empty() ? gateway : gateway + "/" + scanner;
+}
+
+FleetFeeder::FleetFeeder(ReportFeed& feed, Log log) : feed_(feed), log_(std::move(log)) {}
+
+void FleetFeeder::Apply(const FleetEvent* events, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const FleetEvent& event = events[i];
+        switch (event.kind) {
+            case FleetEvent::Kind::kReport: {
+                FeedReport report;
+                report.source = &SourceOf(event);
+                report.arrivalUs = event.arrivalUs;
+                report.reportId = event.reportId;
+                report.data = reinterpret_cast<const uint8_t*>(event.bytes.data());
+                report.size = event.bytes.size();
+                feed_.Push(report);
+                // A gateway that sends reports is there, whatever its state message said.
+                if (gateways_.find(event.gateway) == gateways_.end())
+                    gateways_[event.gateway] = true;
+                break;
+            }
+            case FleetEvent::Kind::kGatewayOnline:
+                SetOnline(event.gateway, true);
+                break;
+            case FleetEvent::Kind::kGatewayOffline:
+                SetOnline(event.gateway, false);
+                break;
+            case FleetEvent::Kind::kNote:
+                if (log_)
+                    log_(event.bytes);
+                break;
+        }
+    }
+}
+
+const SourceInfo& FleetFeeder::SourceOf(const FleetEvent& event) {
+    std::string name = GatewaySourceName(event.gateway, event.scanner);
+    auto found = sources_.find(name);
+    if (found != sources_.end())
+        return *found->second;
+    const SourceInfo& made = feed_.Source(SourceKind::kGateway, name, "mqtt:" + name);
+    sources_.emplace(std::move(name), &made);
+    return made;
+}
+
+void FleetFeeder::SetOnline(const std::string& gateway, bool online) {
+    auto [it, added] = gateways_.try_emplace(gateway, online);
+    if (!added && it->second == online)
+        return;
+    it->second = online;
+    if (log_)
+        log_((online ? "网关上线: " : "网关离线: ") + gateway);
+}
+
+}  // namespace quorrel

@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "fleet/fleet_subscriber.h"
+
+#include <mosquitto.h>
+
+#include "feed/report_feed.h"
+#include "fleet/gateway_json.h"
+#include "publish/raw_report_batch.h"
+
+namespace quorrel {
+
+namespace {
+
+// Events waiting for the feed's thread: some tens of seconds of a large fleet's reports, so
+// only a feed that has stopped for good ever reaches it.
+constexpr size_t kInboxLimit = 2'000'000;
+const char* const kSystemCaPath = "/etc/ssl/certs";
+
+int NoPassphrase(char*, int, int, void*) {
+    return 0;
+}
+
+std::string BrokerName(const FleetOptions& options) {
+    return options.connection.broker.host + ":" + std::to_string(options.connection.broker.port);
+}
+
+}  // namespace
+
+FleetSubscriber::FleetSubscriber(const FleetOptions& options, Wake wake)
+    : options_(options), wake_(std::move(wake)) {}
+
+FleetSubscriber::~FleetSubscriber() {
+    Stop();
+}
+
+bool FleetSubscriber::Start(std::string& problem) {
+    const PublishOptions& c = options_.connection;
+    const bool clean = !(options_.keepSession && !c.clientId.empty());
+    handle_ = NewMosquittoClient(c.clientId.empty() ? nullptr : c.clientId.c_str(), clean, this);
+    mosquitto* m = handle_.get();
+    if (!m) {
+        problem = "out of memory";
+        return false;
+    }
+    mosquitto_int_option(m, MOSQ_OPT_PROTOCOL_VERSION,
+                         c.protocol == MqttProtocol::kV5 ? MQTT_PROTOCOL_V5 : MQTT_PROTOCOL_V311);
+    mosquitto_connect_callback_set(m, &FleetSubscriber::OnConnect);
+    mosquitto_disconnect_callback_set(m, &FleetSubscriber::OnDisconnect);
+    mosquitto_message_callback_set(m, &FleetSubscriber::OnMessage);
+    mosquitto_reconnect_delay_set(m, 1, 30, true);
+    if (!c.username.empty())
+        mosquitto_username_pw_set(m, c.username.c_str(),
+                                  c.password.empty() ? nullptr : c.password.c_str());
+    if (c.broker.tls) {
+        auto fileOrNull = [](const std::string& f) { return f.empty() ? nullptr : f.c_str(); };
+        int result =
+            mosquitto_tls_set(m, fileOrNull(c.caFile), c.caFile.empty() ? kSystemCaPath : nullptr,
+                              fileOrNull(c.certFile), fileOrNull(c.keyFile), NoPassphrase);
+        if (result != MOSQ_ERR_SUCCESS) {
+            problem = std::string("the TLS files cannot be used: ") + mosquitto_strerror(result);
+            return false;
+        }
+    }
+    // An unreachable broker is not an error here: the loop keeps trying, as a gateway does.
+    int result =
+        mosquitto_connect_async(m, c.broker.host.c_str(), c.broker.port, c.keepAliveSeconds);
+    if (result != MOSQ_ERR_SUCCESS && result != MOSQ_ERR_ERRNO && result != MOSQ_ERR_EAI) {
+        problem = std::string("cannot connect: ") + mosquitto_strerror(result);
+        return false;
+    }
+    if (result != MOSQ_ERR_SUCCESS)
+        Note("the console cannot reach " + BrokerName(options_) + " yet; trying again");
+    result = mosquitto_loop_start(m);
+    if (result != MOSQ_ERR_SUCCESS) {
+        problem = std::string("no network thread: ") + mosquitto_strerror(result);
+        return false;
+    }
+    started_ = true;
+    return true;
+}
+
+void FleetSubscriber::Stop() {
+    if (!started_)
+        return;
+    started_ = false;
+    mosquitto_disconnect(handle_.get());
+    mosquitto_loop_stop(handle_.get(), true);
+    connected_ = false;
+}
+
+void FleetSubscriber::OnConnect(mosquitto* m, void* self, int code) {
+    auto* subscriber = static_cast<FleetSubscriber*>(self);
+    if (code != 0) {
+        subscriber->Note("the broker " + BrokerName(subscriber->options_) +
+                         " refused the console: " + mosquitto_connack_string(code));
+        return;
+    }
+    const std::string& prefix = subscriber->options_.connection.prefix;
+    // The raw marks come first, so that a gateway's mark is known before its BTtoMQTT
+    // messages, including the retained marks the broker sends at once.
+    const std::string filters[] = {prefix + "/+/quorrel/raw", prefix + "/+/LWT",
+                                   prefix + "/+/quorrel/reports", prefix + "/+/BTtoMQTT/+"};
+    for (const std::string& filter : filters)
+        mosquitto_subscribe(m, nullptr, filter.c_str(), 1);
+    subscriber->connected_ = true;
+    subscriber->Note("the console takes the fleet from " + BrokerName(subscriber->options_));
+}
+
+void FleetSubscriber::OnDisconnect(mosquitto*, void* self, int code) {
+    auto* subscriber = static_cast<FleetSubscriber*>(self);
+    subscriber->connected_ = false;
+    if (code != 0 && subscriber->started_)
+        subscriber->Note("the console lost " + BrokerName(subscriber->options_) + "; trying again");
+}
+
+void FleetSubscriber::OnMessage(mosquitto*, void* self, const mosquitto_message* message) {
+    auto* subscriber = static_cast<FleetSubscriber*>(self);
+    subscriber->Read(message->topic, std::string(static_cast<const char*>(message->payload),
+                                                 size_t(message->payloadlen)));
+}
+
+void FleetSubscriber::Read(const std::string& topic, const std::string& payload) {
+    const std::string& prefix = options_.connection.prefix;
+    if (topic.size() <= prefix.size() + 1 || topic.compare(0, prefix.size(), prefix) != 0)
+        return;
+    size_t start = prefix.size() + 1;
+    size_t slash = topic.find('/', start);
+    if (slash == std::string::npos)
+        return;
+    std::string gateway = topic.substr(start, slash - start);
+    std::string rest = topic.substr(slash + 1);
+    if (rest == "quorrel/raw") {
+        if (payload.empty())
+            rawGateways_.erase(gateway);
+        else
+            rawGateways_.insert(gateway);
+        return;
+    }
+    if (rest == "LWT")
+        return ReadState(gateway, payload);
+    if (!TakesGateway(options_, gateway)) {
+        if (rest.rfind("BTtoMQTT/", 0) == 0) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++counts_.jsonSkipped;
+        }
+        return;
+    }
+    if (rest == "quorrel/reports")
+        return ReadBatch(gateway, payload);
+    if (rest.rfind("BTtoMQTT/", 0) == 0)
+        return ReadJson(gateway, payload);
+}
+
+void FleetSubscriber::ReadBatch(const std::string& gateway, const std::string& payload) {
+    rawGateways_.insert(gateway);
+    std::vector<RawReport> reports;
+    std::string problem;
+    if (!ReadRawBatch(payload, reports, problem)) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++counts_.badMessages;
+        }
+        Note("gateway " + gateway + ": " + problem);
+        return;
+    }
+    std::vector<FleetEvent> events;
+    events.reserve(reports.size());
+    for (RawReport& report : reports) {
+        FleetEvent& event = events.emplace_back();
+        event.gateway = gateway;
+        event.scanner = std::move(report.source);
+        event.arrivalUs = report.arrivalUs;
+        event.reportId = report.reportId;
+        event.bytes = std::move(report.bytes);
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++counts_.batches;
+        counts_.rawReports += reports.size();
+    }
+    Post(events);
+}
+
+void FleetSubscriber::ReadJson(const std::string& gateway, const std::string& payload) {
+    if (rawGateways_.count(gateway)) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++counts_.jsonSkipped;
+        return;
+    }
+    std::string problem;
+    std::vector<std::vector<uint8_t>> reports = ScanReportsFromGatewayJson(payload, problem);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++(problem.empty() ? counts_.jsonMessages : counts_.badMessages);
+    }
+    if (!problem.empty()) {
+        Note("gateway " + gateway + ": a BTtoMQTT message could not be read: " + problem);
+        return;
+    }
+    const int64_t now = NowUs();
+    std::vector<FleetEvent> events;
+    for (const std::vector<uint8_t>& report : reports) {
+        FleetEvent& event = events.emplace_back();
+        event.gateway = gateway;
+        event.arrivalUs = now;
+        event.bytes.assign(report.begin(), report.end());
+    }
+    Post(events);
+}
+
+void FleetSubscriber::ReadState(const std::string& gateway, const std::string& payload) {
+    bool online = payload == "online";
+    if (!online && payload != "offline")
+        return;
+    auto [it, added] = online_.try_emplace(gateway, online);
+    if (!added && it->second == online)
+        return;
+    it->second = online;
+    std::vector<FleetEvent> events(1);
+    events[0].kind = online ? FleetEvent::Kind::kGatewayOnline : FleetEvent::Kind::kGatewayOffline;
+    events[0].gateway = gateway;
+    Post(events);
+}
+
+void FleetSubscriber::Note(const std::string& text) {
+    std::vector<FleetEvent> events(1);
+    events[0].kind = FleetEvent::Kind::kNote;
+    events[0].bytes = text;
+    Post(events);
+}
+
+void FleetSubscriber::Post(std::vector<FleetEvent>& events) {
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        size_t room = inbox_.size() < kInboxLimit ? kInboxLimit - inbox_.size() : 0;
+        size_t taken = std::min(room, events.size());
+        counts_.eventsDropped += events.size() - taken;
+        inbox_.insert(inbox_.end(), std::make_move_iterator(events.begin()),
+                      std::make_move_iterator(events.begin() + std::ptrdiff_t(taken)));
+        wake = taken > 0 && !wakeSent_;
+        wakeSent_ = wakeSent_ || wake;
+    }
+    if (wake && wake_)
+        wake_();
+}
+
+void FleetSubscriber::TakeEvents(std::vector<FleetEvent>& events) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    events.clear();
+    events.swap(inbox_);
+    wakeSent_ = false;
+}
+
+FleetCounts FleetSubscriber::Counts() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return counts_;
+}
+
+}  // namespace quorrel

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The console's link to the broker: subscribes to every gateway's raw batches, BTtoMQTT
+// messages, raw mark and state, and turns them into events for the feed's thread.
+//
+// libmosquitto runs on a network thread of its own (its threaded loop, which also reconnects
+// with a growing pause), so nothing here waits on the feed's thread. Each message is read on
+// that thread; the events wait in a bounded inbox, and `wake` is called whenever the inbox
+// turns from empty to not empty, so that the feed's side takes everything at once.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "fleet/fleet_options.h"
+#include "publish/mosquitto_handle.h"
+
+struct mosquitto;
+struct mosquitto_message;
+
+namespace quorrel {
+
+struct FleetEvent {
+    enum class Kind { kReport, kGatewayOnline, kGatewayOffline, kNote };
+    Kind kind = Kind::kReport;
+    std::string gateway;
+    std::string scanner;  // the gateway's scanner; empty for reports rebuilt from JSON
+    int64_t arrivalUs = 0;
+    uint8_t reportId = 0;
+    std::string bytes;  // a report's bytes after its ID; a note's text
+};
+
+struct FleetCounts {
+    uint64_t batches = 0;        // raw batches read
+    uint64_t rawReports = 0;     // reports in them
+    uint64_t jsonMessages = 0;   // BTtoMQTT messages taken
+    uint64_t jsonSkipped = 0;    // BTtoMQTT messages of raw gateways, or of gateways not chosen
+    uint64_t badMessages = 0;    // batches or JSON that could not be read
+    uint64_t eventsDropped = 0;  // events beyond the inbox's bound
+};
+
+class FleetSubscriber {
+public:
+    using Wake = std::function<void()>;
+
+    FleetSubscriber(const FleetOptions& options, Wake wake);
+    ~FleetSubscriber();
+    FleetSubscriber(const FleetSubscriber&) = delete;
+    FleetSubscriber& operator=(const FleetSubscriber&) = delete;
+
+    // Starts the network thread, which connects and keeps reconnecting. False, with the
+    // reason, only for what waiting cannot mend (unusable TLS files).
+    bool Start(std::string& problem);
+    // Disconnects and ends the network thread; events already in the inbox stay there.
+    void Stop();
+
+    void TakeEvents(std::vector<FleetEvent>& events);
+    FleetCounts Counts() const;
+    bool connected() const { return connected_; }
+
+private:
+    static void OnConnect(mosquitto*, void* self, int code);
+    static void OnDisconnect(mosquitto*, void* self, int code);
+    static void OnMessage(mosquitto*, void* self, const mosquitto_message* message);
+
+    void Read(const std::string& topic, const std::string& payload);
+    void ReadBatch(const std::string& gateway, const std::string& payload);
+    void ReadJson(const std::string& gateway, const std::string& payload);
+    void ReadState(const std::string& gateway, const std::string& payload);
+    void Note(const std::string& text);
+    void Post(std::vector<FleetEvent>& events);
+
+    FleetOptions options_;
+    Wake wake_;
+    MosquittoHandle handle_;
+    bool started_ = false;
+    std::atomic<bool> connected_{false};
+
+    // Network thread only.
+    std::unordered_set<std::string> rawGateways_;
+    std::unordered_map<std::string, bool> online_;
+
+    mutable std::mutex mutex_;
+    std::vector<FleetEvent> inbox_;
+    bool wakeSent_ = false;
+    FleetCounts counts_;
+};
+
+}  // namespace quorrel

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pipeline/fleet_wiring.h"
+
+#include <algorithm>
+
+namespace quorrel {
+
+namespace {
+
+// Reports fed in one turn of the event loop: some milliseconds of the table's work, so the
+// views and the controls stay responsive while a fleet's burst goes in.
+constexpr size_t kEventsPerTurn = 5000;
+
+}  // namespace
+
+FleetSource::FleetSource(Pipeline& pipeline, const FleetOptions& options, FleetFeeder::Log log,
+                         QObject* parent)
+    : QObject(parent),
+      feeder_(
+          pipeline.feed(),
+          log ? std::move(log) : [&pipeline](const std::string& text) { pipeline.LogText(text); }) {
+    // The wake-up is queued to this object's thread; it comes once per burst of messages,
+    // not once per report.
+    subscriber_ = std::make_unique<FleetSubscriber>(options, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { Drain(); }, Qt::QueuedConnection);
+    });
+}
+
+FleetSource::~FleetSource() {
+    subscriber_->Stop();
+}
+
+bool FleetSource::Start(std::string& problem) {
+    return subscriber_->Start(problem);
+}
+
+void FleetSource::Stop() {
+    subscriber_->Stop();
+    do {
+        Drain();
+    } while (next_ < events_.size());
+}
+
+std::unique_ptr<FleetSource> StartFleetSource(Pipeline& pipeline, const FleetArguments& arguments,
+                                              FleetFeeder::Log log, QObject* parent) {
+    if (!arguments.enabled)
+        return nullptr;
+    auto source = std::make_unique<FleetSource>(pipeline, arguments.options, log, parent);
+    std::string problem;
+    if (!source->Start(problem)) {
+        const std::string text = "not taking the fleet's reports: " + problem;
+        log ? log(text) : pipeline.LogText(text);
+        return nullptr;
+    }
+    return source;
+}
+
+void FleetSource::Drain() {
+    if (next_ >= events_.size()) {
+        subscriber_->TakeEvents(events_);
+        next_ = 0;
+    }
+    size_t count = std::min(kEventsPerTurn, events_.size() - next_);
+    feeder_.Apply(events_.data() + next_, count);
+    next_ += count;
+    if (next_ < events_.size())
+        QMetaObject::invokeMethod(
+            this, [this] { Drain(); }, Qt::QueuedConnection);
+}
+
+}  // namespace quorrel
