@@ -16,7 +16,7 @@
 #include "cli/commands.h"
 #include "cli/input_errors.h"
 #include "cli/progress_line.h"
-#include "cli/report_line.h"
+#include "capture/report_line.h"
 #include "cli/store_options.h"
 #include "cli/usage_error.h"
 #include "cli/view_exports.h"
