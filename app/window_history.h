@@ -19,10 +19,6 @@ struct WindowHistory {
 // The settings' choice: "history/enabled" (default true) and "history/path" (default empty).
 WindowHistory ReadHistorySetting(const QSettings& settings);
 
-// Takes "--store PATH", "--store=PATH" or "--no-store" at argv[i] (advancing i past a
-// value); false for any other argument. `bad` is set for --store without a value.
-bool TakeHistoryArgument(int argc, char** argv, int& i, WindowHistory& history, bool& bad);
-
 // Adds the history tap to the window's pipeline. A database that cannot be used gives one
 // line in the window's log, and the window goes on without a history.
 void AttachHistory(TForm1& form, const WindowHistory& history);

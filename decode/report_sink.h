@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The calls that one input report makes on its way, in the order HandleReport makes them.
+// The calls that one input report makes on its way, in the order ApplyDecodedReport makes them.
 // The window, the command line, the tests and the benchmark each provide one.
 #pragma once
 

@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "decode/wall_clock.h"
+
 namespace quorrel {
 
 namespace {
@@ -35,9 +37,6 @@ int NoPassphrase(char*, int, int, void*) {
     return 0;
 }
 
-qint64 NowMs() {
-    return QDateTime::currentMSecsSinceEpoch();
-}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QTimer>
 
+#include "decode/wall_clock.h"
 #include "publish/ad_fields.h"
 #include "publish/advertiser_message.h"
 #include "publish/broker_connection.h"
@@ -13,10 +14,6 @@ namespace quorrel {
 namespace {
 
 constexpr int kAwaySweepMs = 1000;
-
-int64_t NowUs() {
-    return QDateTime::currentMSecsSinceEpoch() * 1000;
-}
 
 std::string BeaconTitle(const BeaconIdentity& beacon) {
     return "iBeacon " + UuidText(beacon.uuid) + " " + std::to_string(beacon.major) + "/" +

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Everything learned since start-up or the last Clear (the sighting table, the record rows
-// and the statistics rows), fed by HandleReport through the ReportSink calls.
+// and the statistics rows), fed by the report feed through the ReportSink calls.
 #pragma once
 
 #include <cstdint>
