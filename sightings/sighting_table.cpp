@@ -28,9 +28,15 @@ std::string_view AsStored(std::string_view text, const char (&)[N]) {
 }  // namespace
 
 std::optional<size_t> SightingTable::Find(std::string_view address) const {
-    auto found = index_.find(AsStored(address, SightingRecord{}.mac));
+    const std::string_view key = AsStored(address, SightingRecord{}.mac);
+    // One report looks its address up several times (sighting, name, remark): the record
+    // found last is tried before the hash.
+    if (lastFound_ < records_.size() && key == std::string_view(records_[lastFound_].mac))
+        return lastFound_;
+    auto found = index_.find(key);
     if (found == index_.end())
         return std::nullopt;
+    lastFound_ = found->second;
     return found->second;
 }
 
@@ -53,6 +59,7 @@ size_t SightingTable::RecordSighting(std::string_view address, int32_t rssi, int
     record.firstSeen = now;
     record.lastSeen = now;
     size_t index = records_.size() - 1;
+    lastFound_ = static_cast<uint32_t>(index);
     index_.emplace(std::string_view(record.mac, std::strlen(record.mac)),
                    static_cast<uint32_t>(index));
     return index;
@@ -90,6 +97,7 @@ std::optional<size_t> SightingTable::SetSightingRemark(std::string_view address,
 void SightingTable::Clear() {
     index_.clear();  // its keys point into the records
     records_.clear();
+    lastFound_ = 0;
 }
 
 }  // namespace quorrel

@@ -41,6 +41,7 @@ private:
     // A deque keeps every record in place while the table grows.
     std::deque<SightingRecord> records_;
     std::unordered_map<std::string_view, uint32_t> index_;  // views into records_[i].mac
+    mutable uint32_t lastFound_ = 0;  // the record the last lookup found, tried first
 };
 
 }  // namespace quorrel
