@@ -52,8 +52,8 @@ uint32_t BleCrc24(const uint8_t* pdu, size_t size, uint32_t init) {
     for (; i + 4 <= size; i += 4) {
         // The register is 24 bits wide: its three bytes meet the first three input bytes,
         // and the fourth byte meets zeros.
-        uint32_t word = crc ^ (uint32_t(pdu[i]) | uint32_t(pdu[i + 1]) << 8 |
-                               uint32_t(pdu[i + 2]) << 16);
+        uint32_t word =
+            crc ^ (uint32_t(pdu[i]) | uint32_t(pdu[i + 1]) << 8 | uint32_t(pdu[i + 2]) << 16);
         crc = kTables[3][word & 0xFF] ^ kTables[2][(word >> 8) & 0xFF] ^
               kTables[1][(word >> 16) & 0xFF] ^ kTables[0][pdu[i + 3]];
     }

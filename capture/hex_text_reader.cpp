@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "capture/capture_format.h"
-#include "capture/text_lines.h"
 #include "capture/report_line.h"
+#include "capture/text_lines.h"
 
 namespace quorrel {
 

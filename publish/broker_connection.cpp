@@ -37,7 +37,6 @@ int NoPassphrase(char*, int, int, void*) {
     return 0;
 }
 
-
 }  // namespace
 
 BrokerConnection::BrokerConnection(const PublishOptions& options, PublishStatusBoard& board,

@@ -125,7 +125,6 @@ private slots:
         history = quorrel::ReadHistorySetting(settings);
         QVERIFY(!history.on);
         QCOMPARE(history.path, QStringLiteral("/data/h.sqlite"));
-
     }
 };
 
