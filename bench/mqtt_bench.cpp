@@ -17,7 +17,6 @@
 
 #include <unistd.h>
 #include <QCoreApplication>
-#include <QDateTime>
 
 #include <chrono>
 #include <cstdio>

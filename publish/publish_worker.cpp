@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "publish/publish_worker.h"
 
-#include <QDateTime>
 #include <QTimer>
 
 #include "decode/wall_clock.h"

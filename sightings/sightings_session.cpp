@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sightings/sightings_session.h"
 
-#include <chrono>
-
 #include "decode/wall_clock.h"
 #include "sightings/time_text.h"
 

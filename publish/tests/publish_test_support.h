@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <chrono>
 #include <functional>
 #include <string>
