@@ -12,8 +12,8 @@ namespace quorrel {
 
 class ReportSink : public AdvDataSink {
 public:
-    // The stop-receiving and show-packets boxes, read afresh for every report.
-    virtual bool StopReceiving() = 0;
+    // The show-packets box, read afresh for every report. (The stop-receiving box is the
+    // report feed's to ask, before a report is decoded.)
     virtual bool ShowPackets() = 0;
 
     // The current local date and time as the regional settings show it (for replies).

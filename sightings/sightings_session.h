@@ -58,7 +58,6 @@ public:
     void ApplyReport(const DecodedReport& report, int64_t arrivalMs);
 
     // ReportSink
-    bool StopReceiving() override { return frontend_.StopReceiving(); }
     bool ShowPackets() override { return frontend_.ShowPackets(); }
     void LogText(const std::string& text) override { frontend_.LogText(text); }
     std::string NowText() override;
