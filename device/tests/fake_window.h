@@ -24,6 +24,9 @@ public:
     bool StopReceiving() override { return chkstoprev; }
     void HandleReport(HidDevice& HidDev, uint8_t, const uint8_t* Data, uint16_t Size) override {
         ++reportsFrom[&HidDev];
+        // As the report feed takes a report: dropped while receiving is stopped.
+        if (chkstoprev)
+            return;
         quorrel::ApplyDecodedReport(*this, quorrel::DecodedReport(Data, Size));
     }
 
