@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "decode/wall_clock.h"
 #include "feed/report_feed.h"
 
 namespace quorrel {

@@ -6,6 +6,7 @@
 
 #include "capture/capture_reader.h"
 #include "capture/input_bytes.h"
+#include "decode/wall_clock.h"
 
 namespace quorrel {
 

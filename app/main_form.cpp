@@ -619,11 +619,6 @@ void TForm1::btnexportClick() {
         quorrel::SettingsStore::RememberFolderOf(file);
 }
 
-void TForm1::HidCtlDeviceChange() {
-    if (quorrel::ScannerList* scanners = pipeline_->scanners())
-        scanners->HidCtlDeviceChange();
-}
-
 // The designed listing says nothing when it finds no scanner. A newcomer would then face an
 // empty list with no word why, so the first listing says it once, with what to do; later
 // listings, and any after a scanner was found, do not repeat it.

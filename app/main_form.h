@@ -121,7 +121,6 @@ public slots:
     void N1Click();
     void N01Click();
     void DevListBoxClick();
-    void HidCtlDeviceChange();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -3,7 +3,6 @@
 
 #include <QMetaObject>
 #include <QSettings>
-#include <cstring>
 
 #include "app/main_form.h"
 #include "pipeline/pipeline_assembly.h"
@@ -16,28 +15,6 @@ WindowHistory ReadHistorySetting(const QSettings& settings) {
     history.on = settings.value(QStringLiteral("history/enabled"), true).toBool();
     history.path = settings.value(QStringLiteral("history/path")).toString();
     return history;
-}
-
-bool TakeHistoryArgument(int argc, char** argv, int& i, WindowHistory& history, bool& bad) {
-    const char* arg = argv[i];
-    if (std::strcmp(arg, "--no-store") == 0) {
-        history.on = false;
-        return true;
-    }
-    if (std::strncmp(arg, "--store=", 8) == 0) {
-        history.on = true;
-        history.path = QString::fromLocal8Bit(arg + 8);
-        bad = history.path.isEmpty();
-        return true;
-    }
-    if (std::strcmp(arg, "--store") != 0)
-        return false;
-    bad = i + 1 >= argc;
-    if (!bad) {
-        history.on = true;
-        history.path = QString::fromLocal8Bit(argv[++i]);
-    }
-    return true;
 }
 
 std::optional<HistoryOptions> WindowHistoryOptions(TForm1& form, const WindowHistory& history) {

@@ -22,10 +22,6 @@ struct WindowHistory {
 // The settings' choice: "history/enabled" (default true) and "history/path" (default empty).
 WindowHistory ReadHistorySetting(const QSettings& settings);
 
-// Takes "--store PATH", "--store=PATH" or "--no-store" at argv[i] (advancing i past a
-// value); false for any other argument. `bad` is set for --store without a value.
-bool TakeHistoryArgument(int argc, char** argv, int& i, WindowHistory& history, bool& bad);
-
 // The history options for the window's pipeline, none when the history is off. A history
 // that is on with no usual place says so in the window's log and gives none; a database that
 // cannot be used gives one line in the log later, and the window goes on without a history.

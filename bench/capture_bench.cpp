@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Capture figures: the size of a session's capture per report, how fast reports are
-// written and read back, and how fast `quorrel-cli decode --stats` imports a capture of
-// 1,000,000 link-layer adverts compared with tshark reading the same file.
+// written and read back, how fast `quorrel-cli decode --stats` imports a capture of
+// 1,000,000 link-layer adverts compared with tshark reading the same file, and how fast
+// `quorrel-cli decode --json` renders a real phone's capture compared with `tshark -T json`.
+//
+// A program's time is the processor time it used (user and system), which on an idle machine
+// is its wall time, as both programs run on one thread; on a machine busy with other work
+// the wall time measures the other work too. The wall times are printed beside.
 //
 // The session mix, from 4 scanners and 2,000 advertisers: iBeacons (30 bytes of data),
 // named advertisers with 16-bit UUIDs (about 20), service data advertisers (about 15), and
 // one reply in a hundred reports.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,15 +82,31 @@ public:
     uint64_t bytes = 0;
 };
 
-double TimeCommand(const std::string& command) {
+struct CommandTime {
+    double seconds = 0;      // processor time, user and system
+    double wallSeconds = 0;  // from start to exit
+};
+
+// Runs `command` through the shell and times it, the shell's own start-up included.
+CommandTime TimeCommand(const std::string& command) {
     Clock::time_point start = Clock::now();
-    int status = std::system(command.c_str());
-    double seconds = SecondsSince(start);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "failed: %s\n", command.c_str());
         std::exit(1);
     }
-    return seconds;
+    CommandTime time;
+    time.wallSeconds = SecondsSince(start);
+    time.seconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    return time;
 }
 
 void SessionFigures(const std::string& path) {
@@ -151,16 +173,49 @@ void ImportFigures(const std::string& path) {
             writer->WriteReport(0, time + int64_t(i) * 1000, 0, report.data(), report.size());
         }
     }
-    double ours =
+    CommandTime ours =
         TimeCommand(std::string("'") + QUORREL_CLI + "' decode --stats '" + path + "' > /dev/null");
-    double tshark = TimeCommand("tshark -r '" + path +
-                                "' -T fields -e btle.advertising_address -e "
-                                "btcommon.eir_ad.entry.device_name > /dev/null 2>&1");
+    CommandTime tshark = TimeCommand("tshark -r '" + path +
+                                     "' -T fields -e btle.advertising_address -e "
+                                     "btcommon.eir_ad.entry.device_name > /dev/null 2>&1");
     std::printf("import_packets=%zu\n", kImportPackets);
-    std::printf("import_seconds=%.2f\n", ours);
-    std::printf("import_tshark_seconds=%.2f\n", tshark);
-    std::printf("import_reports_per_s=%.0f\n", kImportPackets / ours);
-    std::printf("import_vs_tshark=%.1f\n", tshark / ours);
+    std::printf("import_seconds=%.2f\n", ours.seconds);
+    std::printf("import_tshark_seconds=%.2f\n", tshark.seconds);
+    std::printf("import_wall_seconds=%.2f\n", ours.wallSeconds);
+    std::printf("import_tshark_wall_seconds=%.2f\n", tshark.wallSeconds);
+    std::printf("import_reports_per_s=%.0f\n", kImportPackets / ours.seconds);
+    std::printf("import_vs_tshark=%.1f\n", tshark.seconds / ours.seconds);
+}
+
+// The real capture the JSON figure renders: a phone's HCI log of advertising reports among
+// its other traffic, from the shared folder of captures other tools made.
+std::string JsonCapturePath() {
+    const char* folder = std::getenv("QUORREL_SHARED_CAPTURES");
+    return std::string(folder && *folder ? folder : QUORREL_SHARED_CAPTURES_DIR) +
+           "/hci_le_adv_reports.btsnoop";
+}
+
+// Both programs read every frame of the file and write their JSON of it; the figure is the
+// time per frame of the file, tshark's over quorrel's.
+void JsonFigures() {
+    const std::string path = JsonCapturePath();
+    CountingSink sink;
+    CaptureReadResult read = ReadCaptureFile(path, sink);
+    if (!read.ok || read.counts.packets == 0) {
+        std::fprintf(stderr, "cannot read %s: %s\n", path.c_str(), read.error.c_str());
+        std::exit(1);
+    }
+    const double frames = double(read.counts.packets);
+    CommandTime ours =
+        TimeCommand(std::string("'") + QUORREL_CLI + "' decode --json '" + path + "' > /dev/null");
+    CommandTime tshark = TimeCommand("tshark -r '" + path + "' -T json > /dev/null 2>&1");
+    std::printf("json_frames=%.0f\n", frames);
+    std::printf("json_adverts=%llu\n", static_cast<unsigned long long>(sink.reports));
+    std::printf("json_us_per_frame=%.2f\n", ours.seconds * 1e6 / frames);
+    std::printf("json_tshark_us_per_frame=%.2f\n", tshark.seconds * 1e6 / frames);
+    std::printf("json_wall_seconds=%.3f\n", ours.wallSeconds);
+    std::printf("json_tshark_wall_seconds=%.3f\n", tshark.wallSeconds);
+    std::printf("json_vs_tshark_json=%.1f\n", tshark.seconds / ours.seconds);
 }
 
 }  // namespace
@@ -174,6 +229,7 @@ int main() {
     std::string import = std::string(folder) + "/import.pcapng";
     quorrel::SessionFigures(session);
     quorrel::ImportFigures(import);
+    quorrel::JsonFigures();
     std::remove(session.c_str());
     std::remove(import.c_str());
     ::rmdir(folder);

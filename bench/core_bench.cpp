@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Pushes a realistic mix of scanner reports through HandleReport and a SightingsSession and
+// Pushes a realistic mix of scanner reports through the report feed and a SightingsSession and
 // prints how many reports the core handles per second on one core.
 //
 // The mix (bench/report_mix.h): reports from 10,000 advertisers and now and then a counter

@@ -40,7 +40,7 @@
 #include "device/device_list_box.h"
 #include "device/hid_controller.h"
 #include "device/sim_backend.h"
-#include "fleet/testing/fleet_rig.h"
+#include "pipeline/testing/fleet_rig.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/publish_wiring.h"
 #include "publish/testing/test_broker.h"

@@ -17,7 +17,6 @@
 
 #include <unistd.h>
 #include <QCoreApplication>
-#include <QDateTime>
 
 #include <chrono>
 #include <cstdio>
@@ -27,6 +26,7 @@
 #include <string>
 #include <thread>
 
+#include "decode/wall_clock.h"
 #include "publish/advertiser_message.h"
 #include "publish/publisher.h"
 #include "publish/testing/test_broker.h"
@@ -45,10 +45,6 @@ constexpr int kRateMessages = 200'000;
 constexpr int kRestartMessages = 20'000;
 // Reports handed over and not yet acknowledged at most: below the publisher's input bound.
 constexpr uint64_t kAhead = 20'000;
-
-int64_t NowUs() {
-    return QDateTime::currentMSecsSinceEpoch() * 1000;
-}
 
 bool SpinUntil(const std::function<bool()>& condition, int timeoutMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

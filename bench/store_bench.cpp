@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "decode/wall_clock.h"
 #include "feed/report_feed.h"
 #include "sightings/sighting_table.h"
 #include "store/history_store.h"

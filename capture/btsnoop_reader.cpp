@@ -7,7 +7,7 @@
 
 #include "capture/byte_cursor.h"
 #include "capture/capture_format.h"
-#include "capture/link_types.h"
+#include "capture/hci_packet.h"
 
 namespace quorrel {
 

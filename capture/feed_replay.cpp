@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/feed_replay.h"
 
+#include "decode/wall_clock.h"
+
 namespace quorrel {
 
 void FeedReplaySink::OnSource(uint32_t index, const CaptureSource& source) {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Adverts in HCI traffic: the LE Advertising Report and LE Extended Advertising Report
 // events a controller sends its host, as phones and btmon log them.
+#include "capture/hci_packet.h"
+
 #include "capture/byte_cursor.h"
-#include "capture/link_types.h"
 
 namespace quorrel {
 

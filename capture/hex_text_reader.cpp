@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The hex text `quorrel-cli decode` reads: one report per line, the bytes after the report
-// ID as hex pairs, optionally after "@SECONDS[.mmm]" (see cli/report_line.h).
+// ID as hex pairs, optionally after "@SECONDS[.mmm]" (see capture/report_line.h).
 #include <string>
 #include <string_view>
 
 #include "capture/capture_format.h"
+#include "capture/report_line.h"
 #include "capture/text_lines.h"
-#include "cli/report_line.h"
 
 namespace quorrel {
 

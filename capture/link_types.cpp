@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/link_types.h"
 
+#include "capture/hci_packet.h"
+#include "capture/ll_packet.h"
+
 namespace quorrel {
 
 namespace {

@@ -30,18 +30,4 @@ using PacketDecoder = void (*)(const uint8_t* data, size_t size, const PacketPla
 // The decoder of a link type, or null for one that never carries adverts.
 PacketDecoder FindPacketDecoder(uint32_t linkType);
 
-// The decoders, each of one link type's packets (ll_packet.cpp, hci_packet.cpp). The HCI
-// event decoder also serves btsnoop, whose records have no link type of their own.
-void DecodeLeLl(const uint8_t* data, size_t size, const PacketPlace& place, ReportEmitter& emitter);
-void DecodeLeLlWithPhdr(const uint8_t* data, size_t size, const PacketPlace& place,
-                        ReportEmitter& emitter);
-void DecodeNordicBle(const uint8_t* data, size_t size, const PacketPlace& place,
-                     ReportEmitter& emitter);
-void DecodeHciH4(const uint8_t* data, size_t size, const PacketPlace& place,
-                 ReportEmitter& emitter);
-void DecodeHciH4WithPhdr(const uint8_t* data, size_t size, const PacketPlace& place,
-                         ReportEmitter& emitter);
-void DecodeHciEvent(const uint8_t* data, size_t size, const PacketPlace& place,
-                    ReportEmitter& emitter);
-
 }  // namespace quorrel

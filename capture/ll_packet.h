@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "capture/advert_report.h"
+#include "capture/link_types.h"
+#include "capture/report_emitter.h"
 
 namespace quorrel {
 
@@ -36,5 +38,12 @@ LlVerdict ReadLlAdvert(const uint8_t* packet, size_t size, CrcCheck check, Adver
 void AppendLlAdvertWithPhdr(const Advert& advert, std::vector<uint8_t>& out);
 
 inline constexpr size_t kLlMaxAdvData = 255 - 6;
+
+// The decoders of the link types that hold link-layer packets.
+void DecodeLeLl(const uint8_t* data, size_t size, const PacketPlace& place, ReportEmitter& emitter);
+void DecodeLeLlWithPhdr(const uint8_t* data, size_t size, const PacketPlace& place,
+                        ReportEmitter& emitter);
+void DecodeNordicBle(const uint8_t* data, size_t size, const PacketPlace& place,
+                     ReportEmitter& emitter);
 
 }  // namespace quorrel

@@ -11,7 +11,7 @@
 #include "cli/usage_error.h"
 #include "cli/view_exports.h"
 #include "cli/view_options.h"
-#include "feed/report_feed.h"
+#include "decode/wall_clock.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/sighting_table.h"
 #include "sightings/sightings_session.h"

@@ -33,7 +33,7 @@ struct DecodedReport {
     ScanReportFrame frame;  // a scan report's header; empty for a reply
 };
 
-// Makes the calls of one decoded report on `sink`, in the order HandleReport makes them,
+// Makes the calls of one decoded report on `sink`, in the order the window has always made them,
 // without asking StopReceiving: the caller has already decided to take the report.
 void ApplyDecodedReport(ReportSink& sink, const DecodedReport& report);
 

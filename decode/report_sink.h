@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The calls that one input report makes on its way, in the order HandleReport makes them.
+// The calls that one input report makes on its way, in the order ApplyDecodedReport makes them.
 // The window, the command line, the tests and the benchmark each provide one.
 #pragma once
 
@@ -12,8 +12,8 @@ namespace quorrel {
 
 class ReportSink : public AdvDataSink {
 public:
-    // The stop-receiving and show-packets boxes, read afresh for every report.
-    virtual bool StopReceiving() = 0;
+    // The show-packets box, read afresh for every report. (The stop-receiving box is the
+    // report feed's to ask, before a report is decoded.)
     virtual bool ShowPackets() = 0;
 
     // The current local date and time as the regional settings show it (for replies).

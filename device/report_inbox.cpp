@@ -2,14 +2,8 @@
 #include "device/report_inbox.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace quorrel {
-
-int64_t SystemMicroseconds() {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 ReportInbox::ReportInbox(size_t perDeviceCapacity, MicrosecondClock clock)
     : perDeviceCapacity_(perDeviceCapacity), clock_(std::move(clock)) {}

@@ -12,13 +12,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "decode/wall_clock.h"
+
 namespace quorrel {
 
 class HidDevice;
 
 // Unix time in microseconds, as the readers stamp their reports.
 using MicrosecondClock = std::function<int64_t()>;
-int64_t SystemMicroseconds();
 
 // A reader hands its report over and goes back to reading at once: it never waits for the GUI
 // thread. Each device may have `perDeviceCapacity` reports waiting; beyond that its reports are
@@ -37,7 +38,7 @@ public:
         kDropped,     // the device already has its capacity waiting
     };
 
-    explicit ReportInbox(size_t perDeviceCapacity, MicrosecondClock clock = SystemMicroseconds);
+    explicit ReportInbox(size_t perDeviceCapacity, MicrosecondClock clock = NowUs);
 
     // Stamps the report with the clock under the inbox's lock, so that the queue's order and
     // the arrival times agree across devices.

@@ -321,11 +321,6 @@ size_t DissectStructure(const uint8_t* block, size_t size, size_t offset, Dissec
 
 }  // namespace
 
-const char* AdTypeName(uint8_t type) {
-    const AdTypeRow* row = FindAdType(type);
-    return row ? row->name : nullptr;
-}
-
 void DissectAdvData(const uint8_t* block, size_t size, Dissection& out) {
     out.Clear();
     size = std::min(size, kMaxDissectedBlock);

@@ -18,7 +18,4 @@ inline constexpr size_t kMaxDissectedBlock = 0xFFFF;
 // with its problem set and ends the walk. Reusing one Dissection avoids allocation.
 void DissectAdvData(const uint8_t* block, size_t size, Dissection& out);
 
-// The name of an AD type ("Flags", ...), or nullptr for a type without one.
-const char* AdTypeName(uint8_t type);
-
 }  // namespace quorrel

@@ -173,12 +173,6 @@ void JsonBuffer::Hex(const uint8_t* bytes, size_t size) {
     size_ += 2 * size;
 }
 
-void AppendJsonString(std::string& out, std::string_view text) {
-    JsonBuffer json;
-    PutJsonString(json, text);
-    out.append(json.view());
-}
-
 void AppendUtcTime(std::string& out, int64_t timeUs) {
     int64_t seconds = timeUs / 1000000;
     int64_t micros = timeUs % 1000000;

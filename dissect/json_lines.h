@@ -70,9 +70,6 @@ void AppendReportJson(JsonBuffer& out, const JsonReportHeader& header, const uin
 void AppendReportJson(std::string& out, const JsonReportHeader& header, const uint8_t* block,
                       size_t size, const Dissection& dissection);
 
-// Appends `text` as a JSON string, quotes included; invalid UTF-8 becomes U+FFFD.
-void AppendJsonString(std::string& out, std::string_view text);
-
 // "2026-12-17T03:29:00.123456Z".
 void AppendUtcTime(std::string& out, int64_t timeUs);
 

@@ -2,30 +2,8 @@
 #include "feed/report_feed.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace quorrel {
-
-const char* SourceKindName(SourceKind kind) {
-    switch (kind) {
-        case SourceKind::kScanner:
-            return "scanner";
-        case SourceKind::kReplay:
-            return "replay";
-        case SourceKind::kAdapter:
-            return "adapter";
-        case SourceKind::kInput:
-            return "input";
-        case SourceKind::kGateway:
-            return "gateway";
-    }
-    return "input";
-}
-
-int64_t NowUs() {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 ReportFeed::ReportFeed(SightingsSession& session, std::function<bool()> stopReceiving)
     : session_(session), stopReceiving_(std::move(stopReceiving)) {}

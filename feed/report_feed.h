@@ -53,7 +53,4 @@ private:
     uint64_t stopped_ = 0;
 };
 
-// Unix time now, in microseconds.
-int64_t NowUs();
-
 }  // namespace quorrel

@@ -3,6 +3,7 @@
 
 #include <mosquitto.h>
 
+#include "decode/wall_clock.h"
 #include "feed/report_feed.h"
 #include "fleet/gateway_json.h"
 #include "publish/raw_report_batch.h"

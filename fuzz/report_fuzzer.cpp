@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Feeds arbitrary bytes as a stream of input reports through HandleReport and a real
+// Feeds arbitrary bytes as a stream of input reports through the report feed and a real
 // SightingsSession: the frame reader, the advertising data parser, the reply decoder, the
 // sighting table, the receive filter, the record rows and the statistics rows.
 //

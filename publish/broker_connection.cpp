@@ -5,7 +5,6 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
-#include <QDateTime>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
@@ -13,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "decode/wall_clock.h"
 
 namespace quorrel {
 
@@ -33,10 +34,6 @@ const char* const kSystemCaPath = "/etc/ssl/certs";
 // A key protected by a passphrase must fail with a message, not wait for one on a terminal.
 int NoPassphrase(char*, int, int, void*) {
     return 0;
-}
-
-qint64 NowMs() {
-    return QDateTime::currentMSecsSinceEpoch();
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "publish/publish_worker.h"
 
-#include <QDateTime>
 #include <QTimer>
 
+#include "decode/wall_clock.h"
 #include "publish/ad_fields.h"
 #include "publish/advertiser_message.h"
 #include "publish/broker_connection.h"
@@ -17,10 +17,6 @@ constexpr int kAwaySweepMs = 1000;
 // a tenth of a second late at most, and a busy gateway sends ten messages a second, not
 // thousands.
 constexpr int kRawBatchDelayMs = 100;
-
-int64_t NowUs() {
-    return QDateTime::currentMSecsSinceEpoch() * 1000;
-}
 
 std::string BeaconTitle(const BeaconIdentity& beacon) {
     return "iBeacon " + UuidText(beacon.uuid) + " " + std::to_string(beacon.major) + "/" +

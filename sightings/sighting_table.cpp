@@ -25,13 +25,54 @@ std::string_view AsStored(std::string_view text, const char (&)[N]) {
     return text.substr(0, std::min(text.size(), text.find('\0')));
 }
 
+constexpr uint64_t kNotAnAddress = ~uint64_t{0};
+
+int UpperHexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The 48 bits of "XX:XX:XX:XX:XX:XX" in upper-case hex, or kNotAnAddress for any other text
+// (lower case included: the lookup is case-sensitive, so "6b:..." is another key).
+uint64_t PackedAddress(std::string_view key) {
+    if (key.size() != 17)
+        return kNotAnAddress;
+    uint64_t packed = 0;
+    for (size_t i = 0; i < 17; i += 3) {
+        int high = UpperHexValue(key[i]);
+        int low = UpperHexValue(key[i + 1]);
+        if (high < 0 || low < 0 || (i + 2 < 17 && key[i + 2] != ':'))
+            return kNotAnAddress;
+        packed = packed << 8 | uint64_t(high << 4 | low);
+    }
+    return packed;
+}
+
 }  // namespace
 
 std::optional<size_t> SightingTable::Find(std::string_view address) const {
-    auto found = index_.find(AsStored(address, SightingRecord{}.mac));
-    if (found == index_.end())
-        return std::nullopt;
-    return found->second;
+    const std::string_view key = AsStored(address, SightingRecord{}.mac);
+    // One report looks its address up several times (sighting, name, remark): the record
+    // found last is tried before the hash.
+    if (lastFound_ < records_.size() && key == std::string_view(records_[lastFound_].mac))
+        return lastFound_;
+    uint32_t index = 0;
+    if (uint64_t packed = PackedAddress(key); packed != kNotAnAddress) {
+        auto found = addressIndex_.find(packed);
+        if (found == addressIndex_.end())
+            return std::nullopt;
+        index = found->second;
+    } else {
+        auto found = index_.find(key);
+        if (found == index_.end())
+            return std::nullopt;
+        index = found->second;
+    }
+    lastFound_ = index;
+    return index;
 }
 
 size_t SightingTable::RecordSighting(std::string_view address, int32_t rssi, int64_t now) {
@@ -53,8 +94,12 @@ size_t SightingTable::RecordSighting(std::string_view address, int32_t rssi, int
     record.firstSeen = now;
     record.lastSeen = now;
     size_t index = records_.size() - 1;
-    index_.emplace(std::string_view(record.mac, std::strlen(record.mac)),
-                   static_cast<uint32_t>(index));
+    lastFound_ = static_cast<uint32_t>(index);
+    const std::string_view key(record.mac, std::strlen(record.mac));
+    if (uint64_t packed = PackedAddress(key); packed != kNotAnAddress)
+        addressIndex_.emplace(packed, static_cast<uint32_t>(index));
+    else
+        index_.emplace(key, static_cast<uint32_t>(index));
     return index;
 }
 
@@ -88,8 +133,10 @@ std::optional<size_t> SightingTable::SetSightingRemark(std::string_view address,
 }
 
 void SightingTable::Clear() {
+    addressIndex_.clear();
     index_.clear();  // its keys point into the records
     records_.clear();
+    lastFound_ = 0;
 }
 
 }  // namespace quorrel

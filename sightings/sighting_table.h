@@ -40,7 +40,13 @@ public:
 private:
     // A deque keeps every record in place while the table grows.
     std::deque<SightingRecord> records_;
-    std::unordered_map<std::string_view, uint32_t> index_;  // views into records_[i].mac
+    // Every key is in one of the two indexes. An address as the scanners write it (six
+    // pairs of upper-case hex digits joined by ':') is kept as its 48 bits, which hash and
+    // compare without touching the record; any other text is kept as a view into
+    // records_[i].mac.
+    std::unordered_map<uint64_t, uint32_t> addressIndex_;
+    std::unordered_map<std::string_view, uint32_t> index_;
+    mutable uint32_t lastFound_ = 0;  // the record the last lookup found, tried first
 };
 
 }  // namespace quorrel

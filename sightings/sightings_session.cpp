@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sightings/sightings_session.h"
 
-#include <chrono>
-
+#include "decode/wall_clock.h"
 #include "sightings/time_text.h"
 
 namespace quorrel {
@@ -17,13 +16,11 @@ int64_t WholeSeconds(int64_t epochMs) {
 }  // namespace
 
 int64_t SystemClock::NowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return ::quorrel::NowMs();
 }
 
 int64_t SystemClock::NowUs() {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    return ::quorrel::NowUs();
 }
 
 // Not a delegating constructor: naming ownTable_ in the arguments of another constructor

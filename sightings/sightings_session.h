@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Everything learned since start-up or the last Clear (the sighting table, the record rows
-// and the statistics rows), fed by HandleReport through the ReportSink calls.
+// and the statistics rows), fed by the report feed through the ReportSink calls.
 #pragma once
 
 #include <cstdint>
@@ -58,7 +58,6 @@ public:
     void ApplyReport(const DecodedReport& report, int64_t arrivalMs);
 
     // ReportSink
-    bool StopReceiving() override { return frontend_.StopReceiving(); }
     bool ShowPackets() override { return frontend_.ShowPackets(); }
     void LogText(const std::string& text) override { frontend_.LogText(text); }
     std::string NowText() override;

@@ -38,7 +38,11 @@ void StatsRows::Refresh(const SightingTable& table, const ReceiveFilter& filter,
     // Only the touched record can have changed whether it passes.
     size_t index = *touched;
     bool passes = PassesStatsFilter(filter_, table[index]);
-    auto at = std::lower_bound(shown_.begin(), shown_.end(), index);
+    // The rows hold ascending table indices, so while every record up to this one is shown
+    // (always, with the filter off) the record's row is its index, found without a search.
+    auto at = index < shown_.size() && shown_[index] == index
+                  ? shown_.begin() + static_cast<std::ptrdiff_t>(index)
+                  : std::lower_bound(shown_.begin(), shown_.end(), index);
     size_t row = static_cast<size_t>(at - shown_.begin());
     bool present = at != shown_.end() && *at == index;
     if (passes && present) {

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <variant>
 
-#include "feed/report_feed.h"
+#include "decode/wall_clock.h"
 
 namespace quorrel {
 

@@ -178,6 +178,12 @@ private slots:
         QCOMPARE(parse({"--store=h.sqlite"}).storePath, QStringLiteral("h.sqlite"));
         QVERIFY(parse({"--no-store"}).noStore);
         QVERIFY(!parse({}).noStore && parse({}).storePath.isEmpty());
+        // --store without a file name is refused, whether it ends the line or has "=".
+        for (const QString& alone : {QStringLiteral("--store"), QStringLiteral("--store=")}) {
+            const auto refused = parse({alone});
+            QVERIFY(refused.exitNow);
+            QCOMPARE(refused.exitCode, 2);
+        }
     }
 
     void languageFollowsTheSystem_data() {

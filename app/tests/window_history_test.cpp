@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(LogText(*form_).count(QStringLiteral("History is off")), 1);
     }
 
-    void settingsAndArgumentsChooseTheFile() {
+    void settingsChooseTheFile() {
         QSettings settings(dir_.filePath("quorrel.conf"), QSettings::IniFormat);
         quorrel::WindowHistory history = quorrel::ReadHistorySetting(settings);
         QVERIFY(history.on);
@@ -125,22 +125,6 @@ private slots:
         history = quorrel::ReadHistorySetting(settings);
         QVERIFY(!history.on);
         QCOMPARE(history.path, QStringLiteral("/data/h.sqlite"));
-
-        char program[] = "quorrel", store[] = "--store", path[] = "/x.sqlite", no[] = "--no-store",
-             alone[] = "--store";
-        char* argv[] = {program, store, path, no, alone};
-        int i = 1;
-        bool bad = false;
-        QVERIFY(quorrel::TakeHistoryArgument(5, argv, i, history, bad) && !bad);
-        QCOMPARE(i, 2);
-        QVERIFY(history.on);
-        QCOMPARE(history.path, QStringLiteral("/x.sqlite"));
-        i = 3;
-        QVERIFY(quorrel::TakeHistoryArgument(5, argv, i, history, bad) && !history.on);
-        i = 4;
-        QVERIFY(quorrel::TakeHistoryArgument(5, argv, i, history, bad) && bad);
-        i = 0;
-        QVERIFY(!quorrel::TakeHistoryArgument(5, argv, i, history, bad));
     }
 };
 

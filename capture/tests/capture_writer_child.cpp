@@ -13,6 +13,7 @@
 #include "capture/capture_tap.h"
 #include "decode/decoded_report.h"
 #include "decode/scan_report_builder.h"
+#include "decode/wall_clock.h"
 #include "feed/report_feed.h"
 
 int main(int argc, char** argv) {

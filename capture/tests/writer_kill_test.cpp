@@ -15,18 +15,13 @@
 #include "capture/capture_reader.h"
 #include "capture/tests/capture_test_support.h"
 #include "decode/scan_report_frame.h"
+#include "decode/wall_clock.h"
 #include "decode/working_copy.h"
 
 extern char** environ;
 
 namespace quorrel {
 namespace {
-
-int64_t NowUs() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 uint32_t NumberOf(const KeptReport& report) {
     WorkingCopy copy(report.bytes.data(), report.bytes.size());

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "decode/decoded_report.h"
 #include "decode/hex_text.h"
-#include "decode/report_handler.h"
 #include "decode/tests/recording_sink.h"
 
 namespace quorrel {
@@ -38,7 +38,7 @@ void Check(const Case& c) {
     report.resize(64, 0);
 
     RecordingSink sink;
-    HandleReport(sink, report.data(), report.size());
+    ApplyDecodedReport(sink, DecodedReport(report.data(), report.size()));
     Calls expected = {"sighting " + kAddress + " -67", "row " + kAddress + " -67"};
     for (const std::string& call : c.parser) {
         expected.push_back(

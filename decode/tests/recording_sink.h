@@ -11,12 +11,10 @@ namespace quorrel {
 
 class RecordingSink : public ReportSink {
 public:
-    bool stopReceiving = false;
     bool showPackets = false;
     std::string nowText = "2021-4-9 8:05:03";
     std::vector<std::string> calls;
 
-    bool StopReceiving() override { return stopReceiving; }
     bool ShowPackets() override { return showPackets; }
     std::string NowText() override { return nowText; }
     void LogText(const std::string& text) override { calls.push_back("log " + text); }

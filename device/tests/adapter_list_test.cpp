@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <map>
 
-#include "decode/report_handler.h"
+#include "decode/decoded_report.h"
 #include "decode/scan_report_builder.h"
 #include "event_loop.h"
 #include "private_bus.h"
@@ -36,7 +36,7 @@ public:
                              const uint8_t* Data, uint16_t Size) override {
         EXPECT_EQ(ReportID, 0);
         reports.push_back({adapter.name, {Data, Data + Size}});
-        quorrel::HandleReport(*this, Data, Size);
+        quorrel::ApplyDecodedReport(*this, quorrel::DecodedReport(Data, Size));
     }
 
     bool ShowPackets() override { return false; }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "decode/report_handler.h"
+#include "decode/decoded_report.h"
 #include "device/scanner_list.h"
 
 namespace quorrel::testing {
@@ -24,7 +24,10 @@ public:
     bool StopReceiving() override { return chkstoprev; }
     void HandleReport(HidDevice& HidDev, uint8_t, const uint8_t* Data, uint16_t Size) override {
         ++reportsFrom[&HidDev];
-        quorrel::HandleReport(*this, Data, Size);
+        // As the report feed takes a report: dropped while receiving is stopped.
+        if (chkstoprev)
+            return;
+        quorrel::ApplyDecodedReport(*this, quorrel::DecodedReport(Data, Size));
     }
 
     // ReportSink

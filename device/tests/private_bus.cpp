@@ -203,11 +203,4 @@ QVariant ServiceDataValue(const QString& uuid, const QByteArray& data) {
     return QVariant::fromValue(map);
 }
 
-QVariant AdvertisingDataValue(uchar type, const QByteArray& data) {
-    RegisterTypes();
-    AdvertisingData map;
-    map.insert(type, QDBusVariant(data));
-    return QVariant::fromValue(map);
-}
-
 }  // namespace quorrel::testing

@@ -60,6 +60,5 @@ private:
 // Values in the types BlueZ sends them with.
 QVariant ManufacturerDataValue(quint16 company, const QByteArray& data);
 QVariant ServiceDataValue(const QString& uuid, const QByteArray& data);
-QVariant AdvertisingDataValue(uchar type, const QByteArray& data);
 
 }  // namespace quorrel::testing

@@ -85,7 +85,7 @@ TEST(SimScene, EveryKindOfAdvertiserDecodes) {
     for (int i = 0; i < 400; ++i) {
         std::vector<uint8_t> report = scene.NextReport();
         ASSERT_EQ(report.size(), 64u);
-        quorrel::HandleReport(window, report.data(), report.size());
+        quorrel::ApplyDecodedReport(window, quorrel::DecodedReport(report.data(), report.size()));
     }
     ASSERT_EQ(window.addresses.size(), 8u);
     for (size_t i = 0; i < scene.advertisers().size(); ++i) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "decode/report_handler.h"
+#include "decode/decoded_report.h"
 #include "decode/scan_report_builder.h"
 
 namespace quorrel {
@@ -132,11 +132,15 @@ TEST_F(FeedTest, TapSeesRawAndDecodedReportAfterTheTableTookIt) {
 TEST_F(FeedTest, StopReceivingDropsTheReportForSessionAndTapsAlike) {
     RecordingTap tap(session);
     feed.AddTap(&tap);
+    frontend.show = true;
     frontend.stop = true;
-    Push(BuildScanReport(kA, -60, {}), 1000);
+    // A scan report, a reply and an empty report: none reaches the session, its log or a tap.
+    for (const Bytes& report : {BuildScanReport(kA, -60, {}), Bytes{0xC1, 0, 0, 0, 1}, Bytes{}})
+        Push(report, 1000);
     EXPECT_EQ(frontend.alarms, 0);
+    EXPECT_TRUE(frontend.logs.empty());
     EXPECT_TRUE(tap.seen.empty());
-    EXPECT_EQ(feed.stopped(), 1u);
+    EXPECT_EQ(feed.stopped(), 3u);
     frontend.stop = false;
     Push(BuildScanReport(kA, -60, {}), 1000);
     EXPECT_EQ(tap.seen.size(), 1u);
@@ -154,8 +158,8 @@ TEST_F(FeedTest, AdvertisingDataIsCutAtTheEndOfTheReport) {
     EXPECT_EQ(odd.AdvDataSize(), 64 - odd.frame.advDataOffset);
 }
 
-// The feed makes the very calls HandleReport makes, on random and odd reports alike.
-TEST(FeedEquivalence, SameLogTableAndRowsAsHandleReport) {
+// The feed makes the very calls a plain decoding makes, on random and odd reports alike.
+TEST(FeedEquivalence, SameLogTableAndRowsAsAPlainDecoding) {
     std::mt19937 random(7);
     std::vector<Bytes> reports;
     for (int i = 0; i < 3000; ++i) {
@@ -193,7 +197,7 @@ TEST(FeedEquivalence, SameLogTableAndRowsAsHandleReport) {
     ReportFeed feed(fedSession, [] { return false; });
     const SourceInfo& source = feed.Source(SourceKind::kInput, "input", "");
     for (const Bytes& report : reports) {
-        HandleReport(directSession, report.data(), report.size());
+        ApplyDecodedReport(directSession, DecodedReport(report.data(), report.size()));
         FeedReport pushed;
         pushed.source = &source;
         pushed.arrivalUs = clock.nowMs * 1000;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "decode/scan_report_builder.h"
+#include "decode/wall_clock.h"
 #include "device/sim_backend.h"
 #include "device/tests/event_loop.h"
 #include "feed/bounded_queue_worker.h"

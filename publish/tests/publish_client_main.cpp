@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "decode/wall_clock.h"
 #include "publish/publisher.h"
 #include "publish_test_support.h"
 
@@ -18,6 +19,6 @@ int main(int argc, char** argv) {
     QObject::connect(&publisher, &Publisher::LogMessage,
                      [](const QString& text) { std::printf("%s\n", qPrintable(text)); });
     publisher.Start();
-    publisher.Submit(testing::PlainReport("11:22:33:44:55:66", -50, testing::NowUs()));
+    publisher.Submit(testing::PlainReport("11:22:33:44:55:66", -50, NowUs()));
     return app.exec();
 }

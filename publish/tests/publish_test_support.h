@@ -4,20 +4,16 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
 
+#include "decode/wall_clock.h"
 #include "publish/advertiser_report.h"
 #include "publish/publish_options.h"
 
 namespace quorrel::testing {
-
-inline int64_t NowUs() {
-    return QDateTime::currentMSecsSinceEpoch() * 1000;
-}
 
 inline bool SpinUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 
+#include "decode/wall_clock.h"
 #include "publish/advertiser_message.h"
 #include "publish/publisher.h"
 #include "publish/testing/test_broker.h"

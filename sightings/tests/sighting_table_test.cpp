@@ -51,6 +51,18 @@ TEST(SightingTable, KeyIsTheWholeTextWithCase) {
     EXPECT_EQ(table.Find("6B:CD:FE:4D:AB:1"), 2u);
     EXPECT_EQ(table.Find("6B:CD:FE:4D:AB:10"), 0u);
     EXPECT_EQ(table.Find("6B:CD:FE:4D:AB"), std::nullopt);
+    // Texts of an address's length that are not one in upper-case hex are keys of their own,
+    // each found again, and never taken for the address they resemble.
+    const char* const lookAlikes[] = {"6B-CD-FE-4D-AB-10", "6B:CD:FE:4D:AB:1G", "6b:CD:FE:4D:AB:10",
+                                      "6B:CD:FE:4D:AB10:"};
+    for (const char* text : lookAlikes)
+        table.RecordSighting(text, -1, 0);
+    EXPECT_EQ(table.size(), 7u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(table.Find(lookAlikes[i]), 3 + i) << lookAlikes[i];
+    EXPECT_EQ(table.Find("6B:CD:FE:4D:AB:10"), 0u);
+    EXPECT_EQ(table.Find("6b:cd:fe:4d:ab:10"), 1u);
+    EXPECT_EQ(table.Find("6B:CD:FE:4D:AB:11"), std::nullopt);
 }
 
 TEST(SightingTable, NamesAndRemarksOnlyForKnownAddresses) {

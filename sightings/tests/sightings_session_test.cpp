@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "decode/report_handler.h"
+#include "decode/decoded_report.h"
 #include "decode/scan_report_builder.h"
 #include "sightings/view_texts.h"
 
@@ -63,7 +63,12 @@ protected:
     FakeClock clock;
     SightingsSession session{frontend, clock};
 
-    void Feed(const Bytes& report) { HandleReport(session, report.data(), report.size()); }
+    // As the report feed takes a report: dropped while receiving is stopped, otherwise decoded
+    // once and applied.
+    void Feed(const Bytes& report) {
+        if (!frontend.stop)
+            ApplyDecodedReport(session, DecodedReport(report.data(), report.size()));
+    }
     void Scan(const std::array<uint8_t, 6>& address, int rssi, const Bytes& adv = {}) {
         Feed(BuildScanReport(address, rssi, adv));
     }

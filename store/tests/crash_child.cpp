@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "feed/report_feed.h"
+#include "decode/wall_clock.h"
 #include "sightings/sighting_table.h"
 #include "store/history_store.h"
 

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/history_store.h"
-#include "feed/report_feed.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "decode/wall_clock.h"
 #include "sightings/sighting_table.h"
 #include "store/history_query.h"
 #include "store/schema.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "feed/report_feed.h"
+#include "decode/wall_clock.h"
 #include "sightings/sighting_table.h"
 #include "store/history_query.h"
 #include "store/history_store.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/report_line.h"
+#include "capture/report_line.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include <QTimer>
 
-#include "fleet/testing/fleet_rig.h"
+#include "pipeline/testing/fleet_rig.h"
 #include "publish/raw_report_batch.h"
 
 namespace quorrel::testing {

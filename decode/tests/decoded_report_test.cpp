@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "decode/report_handler.h"
+#include "decode/decoded_report.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ Bytes Report(const std::string& header, const Bytes& adv = {}) {
 }
 
 Calls Handle(RecordingSink& sink, const Bytes& report) {
-    HandleReport(sink, report.data(), report.size());
+    ApplyDecodedReport(sink, DecodedReport(report.data(), report.size()));
     return sink.calls;
 }
 
@@ -47,7 +47,7 @@ const Bytes kAdv30 = {0x02, 0x01, 0x06,                         // flags
                       0x05, 0x16, 0xAA, 0xFE, 0x10, 0x20,       // service data
                       0x09, 0xFF, 0xE0, 0x00, 1,    2,    3,   4, 5, 6};
 
-TEST(HandleReport, ScanReportCallsInOrderWithAdvertisingDataAfterTheHeader) {
+TEST(DecodedReport, ScanReportCallsInOrderWithAdvertisingDataAfterTheHeader) {
     ASSERT_EQ(kAdv30.size(), 30u);
     RecordingSink sink;
     Bytes report = Report(kHeader, kAdv30);
@@ -59,7 +59,7 @@ TEST(HandleReport, ScanReportCallsInOrderWithAdvertisingDataAfterTheHeader) {
                      "log  Google Eddystone:", "refresh"}));
 }
 
-TEST(HandleReport, ShowPacketsLogsAdvLenAndTheWholeReportBeforeTheParser) {
+TEST(DecodedReport, ShowPacketsLogsAdvLenAndTheWholeReportBeforeTheParser) {
     RecordingSink sink;
     sink.showPackets = true;
     Bytes report = Report(kHeader, kAdv30);
@@ -73,7 +73,7 @@ TEST(HandleReport, ShowPacketsLogsAdvLenAndTheWholeReportBeforeTheParser) {
     EXPECT_EQ(calls[4], "log UUID:0x18F ");
 }
 
-TEST(HandleReport, HeaderVariants) {
+TEST(DecodedReport, HeaderVariants) {
     struct Case {
         std::string header;
         std::string address;
@@ -108,16 +108,7 @@ TEST(HandleReport, HeaderVariants) {
     }
 }
 
-TEST(HandleReport, StopReceivingDropsEveryReport) {
-    for (const Bytes& report : {Report(kHeader, kAdv30), Bytes{0xC1, 0, 0, 0, 1}, Bytes{}}) {
-        RecordingSink sink;
-        sink.stopReceiving = true;
-        sink.showPackets = true;
-        EXPECT_TRUE(Handle(sink, report).empty());
-    }
-}
-
-TEST(HandleReport, ReportsLongerThan64BytesAreCutTo64) {
+TEST(DecodedReport, ReportsLongerThan64BytesAreCutTo64) {
     // Without the cut, the '|' and digits past byte 64 would complete the header.
     std::string header = "#|10:AB:4D:FE:CD:6B|-67";
     Bytes report(header.begin(), header.end());
@@ -143,7 +134,7 @@ TEST(HandleReport, ReportsLongerThan64BytesAreCutTo64) {
     EXPECT_EQ(calls[4], "refresh");
 }
 
-TEST(HandleReport, NameDumpOfAnOversizedAdvLenStopsAtTheCopysEnd) {
+TEST(DecodedReport, NameDumpOfAnOversizedAdvLenStopsAtTheCopysEnd) {
     Bytes adv = {0x06, 0x09, 'A', 'B', 'C', 'D', 'E'};
     Bytes report = Report("#|10:AB:4D:FE:CD:6B|-67|200", adv);  // data from offset 28
     RecordingSink sink;
@@ -159,7 +150,7 @@ struct ReplyCase {
     Calls logsAfterDump;
 };
 
-TEST(HandleReport, RepliesLogADumpOf64BytesAndTheirCode) {
+TEST(DecodedReport, RepliesLogADumpOf64BytesAndTheirCode) {
     const std::string version = "log 读取时间：2021-4-9 8:05:03, 版本：";
     ReplyCase cases[] = {
         {"count 17999",
@@ -186,7 +177,7 @@ TEST(HandleReport, RepliesLogADumpOf64BytesAndTheirCode) {
     }
 }
 
-TEST(HandleReport, ReplyOf64BytesDumpsAllOfThemAndNothingAfter) {
+TEST(DecodedReport, ReplyOf64BytesDumpsAllOfThemAndNothingAfter) {
     Bytes reply(100, 0x11);
     reply[0] = 0xAA;
     RecordingSink sink;
@@ -201,7 +192,7 @@ TEST(HandleReport, ReplyOf64BytesDumpsAllOfThemAndNothingAfter) {
 namespace quorrel {
 namespace {
 
-TEST(HandleReport, CounterReplyKeepsALongDateTimeTextWhole) {
+TEST(DecodedReport, CounterReplyKeepsALongDateTimeTextWhole) {
     // Regional formats with day and month names can make the text long.
     RecordingSink sink;
     sink.nowText = "Wednesday, 30 September 2021 " + std::string(150, 'x');

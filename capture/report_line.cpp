@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/report_line.h"
+#include "capture/report_line.h"
 
-#include "cli/input_errors.h"
+#include "capture/quoted_excerpt.h"
 #include "decode/hex_text.h"
 
 namespace quorrel {

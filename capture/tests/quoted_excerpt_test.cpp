@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/input_errors.h"
+#include "capture/quoted_excerpt.h"
 
 #include <gtest/gtest.h>
 
