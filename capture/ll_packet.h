@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "capture/advert_report.h"
+#include "decode/scan_report_builder.h"
 
 namespace quorrel {
 
