@@ -30,6 +30,10 @@ public:
     // reply.
     const Dissection& dissection();
 
+    // A second product hangs here the same way: a sensor's reading, say, as a member and a
+    // flag that Reset clears, made on first asking by DecodeSensor from dissection(), the
+    // report's address and the keys the feed's owner gives the analysis once.
+
 private:
     const DecodedReport* report_ = nullptr;
     bool dissected_ = false;
