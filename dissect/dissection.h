@@ -73,10 +73,13 @@ struct Field {
     // 0 for a structure's own fields; the fields right after a field and one level deeper
     // are its parts (the bits of a flags byte, the fields of an Apple message).
     uint8_t depth = 0;
-    uint8_t decimals = 0;  // kScaled
-    uint8_t width = 0;     // bytes of the number when the field spans more, as with a tag
     FieldId id = FieldId::kOther;
+    // The two share a byte so that a field stays 48 bytes: a dissection writes many. Neither
+    // passes 15 (a number is at most 8 bytes). Fields are made value-initialized, hence zero.
+    uint8_t decimals : 4;  // kScaled
+    uint8_t width : 4;     // bytes of the number when the field spans more, as with a tag
 };
+static_assert(sizeof(Field) <= 48, "a field grew: every dissection writes more");
 
 struct AdStructure {
     uint16_t offset = 0;     // of its Length byte
