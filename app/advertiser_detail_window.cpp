@@ -181,7 +181,7 @@ void AdvertiserDetailWindow::Refresh() {
     if (history_.advVersion != advVersionShown_) {
         advVersionShown_ = history_.advVersion;
         advShown_ = history_.latestAdv;
-        DissectAdvData(advShown_.data(), advShown_.size(), dissection_);
+        dissection_ = history_.latestDissection;
         BuildTree();
         ShowHex();
     }

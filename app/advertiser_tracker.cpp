@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "decode/wall_clock.h"
+#include "dissect/ad_dissector.h"
+#include "dissect/report_analysis.h"
 #include "feed/report_feed.h"
 
 namespace quorrel {
@@ -15,6 +17,10 @@ AdvertiserHistory& AdvertiserTracker::Watch(const std::string& address) {
     auto latest = latestAdv_.find(address);
     if (latest != latestAdv_.end()) {
         history->latestAdv = latest->second;
+        // No report is at hand to share a dissection with: the stored bytes are dissected
+        // once here, and every later change comes with the feed's dissection.
+        DissectAdvData(history->latestAdv.data(), history->latestAdv.size(),
+                       history->latestDissection);
         history->advVersion = 1;
     }
     histories_.push_back(std::move(history));
@@ -49,6 +55,7 @@ void AdvertiserTracker::OnReport(const FeedReport& report, const DecodedReport& 
         if (history->latestAdv.size() != size ||
             (size && std::memcmp(history->latestAdv.data(), adv, size) != 0)) {
             history->latestAdv.assign(adv, adv + size);
+            history->latestDissection = DissectionOf(decoded);
             ++history->advVersion;
         }
     }

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "dissect/dissection.h"
 #include "feed/report_tap.h"
 
 namespace quorrel {
@@ -28,6 +29,7 @@ struct AdvertiserHistory {
     uint64_t reports = 0;            // since the history began
     std::vector<RssiPoint> points;   // one per report, in arrival order
     std::vector<uint8_t> latestAdv;  // the advertising data of the latest report
+    Dissection latestDissection;     // the tree of latestAdv, as the feed's taps share it
     uint64_t advVersion = 0;         // grows whenever latestAdv's bytes change
 };
 

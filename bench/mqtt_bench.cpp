@@ -73,6 +73,8 @@ AdvertiserReport Report(int n, int advertisers) {
     report.arrivalUs = NowUs();
     report.advData = std::string("\x02\x01\x06\x05\xFF\xFF\xFF", 7) +
                      std::string(reinterpret_cast<const char*>(&n), 2);
+    report.fields = ReadAdFields(reinterpret_cast<const uint8_t*>(report.advData.data()),
+                                 report.advData.size());
     report.count = n;
     report.scanner = "bench";
     return report;

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "capture/byte_cursor.h"
 #include "capture/capture_format.h"
 #include "capture/hci_packet.h"
+#include "capture/link_types.h"
+#include "capture/packet_cursor.h"
 
 namespace quorrel {
 

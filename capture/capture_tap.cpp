@@ -32,21 +32,33 @@ CaptureTap::~CaptureTap() {
     writer_->Flush();
 }
 
-void CaptureTap::OnReport(const FeedReport& report, const DecodedReport&) {
-    worker_.Push(Item{report.source, report.arrivalUs, report.reportId,
-                      std::vector<uint8_t>(report.data, report.data + report.size)});
+void CaptureTap::OnReport(const FeedReport& report, const DecodedReport& decoded) {
+    Item item{report.source,
+              report.arrivalUs,
+              report.reportId,
+              std::vector<uint8_t>(report.data, report.data + report.size),
+              false,
+              {},
+              0};
+    // The feed has decoded the header already: the writer takes the address, RSSI and
+    // advertising data from that decoding rather than reading the header again.
+    item.scan = ScanReportFieldsOf(decoded, report.data, report.size, item.fields);
+    if (item.scan)
+        item.advOffset = size_t(item.fields.advert.data - report.data);
+    worker_.Push(std::move(item));
 }
 
 void CaptureTap::Write(std::vector<Item>& batch) {
     std::lock_guard<std::mutex> lock(writerMutex_);
-    for (const Item& item : batch) {
+    for (Item& item : batch) {
         auto found = sourceIndex_.find(item.source);
         if (found == sourceIndex_.end()) {
             uint32_t index = writer_->AddSource({item.source->name, item.source->path});
             found = sourceIndex_.emplace(item.source, index).first;
         }
+        item.fields.advert.data = item.bytes.data() + item.advOffset;
         writer_->WriteReport(found->second, item.arrivalUs, item.reportId, item.bytes.data(),
-                             item.bytes.size());
+                             item.bytes.size(), item.scan ? &item.fields : nullptr);
     }
     NoteWriterState(writer_->FlushIfOlderThan(kFlushAge));
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "capture/pcapng_writer.h"
+#include "capture/scan_report_fields.h"
 #include "feed/bounded_queue_worker.h"
 #include "feed/report_tap.h"
 
@@ -42,6 +43,11 @@ private:
         int64_t arrivalUs;
         uint8_t reportId;
         std::vector<uint8_t> bytes;
+        // Read from the feed's decoding of the report; the advert's data is an offset into
+        // `bytes` until the writer's thread points it there.
+        bool scan;
+        ScanReportFields fields;
+        size_t advOffset;
     };
 
     CaptureTap(std::unique_ptr<PcapngWriter> writer, std::string path);

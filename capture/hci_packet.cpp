@@ -3,7 +3,8 @@
 // events a controller sends its host, as phones and btmon log them.
 #include "capture/hci_packet.h"
 
-#include "capture/byte_cursor.h"
+#include "capture/link_types.h"
+#include "capture/packet_cursor.h"
 
 namespace quorrel {
 
@@ -15,7 +16,7 @@ constexpr uint8_t kLeAdvertisingReport = 0x02;
 constexpr uint8_t kLeExtendedAdvertisingReport = 0x0D;
 constexpr size_t kAddressSize = 6;
 
-void TakeAddress(ByteCursor& cursor, Advert& advert) {
+void TakeAddress(PacketCursor& cursor, Advert& advert) {
     const uint8_t* address = cursor.Take(kAddressSize);
     if (address) {
         for (size_t i = 0; i < kAddressSize; ++i)
@@ -25,7 +26,8 @@ void TakeAddress(ByteCursor& cursor, Advert& advert) {
 
 // Each report: event type, address type, address (6), data length, data, RSSI. Reports are
 // read one after another, as controllers send them.
-void ReadAdvertisingReports(ByteCursor& cursor, const PacketPlace& place, ReportEmitter& emitter) {
+void ReadAdvertisingReports(PacketCursor& cursor, const PacketPlace& place,
+                            ReportEmitter& emitter) {
     uint8_t reports = cursor.U8();
     for (uint8_t i = 0; i < reports && cursor.ok(); ++i) {
         Advert advert;
@@ -42,7 +44,7 @@ void ReadAdvertisingReports(ByteCursor& cursor, const PacketPlace& place, Report
 // Each report: event type (2), address type, address (6), primary PHY, secondary PHY,
 // advertising SID, TX power, RSSI, periodic advertising interval (2), direct address type,
 // direct address (6), data length, data.
-void ReadExtendedAdvertisingReports(ByteCursor& cursor, const PacketPlace& place,
+void ReadExtendedAdvertisingReports(PacketCursor& cursor, const PacketPlace& place,
                                     ReportEmitter& emitter) {
     uint8_t reports = cursor.U8();
     for (uint8_t i = 0; i < reports && cursor.ok(); ++i) {
@@ -63,14 +65,14 @@ void ReadExtendedAdvertisingReports(ByteCursor& cursor, const PacketPlace& place
 
 void DecodeHciEvent(const uint8_t* data, size_t size, const PacketPlace& place,
                     ReportEmitter& emitter) {
-    ByteCursor header(data, size);
+    PacketCursor header(data, size);
     uint8_t code = header.U8();
     size_t length = header.U8();
     if (!header.ok() || length > header.remaining()) {
         ++emitter.counts().badLength;
         return;
     }
-    ByteCursor cursor(data + 2, length);
+    PacketCursor cursor(data + 2, length);
     uint8_t subevent = cursor.U8();
     if (code != kLeMetaEvent ||
         (subevent != kLeAdvertisingReport && subevent != kLeExtendedAdvertisingReport)) {

@@ -2,8 +2,8 @@
 #include "capture/ll_packet.h"
 
 #include "capture/ble_crc.h"
-#include "capture/byte_cursor.h"
 #include "capture/link_types.h"
+#include "capture/packet_cursor.h"
 
 namespace quorrel {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "capture/advert_report.h"
 #include "capture/link_types.h"
 #include "capture/report_emitter.h"
+#include "decode/scan_report_builder.h"
 
 namespace quorrel {
 

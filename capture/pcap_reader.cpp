@@ -3,9 +3,9 @@
 // (seconds, microseconds or nanoseconds, captured length, original length) and the packet.
 #include <string>
 
-#include "capture/byte_cursor.h"
 #include "capture/capture_format.h"
 #include "capture/link_types.h"
+#include "capture/packet_cursor.h"
 
 namespace quorrel {
 

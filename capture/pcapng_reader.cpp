@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "capture/byte_cursor.h"
 #include "capture/capture_format.h"
 #include "capture/link_types.h"
+#include "capture/packet_cursor.h"
 #include "capture/pcapng_format.h"
 
 namespace quorrel {

@@ -150,16 +150,22 @@ void PcapngWriter::AppendPacket(uint32_t interface, int64_t timeUs,
 
 void PcapngWriter::WriteReport(uint32_t source, int64_t timeUs, uint8_t reportId,
                                const uint8_t* data, size_t size) {
+    ScanReportFields fields;
+    const bool scan = ReadScanReportFields(data, size, fields);
+    WriteReport(source, timeUs, reportId, data, size, scan ? &fields : nullptr);
+}
+
+void PcapngWriter::WriteReport(uint32_t source, int64_t timeUs, uint8_t reportId,
+                               const uint8_t* data, size_t size, const ScanReportFields* fields) {
     if (!error_.empty() || source >= sources_.size()) {
         ++reportsLost_;
         return;
     }
     SourceInterfaces& interfaces = sources_[source];
     packet_.clear();
-    ScanReportFields fields;
-    if (ReadScanReportFields(data, size, fields) && fields.advert.size <= kLlMaxAdvData) {
-        AppendLlAdvertWithPhdr(fields.advert, packet_);
-        bool exact = reportId == 0 && fields.rebuildsExactly;
+    if (fields && fields->advert.size <= kLlMaxAdvData) {
+        AppendLlAdvertWithPhdr(fields->advert, packet_);
+        bool exact = reportId == 0 && fields->rebuildsExactly;
         AppendPacket(interfaces.linkLayer, timeUs, packet_, exact ? nullptr : data, size, reportId);
     } else {
         if (interfaces.raw < 0) {

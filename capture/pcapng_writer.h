@@ -19,6 +19,8 @@
 
 namespace quorrel {
 
+struct ScanReportFields;  // scan_report_fields.h
+
 class PcapngWriter {
 public:
     // Creates (or empties) the file and writes the section header. Null with `error` set
@@ -34,6 +36,10 @@ public:
     uint32_t AddSource(const CaptureSource& source);
     void WriteReport(uint32_t source, int64_t timeUs, uint8_t reportId, const uint8_t* data,
                      size_t size);
+    // The same for a report already decoded: `fields` is what ScanReportFieldsOf gave for
+    // it, or null for a report that is no scan report a packet can carry.
+    void WriteReport(uint32_t source, int64_t timeUs, uint8_t reportId, const uint8_t* data,
+                     size_t size, const ScanReportFields* fields);
 
     // Hands the gathered blocks to the system. False (and error() set) when it refused them;
     // from then on nothing more is written and every later report is counted as lost.

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "capture/advert_report.h"
 #include "capture/capture_types.h"
+#include "decode/scan_report_builder.h"
 
 namespace quorrel {
 

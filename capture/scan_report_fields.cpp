@@ -3,10 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
-
-#include "decode/scan_report_frame.h"
-#include "decode/working_copy.h"
 
 namespace quorrel {
 
@@ -24,31 +20,32 @@ void AddressOnAirFromText(const std::string& text, std::array<uint8_t, 6>& onAir
 
 }  // namespace
 
-bool ReadScanReportFields(const uint8_t* data, size_t size, ScanReportFields& fields) {
-    WorkingCopy copy(data, size);
-    if (!IsScanReport(copy))
+bool ScanReportFieldsOf(const DecodedReport& decoded, const uint8_t* data, size_t size,
+                        ScanReportFields& fields) {
+    if (!decoded.IsScan())
         return false;
-    ScanReportFrame frame = ReadScanReportFrame(copy);
+    const ScanReportFrame& frame = decoded.frame;
     if (frame.rssi < -128 || frame.rssi > 127)
         return false;
     AddressOnAirFromText(frame.addressText, fields.advert.addressOnAir);
     fields.advert.rssi = frame.rssi;
-    size_t available = size > frame.advDataOffset ? size - frame.advDataOffset : 0;
-    available = std::min(available, kReportSize - std::min(kReportSize, frame.advDataOffset));
-    size_t advSize = frame.hasAdvLen && frame.advLen > 0
-                         ? std::min(static_cast<size_t>(frame.advLen), available)
-                         : 0;
+    // The decoded report holds the advertising data ADVLEN gives, cut at the end of the
+    // report; the advert points at the same bytes of the report itself.
+    const size_t advSize = decoded.AdvDataSize();
     fields.advert.data = data + std::min(frame.advDataOffset, size);
     fields.advert.size = advSize;
 
     fields.rebuildsExactly = false;
     if (size == kReportSize && frame.hasAdvLen && static_cast<size_t>(frame.advLen) == advSize) {
-        std::vector<uint8_t> rebuilt;
+        uint8_t rebuilt[kReportSize];
         BuildAdvertReport(fields.advert, rebuilt);
-        fields.rebuildsExactly =
-            rebuilt.size() == size && std::memcmp(rebuilt.data(), data, size) == 0;
+        fields.rebuildsExactly = std::memcmp(rebuilt, data, size) == 0;
     }
     return true;
+}
+
+bool ReadScanReportFields(const uint8_t* data, size_t size, ScanReportFields& fields) {
+    return ScanReportFieldsOf(DecodedReport(data, size), data, size, fields);
 }
 
 }  // namespace quorrel

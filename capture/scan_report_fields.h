@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "capture/advert_report.h"
+#include "decode/decoded_report.h"
+#include "decode/scan_report_builder.h"
 
 namespace quorrel {
 
@@ -15,8 +16,13 @@ struct ScanReportFields {
     bool rebuildsExactly = false;  // the report builder gives back exactly these bytes
 };
 
-// False for a report that is not a scan report or whose RSSI does not fit a packet's
-// signed byte.
+// The fields of `decoded`, the decoding of the `size` bytes at `data`; the advert's data
+// points into `data`. False for a report that is not a scan report or whose RSSI does not
+// fit a packet's signed byte.
+bool ScanReportFieldsOf(const DecodedReport& decoded, const uint8_t* data, size_t size,
+                        ScanReportFields& fields);
+
+// The same for bytes not decoded yet.
 bool ReadScanReportFields(const uint8_t* data, size_t size, ScanReportFields& fields);
 
 }  // namespace quorrel

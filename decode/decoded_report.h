@@ -7,12 +7,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "decode/report_sink.h"
 #include "decode/scan_report_frame.h"
 #include "decode/working_copy.h"
 
 namespace quorrel {
+
+class ReportAnalysis;  // dissect/report_analysis.h
 
 struct DecodedReport {
     enum class Kind { kScan, kReply };
@@ -31,6 +34,13 @@ struct DecodedReport {
     WorkingCopy copy;
     size_t reportSize;      // bytes of the report that the copy holds (at most kReportSize)
     ScanReportFrame frame;  // a scan report's header; empty for a reply
+
+    // What the feed's consumers make of the report on first use (its dissection, ...), read
+    // through AnalysisOf (dissect/report_analysis.h), which sits above decoding. The feed
+    // lends the one it reuses for every report; a report decoded without one gets its own
+    // on first use. Valid while the report is.
+    mutable ReportAnalysis* analysis = nullptr;
+    mutable std::shared_ptr<ReportAnalysis> ownAnalysis;
 };
 
 // Makes the calls of one decoded report on `sink`, in the order the window has always made them,

@@ -78,11 +78,13 @@ void DecodeUuid128List(FieldWriter& w) {
 }
 
 void DecodeName(FieldWriter& w) {
-    w.Rest("Name", ValueKind::kText);
+    FieldWriter::Identify(w.Rest("Name", ValueKind::kText), FieldId::kLocalName);
 }
 
 void DecodeTxPower(FieldWriter& w) {
-    w.Number("TX power", ValueKind::kSigned, 1, ByteOrder::kLittle, Sign::kSigned)->unit = "dBm";
+    Field* power = w.Number("TX power", ValueKind::kSigned, 1, ByteOrder::kLittle, Sign::kSigned);
+    power->unit = "dBm";
+    power->id = FieldId::kTxPower;
     w.Rest("Extra");
 }
 
@@ -107,6 +109,7 @@ void DecodeConnectionIntervalRange(FieldWriter& w) {
 
 void DecodeServiceData16(FieldWriter& w) {
     Field* uuid = w.Number("UUID", ValueKind::kUuid16, 2);
+    uuid->id = FieldId::kServiceDataUuid;
     uuid->text = ServiceName16(uint16_t(uuid->number));
     switch (uuid->number) {
         case 0xFEAA:
@@ -124,12 +127,13 @@ void DecodeServiceData16(FieldWriter& w) {
 }
 
 void DecodeServiceData32(FieldWriter& w) {
-    w.Number("UUID", ValueKind::kUuid32, 4);
+    w.Number("UUID", ValueKind::kUuid32, 4)->id = FieldId::kServiceDataUuid;
     w.Rest("Data");
 }
 
 void DecodeServiceData128(FieldWriter& w) {
     Field* uuid = w.Bytes("UUID", ValueKind::kUuid128, 16);
+    uuid->id = FieldId::kServiceDataUuid;
     uuid->text = ServiceName128Reversed(w.cursor().block() + uuid->offset);
     w.Rest("Data");
 }
@@ -188,6 +192,7 @@ void DecodeUri(FieldWriter& w) {
 
 void DecodeManufacturerData(FieldWriter& w) {
     Field* company = w.Number("Company", ValueKind::kNamed, 2);
+    company->id = FieldId::kCompany;
     const auto id = uint16_t(company->number);
     company->text = CompanyName(id);
     if (IsAltBeacon(w.cursor())) {

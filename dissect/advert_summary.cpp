@@ -1,50 +1,43 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dissect/advert_summary.h"
 
-#include <cstring>
-
 #include "dissect/value_text.h"
 
 namespace quorrel {
 
 namespace {
 
-bool Named(const Field& field, const char* name) {
-    return std::strcmp(field.name, name) == 0;
+// The value text of the first field with `id` among fields [first, end), or "" without one.
+std::string FieldText(const Dissection& d, uint32_t first, uint32_t end, FieldId id,
+                      const uint8_t* block) {
+    const Field* field = d.Find(first, end, id);
+    return field ? ValueText(*field, block) : std::string();
 }
 
-// The value text of the first field called `name` among `count` fields from `first`.
-std::string FieldText(const Dissection& d, uint32_t first, uint32_t count, const char* name,
-                      const uint8_t* block) {
-    for (uint32_t k = first; k < first + count; ++k) {
-        if (Named(d.fields[k], name))
-            return ValueText(d.fields[k], block);
-    }
-    return {};
-}
+constexpr int64_t kIbeaconMessage = 0x02;
 
 void SummarizeManufacturerData(const Dissection& d, const AdStructure& s, const uint8_t* block,
                                AdvertSummary& summary) {
     const uint32_t end = s.firstField + s.fieldCount;
     for (uint32_t k = s.firstField; k < end; ++k) {
         const Field& field = d.fields[k];
-        if (Named(field, "Company") && summary.company.empty())
+        if (field.id == FieldId::kCompany && summary.company.empty())
             summary.company = ValueText(field, block);
-        if (Named(field, "Message") && field.text && std::strcmp(field.text, "iBeacon") == 0) {
+        if (field.id == FieldId::kAppleMessage && field.number == kIbeaconMessage) {
             summary.kind = "iBeacon";
-            summary.identity = FieldText(d, k, end - k, "Proximity UUID", block) + " major " +
-                               FieldText(d, k, end - k, "Major", block) + " minor " +
-                               FieldText(d, k, end - k, "Minor", block);
+            summary.identity = FieldText(d, k, end, FieldId::kIbeaconUuid, block) + " major " +
+                               FieldText(d, k, end, FieldId::kIbeaconMajor, block) + " minor " +
+                               FieldText(d, k, end, FieldId::kIbeaconMinor, block);
         }
-        if (Named(field, "AltBeacon")) {
+        if (field.id == FieldId::kAltBeacon) {
             summary.kind = "AltBeacon";
-            summary.identity = FieldText(d, k, end - k, "Beacon id", block);
+            summary.identity = FieldText(d, k, end, FieldId::kAltBeaconId, block);
         }
-        if (Named(field, "Scenario type") && summary.kind.empty()) {
+        if (field.id == FieldId::kCdpScenarioType && summary.kind.empty()) {
             summary.kind = "Microsoft CDP";
-            summary.identity = FieldText(d, k, end - k, "Device type", block);
+            summary.identity = FieldText(d, k, end, FieldId::kCdpDeviceType, block);
         }
-        if (Named(field, "Message") && summary.kind.empty()) {
+        if (field.id == FieldId::kAppleMessage && summary.kind.empty()) {
             summary.kind = "Apple";
             summary.identity = field.text ? field.text : "";
         }
@@ -56,19 +49,21 @@ void SummarizeServiceData(const Dissection& d, const AdStructure& s, const uint8
     const uint32_t end = s.firstField + s.fieldCount;
     for (uint32_t k = s.firstField; k < end; ++k) {
         const Field& field = d.fields[k];
-        if (Named(field, "Frame type") && field.text) {
+        if (field.id == FieldId::kEddystoneFrameType && field.text) {
             summary.kind = field.text;  // Eddystone-UID, -URL, -TLM, -EID
-            const std::string nameSpace = FieldText(d, k, end - k, "Namespace", block);
-            if (!nameSpace.empty())
-                summary.identity = nameSpace + " " + FieldText(d, k, end - k, "Instance", block);
-            const std::string url = FieldText(d, k, end - k, "URL", block);
+            const std::string nameSpace = FieldText(d, k, end, FieldId::kEddystoneNamespace, block);
+            if (!nameSpace.empty()) {
+                summary.identity =
+                    nameSpace + " " + FieldText(d, k, end, FieldId::kEddystoneInstance, block);
+            }
+            const std::string url = FieldText(d, k, end, FieldId::kEddystoneUrl, block);
             if (!url.empty())
                 summary.identity = url;
-            const std::string eid = FieldText(d, k, end - k, "Ephemeral identifier", block);
+            const std::string eid = FieldText(d, k, end, FieldId::kEddystoneEid, block);
             if (!eid.empty())
                 summary.identity = eid;
         }
-        if (Named(field, "Device information") && summary.kind.empty())
+        if (field.id == FieldId::kBthomeDeviceInformation && summary.kind.empty())
             summary.kind = "BTHome";
     }
 }
@@ -85,7 +80,8 @@ AdvertSummary SummarizeAdvert(const Dissection& d, const uint8_t* block) {
             case 0x09:
                 // The complete name wins over a shortened one.
                 if (summary.name.empty() || s.type == 0x09)
-                    summary.name = FieldText(d, s.firstField, s.fieldCount, "Name", block);
+                    summary.name = FieldText(d, s.firstField, s.firstField + s.fieldCount,
+                                             FieldId::kLocalName, block);
                 break;
             case 0xFF:
                 SummarizeManufacturerData(d, s, block, summary);

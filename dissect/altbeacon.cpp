@@ -16,10 +16,10 @@ bool IsAltBeacon(const ByteCursor& cursor) {
 }
 
 void DissectAltBeacon(FieldWriter& w) {
-    w.Group("AltBeacon", w.cursor().Position(), kAltBeaconSize);
+    w.Group("AltBeacon", w.cursor().Position(), kAltBeaconSize).id = FieldId::kAltBeacon;
     FieldWriter::Children parts(w);
     w.Number("Beacon code", ValueKind::kHex, 2, ByteOrder::kBig);
-    w.Bytes("Beacon id", ValueKind::kBytes, 20);
+    w.Bytes("Beacon id", ValueKind::kBytes, 20)->id = FieldId::kAltBeaconId;
     w.Number("Reference RSSI", ValueKind::kSigned, 1, ByteOrder::kLittle, Sign::kSigned)->unit =
         "dBm";
     w.Number("Reserved", ValueKind::kHex, 1);

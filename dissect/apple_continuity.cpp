@@ -45,11 +45,13 @@ constexpr uint8_t kIbeaconLength = 21;
 // Proximity UUID and major and minor, most significant byte first, then the measured power
 // at 1 m as a signed byte.
 void DecodeIbeacon(FieldWriter& w) {
-    w.Bytes("Proximity UUID", ValueKind::kUuid128Msb, 16);
-    w.Number("Major", ValueKind::kUnsigned, 2, ByteOrder::kBig);
-    w.Number("Minor", ValueKind::kUnsigned, 2, ByteOrder::kBig);
-    w.Number("Measured power", ValueKind::kSigned, 1, ByteOrder::kLittle, Sign::kSigned)->unit =
-        "dBm";
+    w.Bytes("Proximity UUID", ValueKind::kUuid128Msb, 16)->id = FieldId::kIbeaconUuid;
+    w.Number("Major", ValueKind::kUnsigned, 2, ByteOrder::kBig)->id = FieldId::kIbeaconMajor;
+    w.Number("Minor", ValueKind::kUnsigned, 2, ByteOrder::kBig)->id = FieldId::kIbeaconMinor;
+    Field* power =
+        w.Number("Measured power", ValueKind::kSigned, 1, ByteOrder::kLittle, Sign::kSigned);
+    power->unit = "dBm";
+    power->id = FieldId::kIbeaconMeasuredPower;
 }
 
 }  // namespace
@@ -65,7 +67,9 @@ void DissectAppleContinuity(FieldWriter& w) {
             w.Flag("an Apple message runs past the end of the data");
             return;
         }
-        w.Group("Message", offset, size_t{2} + length, MessageTypeName(type));
+        Field& message = w.Group("Message", offset, size_t{2} + length, MessageTypeName(type));
+        message.id = FieldId::kAppleMessage;
+        message.number = type;
         FieldWriter::Children parts(w);
         w.Number("Type", ValueKind::kNamed, 1)->text = MessageTypeName(type);
         w.Number("Length", ValueKind::kUnsigned, 1);

@@ -57,7 +57,8 @@ bool AddObject(FieldWriter& w, const BthomeObject& object, size_t idOffset) {
 void DissectBthome(FieldWriter& w) {
     const uint8_t info = w.cursor().Peek();
     const size_t infoOffset = w.cursor().Position();
-    if (!w.Number("Device information", ValueKind::kHex, 1))
+    if (!FieldWriter::Identify(w.Number("Device information", ValueKind::kHex, 1),
+                               FieldId::kBthomeDeviceInformation))
         return;
     const int version = info >> 5;
     {

@@ -35,6 +35,32 @@ enum class ValueKind : uint8_t {
     kUri,           // the URI AD type: a scheme code point, then the rest of the URI
 };
 
+// What a field is, for code that looks fields up: the summary, the published fields. The
+// labels are for people and may be reworded; an identifier stays. Fields nothing looks up
+// keep kOther.
+enum class FieldId : uint8_t {
+    kOther,
+    kLocalName,        // the name of a Shortened or Complete Local Name structure
+    kTxPower,          // the level of a TX Power Level structure
+    kServiceDataUuid,  // the UUID at the start of service data, of 16, 32 or 128 bits
+    kCompany,          // the company identifier of manufacturer specific data
+    kAppleMessage,     // a group over one Apple message; its number is the message type
+    kIbeaconUuid,
+    kIbeaconMajor,
+    kIbeaconMinor,
+    kIbeaconMeasuredPower,
+    kAltBeacon,  // the group over an AltBeacon frame
+    kAltBeaconId,
+    kCdpScenarioType,
+    kCdpDeviceType,
+    kEddystoneFrameType,
+    kEddystoneNamespace,
+    kEddystoneInstance,
+    kEddystoneUrl,
+    kEddystoneEid,
+    kBthomeDeviceInformation,
+};
+
 struct Field {
     const char* name = "";
     const char* text = nullptr;  // a name for the value (company, service, enumeration)
@@ -47,9 +73,13 @@ struct Field {
     // 0 for a structure's own fields; the fields right after a field and one level deeper
     // are its parts (the bits of a flags byte, the fields of an Apple message).
     uint8_t depth = 0;
-    uint8_t decimals = 0;  // kScaled
-    uint8_t width = 0;     // bytes of the number when the field spans more, as with a tag
+    FieldId id = FieldId::kOther;
+    // The two share a byte so that a field stays 48 bytes: a dissection writes many. Neither
+    // passes 15 (a number is at most 8 bytes). Fields are made value-initialized, hence zero.
+    uint8_t decimals : 4;  // kScaled
+    uint8_t width : 4;     // bytes of the number when the field spans more, as with a tag
 };
+static_assert(sizeof(Field) <= 48, "a field grew: every dissection writes more");
 
 struct AdStructure {
     uint16_t offset = 0;     // of its Length byte
@@ -70,6 +100,18 @@ struct Dissection {
     void Clear() {
         structures.clear();
         fields.clear();
+    }
+    // The first field with `id` among the fields of `structure`, or nullptr.
+    const Field* Find(const AdStructure& structure, FieldId id) const {
+        return Find(structure.firstField, structure.firstField + structure.fieldCount, id);
+    }
+    // The first field with `id` among fields [first, end), or nullptr.
+    const Field* Find(uint32_t first, uint32_t end, FieldId id) const {
+        for (uint32_t k = first; k < end; ++k) {
+            if (fields[k].id == id)
+                return &fields[k];
+        }
+        return nullptr;
     }
     bool Malformed() const {
         for (const AdStructure& s : structures) {

@@ -15,8 +15,9 @@ void AddTxPower(FieldWriter& w) {
 
 void DecodeUid(FieldWriter& w) {
     AddTxPower(w);
-    w.Bytes("Namespace", ValueKind::kBytes, 10);
-    w.Bytes("Instance", ValueKind::kBytes, 6);
+    FieldWriter::Identify(w.Bytes("Namespace", ValueKind::kBytes, 10),
+                          FieldId::kEddystoneNamespace);
+    FieldWriter::Identify(w.Bytes("Instance", ValueKind::kBytes, 6), FieldId::kEddystoneInstance);
     w.Rest("Reserved");
 }
 
@@ -27,7 +28,8 @@ void DecodeUrl(FieldWriter& w) {
     const size_t offset = w.cursor().Position();
     static const char* const kSchemes[] = {"http://www.", "https://www.", "http://", "https://"};
     const uint8_t scheme = w.cursor().Peek();
-    w.Add("URL", ValueKind::kEddystoneUrl, offset, w.cursor().Remaining());
+    w.Add("URL", ValueKind::kEddystoneUrl, offset, w.cursor().Remaining()).id =
+        FieldId::kEddystoneUrl;
     FieldWriter::Children parts(w);
     Field* prefix = w.Number("Scheme", ValueKind::kNamed, 1);
     prefix->text = scheme < 4 ? kSchemes[scheme] : nullptr;
@@ -77,7 +79,8 @@ void DecodeTlm(FieldWriter& w) {
 
 void DecodeEid(FieldWriter& w) {
     AddTxPower(w);
-    w.Bytes("Ephemeral identifier", ValueKind::kBytes, 8);
+    FieldWriter::Identify(w.Bytes("Ephemeral identifier", ValueKind::kBytes, 8),
+                          FieldId::kEddystoneEid);
     w.Rest("Extra");
 }
 
@@ -100,6 +103,7 @@ void DissectEddystone(FieldWriter& w) {
     Field* type = w.Number("Frame type", ValueKind::kNamed, 1);
     if (!type)
         return;
+    type->id = FieldId::kEddystoneFrameType;
     for (const EddystoneFrame& frame : kFrames) {
         if (frame.type == type->number) {
             type->text = frame.name;

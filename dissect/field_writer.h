@@ -59,6 +59,14 @@ public:
         return field;
     }
 
+    // Gives `field` the identifier that code looking it up uses; nullptr (a field the bytes
+    // were too short for) stays nullptr.
+    static Field* Identify(Field* field, FieldId id) {
+        if (field)
+            field->id = id;
+        return field;
+    }
+
     // Marks the structure being dissected as malformed; the first reason given is kept.
     void Flag(const char* problem) {
         if (!problem_)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dissect/json_lines_tap.h"
 
-#include "dissect/ad_dissector.h"
 #include "dissect/json_lines.h"
+#include "dissect/report_analysis.h"
 
 namespace quorrel {
 
@@ -40,7 +40,7 @@ void JsonLinesTap::OnReport(const FeedReport& report, const DecodedReport& decod
     if (!decoded.IsScan())
         return;
     ++seen_;
-    DissectAdvData(decoded.AdvData(), decoded.AdvDataSize(), dissection_);
+    const Dissection& dissection = DissectionOf(decoded);
     JsonReportHeader header;
     header.timeUs = report.arrivalUs;
     header.scanner = report.source->name;
@@ -48,11 +48,11 @@ void JsonLinesTap::OnReport(const FeedReport& report, const DecodedReport& decod
     header.rssi = decoded.frame.rssi;
     if (worker_) {
         std::string line;
-        AppendReportJson(line, header, decoded.AdvData(), decoded.AdvDataSize(), dissection_);
+        AppendReportJson(line, header, decoded.AdvData(), decoded.AdvDataSize(), dissection);
         worker_->Push(std::move(line));
         return;
     }
-    AppendReportJson(pending_, header, decoded.AdvData(), decoded.AdvDataSize(), dissection_);
+    AppendReportJson(pending_, header, decoded.AdvData(), decoded.AdvDataSize(), dissection);
     if (pending_.size() >= kBlockSize) {
         Write(pending_.view());
         pending_.Clear();

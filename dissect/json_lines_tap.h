@@ -41,8 +41,7 @@ private:
     void Write(std::string_view text);
 
     std::FILE* out_;
-    Dissection dissection_;  // reused for every report
-    JsonBuffer pending_;     // kOnTheFeedThread: lines not yet written
+    JsonBuffer pending_;  // kOnTheFeedThread: lines not yet written
     uint64_t seen_ = 0;
     bool failed_ = false;  // written by the worker's thread before Finish reads it
     std::unique_ptr<BoundedQueueWorker<std::string>> worker_;

@@ -38,7 +38,8 @@ const char* DeviceTypeName(int64_t type) {
 }
 
 // A byte whose high three bits are a version and whose low five bits are `lowName`.
-void AddVersionByte(FieldWriter& w, const char* name, const char* lowName, ValueKind lowKind) {
+void AddVersionByte(FieldWriter& w, const char* name, const char* lowName, ValueKind lowKind,
+                    FieldId lowId = FieldId::kOther) {
     const size_t offset = w.cursor().Position();
     Field* byte = w.Number(name, ValueKind::kHex, 1);
     if (!byte)
@@ -48,6 +49,7 @@ void AddVersionByte(FieldWriter& w, const char* name, const char* lowName, Value
     w.Add("Version", ValueKind::kUnsigned, offset, 1).number = value >> 5;
     Field& low = w.Add(lowName, lowKind, offset, 1);
     low.number = value & 0x1F;
+    low.id = lowId;
     if (lowKind == ValueKind::kNamed)
         low.text = DeviceTypeName(low.number);
 }
@@ -58,12 +60,14 @@ void DissectMicrosoftCdp(FieldWriter& w) {
     Field* scenario = w.Number("Scenario type", ValueKind::kNamed, 1);
     if (!scenario)
         return;
+    scenario->id = FieldId::kCdpScenarioType;
     if (scenario->number != 1) {
         w.Rest("Data");
         return;
     }
     scenario->text = "Bluetooth";
-    AddVersionByte(w, "Version and device type", "Device type", ValueKind::kNamed);
+    AddVersionByte(w, "Version and device type", "Device type", ValueKind::kNamed,
+                   FieldId::kCdpDeviceType);
     AddVersionByte(w, "Version and flags", "Flags", ValueKind::kHex);
     const size_t statusOffset = w.cursor().Position();
     if (Field* status = w.Number("Device status", ValueKind::kHex, 1)) {

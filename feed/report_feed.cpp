@@ -30,6 +30,8 @@ void ReportFeed::Push(const FeedReport& report) {
     }
     ++taken_;
     const DecodedReport decoded(report.data, report.size);
+    analysis_.Reset(decoded);
+    decoded.analysis = &analysis_;
     // Milliseconds rounded down, also before 1970, as the clock gives them.
     int64_t arrivalMs =
         report.arrivalUs >= 0 ? report.arrivalUs / 1000 : -((-report.arrivalUs + 999) / 1000);

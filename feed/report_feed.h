@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "dissect/report_analysis.h"
 #include "feed/feed_report.h"
 #include "feed/report_tap.h"
 #include "feed/source_info.h"
@@ -49,6 +50,9 @@ private:
     std::deque<SourceInfo> sources_;  // a deque never moves what it holds
     std::unordered_map<std::string, const SourceInfo*> sourceByKey_;
     std::vector<ReportTap*> taps_;
+    // Lent to every report in turn: the taps share one dissection of it, made when the
+    // first asks.
+    ReportAnalysis analysis_;
     uint64_t taken_ = 0;
     uint64_t stopped_ = 0;
 };

@@ -1,21 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "publish/ad_fields.h"
 
+#include "dissect/ad_dissector.h"
 #include "publish/hex.h"
 
 namespace quorrel {
 
 namespace {
 
-// The AD data of one structure: the bytes after its type byte.
-struct AdData {
-    const uint8_t* bytes;
-    size_t size;
-
-    std::string Text(size_t from = 0) const {
-        return std::string(reinterpret_cast<const char*>(bytes) + from, size - from);
-    }
-};
+std::string Text(const uint8_t* bytes, size_t size) {
+    return std::string(reinterpret_cast<const char*>(bytes), size);
+}
 
 // UUIDs travel least significant byte first; texts show them the other way round.
 std::string ReversedHex(const uint8_t* bytes, size_t size) {
@@ -25,114 +20,115 @@ std::string ReversedHex(const uint8_t* bytes, size_t size) {
     return LowerHex(reversed);
 }
 
-void ReadName(const AdData& ad, AdFields& fields) {
-    // A complete name replaces a shortened one; otherwise the first name stays.
-    if (!fields.name)
-        fields.name = ad.Text();
+// The AD data bytes from `from` (an offset in the block) to the end of `s`.
+std::string RestOf(const AdStructure& s, size_t from, const uint8_t* block) {
+    const size_t end = size_t{s.offset} + s.size;
+    return from < end ? Text(block + from, end - from) : std::string();
 }
 
-void ReadCompleteName(const AdData& ad, AdFields& fields) {
-    fields.name = ad.Text();
-}
-
-void ReadTxPower(const AdData& ad, AdFields& fields) {
-    if (!fields.txPower)
-        fields.txPower = static_cast<int8_t>(ad.bytes[0]);
-}
-
-void ReadServiceData(const AdData& ad, size_t uuidSize, AdFields& fields) {
-    if (fields.serviceData)
+void ReadName(const Dissection& d, const AdStructure& s, const uint8_t* block, AdFields& fields) {
+    // A complete name replaces a shortened one; otherwise the first name stays. An empty
+    // name has no field but is a name all the same.
+    if (fields.name && s.type != 0x09)
         return;
-    fields.serviceData = ad.Text(uuidSize);
-    std::string uuid = ReversedHex(ad.bytes, uuidSize);
-    if (uuidSize == 16) {
-        std::array<uint8_t, 16> bytes{};
+    const Field* name = d.Find(s, FieldId::kLocalName);
+    fields.name = name ? Text(block + name->offset, name->length) : std::string();
+}
+
+void ReadServiceData(const Dissection& d, const AdStructure& s, const uint8_t* block,
+                     AdFields& fields) {
+    const Field* uuid = d.Find(s, FieldId::kServiceDataUuid);
+    if (fields.serviceData || !uuid)
+        return;
+    const uint8_t* bytes = block + uuid->offset;
+    fields.serviceData = RestOf(s, size_t{uuid->offset} + uuid->length, block);
+    if (uuid->length == 16) {
+        std::array<uint8_t, 16> msbFirst{};
         for (size_t k = 0; k < 16; ++k)
-            bytes[k] = ad.bytes[15 - k];
-        fields.serviceDataUuid = UuidText(bytes);
+            msbFirst[k] = bytes[15 - k];
+        fields.serviceDataUuid = UuidText(msbFirst);
     } else {
-        fields.serviceDataUuid = "0x" + uuid;
+        fields.serviceDataUuid = "0x" + ReversedHex(bytes, uuid->length);
     }
 }
 
-void ReadServiceData16(const AdData& ad, AdFields& fields) {
-    ReadServiceData(ad, 2, fields);
-}
-void ReadServiceData32(const AdData& ad, AdFields& fields) {
-    ReadServiceData(ad, 4, fields);
-}
-void ReadServiceData128(const AdData& ad, AdFields& fields) {
-    ReadServiceData(ad, 16, fields);
-}
+constexpr int64_t kApple = 0x004C;
+constexpr int64_t kIbeaconMessage = 0x02;
 
-uint16_t BigEndian16(const uint8_t* bytes) {
-    return uint16_t((bytes[0] << 8) | bytes[1]);
-}
-
-// Company 0x004C, type 0x02, length 0x15: UUID, major, minor (big-endian) and the measured
-// power, 25 bytes in all.
-void ReadBeacon(const AdData& ad, AdFields& fields) {
-    constexpr size_t kBeaconSize = 25;
-    if (fields.beacon || ad.size < kBeaconSize || ad.bytes[0] != 0x4C || ad.bytes[1] != 0x00 ||
-        ad.bytes[2] != 0x02 || ad.bytes[3] != 0x15)
+// An iBeacon frame: Apple's manufacturer data whose first message is an iBeacon of full
+// length (the dissector decodes its fields only then).
+void ReadBeacon(const Dissection& d, const AdStructure& s, const Field& company,
+                const uint8_t* block, AdFields& fields) {
+    const Field* message = d.Find(s, FieldId::kAppleMessage);
+    const Field* uuid = d.Find(s, FieldId::kIbeaconUuid);
+    if (fields.beacon || company.number != kApple || !message || !uuid ||
+        message->offset != company.offset + company.length || message->number != kIbeaconMessage)
+        return;
+    const Field* major = d.Find(s, FieldId::kIbeaconMajor);
+    const Field* minor = d.Find(s, FieldId::kIbeaconMinor);
+    const Field* power = d.Find(s, FieldId::kIbeaconMeasuredPower);
+    if (!major || !minor || !power || uuid->offset > message->offset + message->length)
         return;
     BeaconIdentity beacon;
     for (size_t k = 0; k < beacon.uuid.size(); ++k)
-        beacon.uuid[k] = ad.bytes[4 + k];
-    beacon.major = BigEndian16(ad.bytes + 20);
-    beacon.minor = BigEndian16(ad.bytes + 22);
-    beacon.measuredPower = static_cast<int8_t>(ad.bytes[24]);
+        beacon.uuid[k] = block[uuid->offset + k];
+    beacon.major = static_cast<uint16_t>(major->number);
+    beacon.minor = static_cast<uint16_t>(minor->number);
+    beacon.measuredPower = static_cast<int8_t>(power->number);
     fields.beacon = beacon;
 }
 
-void ReadManufacturerData(const AdData& ad, AdFields& fields) {
+void ReadManufacturerData(const Dissection& d, const AdStructure& s, const uint8_t* block,
+                          AdFields& fields) {
+    const Field* company = d.Find(s, FieldId::kCompany);
+    if (!company)
+        return;
     if (!fields.manufacturerData)
-        fields.manufacturerData = ad.Text();
-    ReadBeacon(ad, fields);
+        fields.manufacturerData = RestOf(s, company->offset, block);
+    ReadBeacon(d, s, *company, block, fields);
 }
 
-struct AdTypeReader {
-    uint8_t type;
-    size_t minSize;  // AD data bytes the reader needs
-    void (*read)(const AdData&, AdFields&);
-};
-
-// AD type numbers from the Bluetooth assigned numbers; other types are skipped.
-constexpr AdTypeReader kReaders[] = {
-    {0x08, 0, ReadName},              // shortened local name
-    {0x09, 0, ReadCompleteName},      // complete local name
-    {0x0A, 1, ReadTxPower},           // TX power level
-    {0x16, 2, ReadServiceData16},     // service data, 16-bit UUID
-    {0x20, 4, ReadServiceData32},     // service data, 32-bit UUID
-    {0x21, 16, ReadServiceData128},   // service data, 128-bit UUID
-    {0xFF, 2, ReadManufacturerData},  // manufacturer specific data
-};
-
-const AdTypeReader* FindReader(uint8_t type) {
-    for (const AdTypeReader& reader : kReaders) {
-        if (reader.type == type)
-            return &reader;
+void ReadStructure(const Dissection& d, const AdStructure& s, const uint8_t* block,
+                   AdFields& fields) {
+    switch (s.type) {
+        case 0x08:  // shortened local name
+        case 0x09:  // complete local name
+            ReadName(d, s, block, fields);
+            break;
+        case 0x0A:  // TX power level
+            if (const Field* power = d.Find(s, FieldId::kTxPower); power && !fields.txPower)
+                fields.txPower = static_cast<int>(power->number);
+            break;
+        case 0x16:  // service data, 16-bit UUID
+        case 0x20:  // service data, 32-bit UUID
+        case 0x21:  // service data, 128-bit UUID
+            ReadServiceData(d, s, block, fields);
+            break;
+        case 0xFF:  // manufacturer specific data
+            ReadManufacturerData(d, s, block, fields);
+            break;
+        default:
+            break;
     }
-    return nullptr;
 }
 
 }  // namespace
 
-AdFields ReadAdFields(const uint8_t* data, size_t size) {
+AdFields ReadAdFields(const Dissection& dissection, const uint8_t* block) {
     AdFields fields;
-    size_t at = 0;
-    // Each structure: a length byte, then that many bytes: the type and the AD data.
-    while (at < size) {
-        size_t length = data[at];
-        if (length == 0 || length > size - at - 1)
-            break;
-        const AdTypeReader* reader = FindReader(data[at + 1]);
-        AdData ad{data + at + 2, length - 1};
-        if (reader && ad.size >= reader->minSize)
-            reader->read(ad, fields);
-        at += 1 + length;
+    for (const AdStructure& s : dissection.structures) {
+        // A structure cut short, or the bytes after a zero length, mean nothing certain.
+        if (!s.hasType || s.lengthByte == 0 || s.size != size_t{s.lengthByte} + 1)
+            continue;
+        ReadStructure(dissection, s, block, fields);
     }
     return fields;
+}
+
+AdFields ReadAdFields(const uint8_t* data, size_t size) {
+    Dissection dissection;
+    DissectAdvData(data, size, dissection);
+    return ReadAdFields(dissection, data);
 }
 
 std::string UuidText(const std::array<uint8_t, 16>& uuid) {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The few advertising data fields that a published message carries, read from the raw bytes.
-// Kept apart from the window's parser on purpose: it logs nothing, stores nothing, and can be
-// replaced by a fuller dissector without touching the rest of publishing.
+// The few advertising data fields that a published message carries, read from the
+// dissector's tree by the fields' identifiers: publishing walks no bytes of its own.
 #pragma once
 
 #include <array>
@@ -9,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "dissect/dissection.h"
 
 namespace quorrel {
 
@@ -28,8 +29,12 @@ struct AdFields {
     std::optional<BeaconIdentity> beacon;         // an iBeacon frame
 };
 
-// Walks the AD structures of `size` bytes. A structure that runs past the end, and everything
-// after a zero length byte, is ignored. The first structure of each kind wins.
+// The fields of `dissection`, the tree of the advertising data at `block`. A structure that
+// runs past the end, and everything after a zero length byte, is ignored. The first structure
+// of each kind wins.
+AdFields ReadAdFields(const Dissection& dissection, const uint8_t* block);
+
+// The same for `size` bytes not yet dissected: for reports made outside the feed.
 AdFields ReadAdFields(const uint8_t* data, size_t size);
 
 // "00112233-4455-6677-8899-aabbccddeeff".

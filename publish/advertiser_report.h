@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "publish/ad_fields.h"
+
 namespace quorrel {
 
 struct AdvertiserReport {
@@ -12,6 +14,7 @@ struct AdvertiserReport {
     int32_t rssi = 0;
     int64_t arrivalUs = 0;  // Unix time in microseconds
     std::string advData;    // the advertising data bytes
+    AdFields fields;        // what the message carries of them, read from their dissection
     std::string knownName;  // the latest name the table holds, for reports without one
     std::string remark;     // the table's beacon remark, if any
     int32_t count = 0;      // reports of this advertiser so far

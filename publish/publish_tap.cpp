@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "decode/decoded_report.h"
+#include "dissect/report_analysis.h"
 
 namespace quorrel {
 
@@ -51,6 +52,9 @@ void PublishTap::OnReport(const FeedReport& report, const DecodedReport& decoded
     copy.rssi = decoded.frame.rssi;
     copy.arrivalUs = report.arrivalUs;
     copy.advData.assign(reinterpret_cast<const char*>(decoded.AdvData()), decoded.AdvDataSize());
+    // Read here, on the feed's thread, from the dissection every tap shares: the publishing
+    // thread gets the fields with the copy and walks nothing again.
+    copy.fields = ReadAdFields(DissectionOf(decoded), decoded.AdvData());
     if (std::optional<size_t> index = table_.Find(copy.address)) {
         const SightingRecord& record = table_[*index];
         copy.knownName = FieldText(record.name, sizeof record.name);

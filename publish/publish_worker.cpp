@@ -74,8 +74,7 @@ void PublishWorker::Close(int timeoutMs) {
 }
 
 bool PublishWorker::PublishReport(const AdvertiserReport& report) {
-    AdFields fields = ReadAdFields(reinterpret_cast<const uint8_t*>(report.advData.data()),
-                                   report.advData.size());
+    const AdFields& fields = report.fields;
     const std::string& rawName = fields.name ? *fields.name : report.knownName;
     PublishReason reason =
         throttle_.Observe({report.address, report.rssi, report.arrivalUs, rawName, report.advData});

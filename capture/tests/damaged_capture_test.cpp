@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <random>
 
-#include "capture/byte_cursor.h"
 #include "capture/capture_reader.h"
+#include "capture/packet_cursor.h"
 #include "capture/pcapng_writer.h"
 #include "capture/tests/capture_test_support.h"
 #include "decode/scan_report_builder.h"

@@ -5,6 +5,7 @@
 #include "dissect/ad_dissector.h"
 #include "dissect/advert_summary.h"
 #include "dissect/tests/tree_text.h"
+#include "dissect/value_text.h"
 
 namespace quorrel::test {
 namespace {
@@ -41,6 +42,43 @@ TEST(AdvertSummary, NameCompanyKindAndIdentity) {
         EXPECT_EQ(summary.company, c.expected.company) << c.hex;
         EXPECT_EQ(summary.kind, c.expected.kind) << c.hex;
         EXPECT_EQ(summary.identity, c.expected.identity) << c.hex;
+    }
+}
+
+// The summary and the published fields find fields by these identifiers, not by their
+// labels: each decoder must set them.
+TEST(FieldIds, DecodersMarkTheFieldsOthersLookUp) {
+    struct IdCase {
+        const char* hex;
+        FieldId id;
+        const char* text;
+    };
+    const IdCase cases[] = {
+        {"0201061aff4c000215ecb0583ad71b43d2a4fdd5367063032d17030005c8", FieldId::kCompany,
+         "Apple, Inc. (0x004C)"},
+        {"0201061aff4c000215ecb0583ad71b43d2a4fdd5367063032d17030005c8", FieldId::kIbeaconUuid,
+         "ecb0583a-d71b-43d2-a4fd-d5367063032d"},
+        {"0201061aff4c000215ecb0583ad71b43d2a4fdd5367063032d17030005c8", FieldId::kIbeaconMajor,
+         "5891"},
+        {"0201061aff4c000215ecb0583ad71b43d2a4fdd5367063032d17030005c8", FieldId::kIbeaconMinor,
+         "5"},
+        {"0201061aff4c000215ecb0583ad71b43d2a4fdd5367063032d17030005c8",
+         FieldId::kIbeaconMeasuredPower, "-56 dBm"},
+        {"0308414204094142431716aafe00e7edd1ebeac04e5defa0170123456789ab0000", FieldId::kLocalName,
+         "AB"},
+        {"0308414204094142431716aafe00e7edd1ebeac04e5defa0170123456789ab0000",
+         FieldId::kEddystoneInstance, "0123456789ab"},
+        {"0308414204094142431716aafe00e7edd1ebeac04e5defa0170123456789ab0000",
+         FieldId::kServiceDataUuid, "Eddystone (0xFEAA)"},
+        {"020af8", FieldId::kTxPower, "-8 dBm"},
+    };
+    for (const IdCase& c : cases) {
+        const std::vector<uint8_t> block = Hex(c.hex);
+        Dissection d;
+        DissectAdvData(block.data(), block.size(), d);
+        const Field* field = d.Find(0, uint32_t(d.fields.size()), c.id);
+        ASSERT_NE(field, nullptr) << c.hex << " " << int(c.id);
+        EXPECT_EQ(ValueText(*field, block.data()), c.text) << c.hex << " " << int(c.id);
     }
 }
 

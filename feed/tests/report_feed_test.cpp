@@ -9,6 +9,7 @@
 
 #include "decode/decoded_report.h"
 #include "decode/scan_report_builder.h"
+#include "dissect/report_analysis.h"
 
 namespace quorrel {
 namespace {
@@ -156,6 +157,42 @@ TEST_F(FeedTest, AdvertisingDataIsCutAtTheEndOfTheReport) {
     DecodedReport odd(lying.data(), lying.size());
     EXPECT_EQ(odd.frame.advLen, 200);
     EXPECT_EQ(odd.AdvDataSize(), 64 - odd.frame.advDataOffset);
+}
+
+// Asks for the report's dissection and keeps where it was and what it held.
+class DissectionTap : public ReportTap {
+public:
+    std::vector<const Dissection*> trees;
+    std::vector<size_t> structures;
+    void OnReport(const FeedReport&, const DecodedReport& decoded) override {
+        const Dissection& tree = DissectionOf(decoded);
+        trees.push_back(&tree);
+        structures.push_back(tree.structures.size());
+    }
+    TapCounts Counts() const override { return {"dissection", trees.size(), 0}; }
+};
+
+// Every tap reads the one tree the feed made of a report, and the next report's tree is
+// that report's, not the last one's left over.
+TEST_F(FeedTest, TapsShareOneDissectionMadeForEachReport) {
+    DissectionTap first;
+    DissectionTap second;
+    feed.AddTap(&first);
+    feed.AddTap(&second);
+    Push(BuildScanReport(kA, -60, {0x02, 0x01, 0x06, 0x04, 0x09, 'T', 'a', 'g'}), 1000);
+    Push(BuildScanReport(kA, -60, kNamedTag), 2000);
+    Bytes reply(64, 0);
+    reply[0] = 0xC1;
+    Push(reply, 3000);
+    EXPECT_EQ(first.trees, second.trees);
+    EXPECT_EQ(first.structures, (std::vector<size_t>{2, 1, 0}));
+    EXPECT_EQ(second.structures, first.structures);
+
+    // A report decoded outside the feed gets an analysis of its own.
+    const Bytes scan = BuildScanReport(kA, -60, kNamedTag);
+    DecodedReport alone(scan.data(), scan.size());
+    EXPECT_EQ(&DissectionOf(alone), &DissectionOf(alone));
+    EXPECT_EQ(DissectionOf(alone).structures.size(), 1u);
 }
 
 // The feed makes the very calls a plain decoding makes, on random and odd reports alike.

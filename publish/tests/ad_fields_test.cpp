@@ -59,6 +59,12 @@ TEST(AdFields, BrokenStructuresAreCutNotRead) {
         {"name before a broken structure", Bytes({0x03, 0x09, 'o', 'k', 0x1F, 0xFF}), true},
         // An iBeacon header without the rest is plain manufacturer data.
         {"short beacon", Bytes({0x06, 0xFF, 0x4C, 0x00, 0x02, 0x15, 0x00}), false},
+        // iBeacon is read only as the first Apple message, as beacons send it.
+        {"iBeacon after another message",
+         Bytes({0x1E, 0xFF, 0x4C, 0x00, 0x12, 0x02, 0x33, 0x02, 0x02, 0x15, 1,
+                2,    3,    4,    5,    6,    7,    8,    9,    10,   11,   12,
+                13,   14,   15,   16,   0x00, 0x01, 0x00, 0x02, 0xC5}),
+         false},
         // Service data too short for its UUID is skipped.
         {"short service data", Bytes({0x02, 0x16, 0xAA}), false},
     };

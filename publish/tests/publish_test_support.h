@@ -44,6 +44,7 @@ inline AdvertiserReport PlainReport(const std::string& address, int rssi, int64_
     report.rssi = rssi;
     report.arrivalUs = arrivalUs;
     report.advData = advData;
+    report.fields = ReadAdFields(reinterpret_cast<const uint8_t*>(advData.data()), advData.size());
     report.count = 1;
     report.scanner = "test scanner";
     return report;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A bounds-checked walk over a packet's bytes: every read past the end gives zero and marks
 // the cursor as overrun, so a parser reads its fields in order and checks once at the end.
+// The dissector's ByteCursor reads the other way (a read that does not fit reads nothing and
+// the decoder goes on); the two have names of their own because both are linked into one
+// program.
 #pragma once
 
 #include <cstddef>
@@ -27,9 +30,9 @@ inline uint16_t LoadU16(const uint8_t* p, bool bigEndian) {
     return bigEndian ? static_cast<uint16_t>(p[0] << 8 | p[1]) : LoadU16Le(p);
 }
 
-class ByteCursor {
+class PacketCursor {
 public:
-    ByteCursor(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    PacketCursor(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
     uint8_t U8() { return Has(1) ? data_[pos_++] : Overrun(); }
     uint16_t U16Le() {
