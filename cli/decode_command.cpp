@@ -17,6 +17,7 @@
 #include "cli/input_errors.h"
 #include "cli/progress_line.h"
 #include "cli/report_line.h"
+#include "cli/sensor_keyring.h"
 #include "cli/store_options.h"
 #include "cli/usage_error.h"
 #include "cli/view_exports.h"
@@ -177,7 +178,8 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
     JsonLinesTap* jsonTap = nullptr;
     if (json) {
         jsonTap = static_cast<JsonLinesTap*>(&pipeline.AddTap(
-            std::make_unique<JsonLinesTap>(stdout, JsonLinesTap::Writing::kOnTheFeedThread)));
+            std::make_unique<JsonLinesTap>(stdout, JsonLinesTap::Writing::kOnTheFeedThread,
+                                           CliSensorKeyring("quorrel-cli decode"))));
     }
     AddChosenHistory(store, pipeline, "quorrel-cli decode");
 

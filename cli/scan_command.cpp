@@ -14,6 +14,7 @@
 #include "cli/commands.h"
 #include "cli/headless_scanners.h"
 #include "cli/scan_publishing.h"
+#include "cli/sensor_keyring.h"
 #include "cli/store_options.h"
 #include "cli/usage_error.h"
 #include "cli/view_options.h"
@@ -138,7 +139,8 @@ int RunScanCommand(const std::vector<std::string>& args) {
     JsonLinesTap* jsonTap = nullptr;
     if (json) {
         jsonTap = static_cast<JsonLinesTap*>(&pipeline.AddTap(
-            std::make_unique<JsonLinesTap>(stdout, JsonLinesTap::Writing::kOnItsOwnThread)));
+            std::make_unique<JsonLinesTap>(stdout, JsonLinesTap::Writing::kOnItsOwnThread,
+                                           CliSensorKeyring("quorrel-cli scan"))));
     }
     AddChosenHistory(store, pipeline, "quorrel-cli scan");
     ScanPublishing publisher(publishing, pipeline, stderr);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "cli/sensor_keyring.h"
 #include "pipeline/history.h"
 #include "store/default_path.h"
 
@@ -63,7 +64,7 @@ void AddChosenHistory(const StoreChoice& choice, Pipeline& pipeline, const char*
     options.onError = [prefix](const std::string& message) {
         std::fprintf(stderr, "%s%s\n", prefix.c_str(), message.c_str());
     };
-    AddHistoryTap(pipeline, std::move(options));
+    AddHistoryTap(pipeline, std::move(options), CliSensorKeyring(command));
 }
 
 }  // namespace quorrel

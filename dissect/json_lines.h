@@ -30,6 +30,8 @@ public:
     size_t size() const { return size_; }
     std::string_view view() const { return {bytes_.get(), size_}; }
     void Clear() { size_ = 0; }
+    // Keeps the first `size` bytes (fewer than it holds), to write a line's end anew.
+    void Shrink(size_t size) { size_ = size < size_ ? size : size_; }
 
     void Put(char c) {
         Grow(1);

@@ -6,8 +6,10 @@
 
 namespace quorrel {
 
-HistoryTap& AddHistoryTap(Pipeline& pipeline, HistoryOptions options) {
-    auto tap = std::make_unique<HistoryTap>(pipeline.session().table(), std::move(options));
+HistoryTap& AddHistoryTap(Pipeline& pipeline, HistoryOptions options,
+                          std::shared_ptr<SensorKeyring> keyring) {
+    auto tap = std::make_unique<HistoryTap>(pipeline.session().table(), std::move(options),
+                                            std::move(keyring));
     return static_cast<HistoryTap&>(pipeline.AddTap(std::move(tap)));
 }
 
