@@ -17,7 +17,7 @@ std::shared_ptr<SensorKeyring> LoadCliSensorKeyring(const std::string& path, con
         const std::string problem = keys.Load(path);
         if (!problem.empty()) {
             std::fflush(stdout);
-            std::fprintf(stderr, "%s%s; encrypted sensors are read without its keys.\n",
+            std::fprintf(stderr, "%s%s; encrypted sensors give no values without its keys.\n",
                          prefix.c_str(), problem.c_str());
         }
     }
