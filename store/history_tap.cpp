@@ -49,16 +49,21 @@ void HistoryTap::SubmitValues(const SightingRecord& record, int64_t timeUs,
             break;
         values.values[values.count++] = StoredValue{value.key, value.number};
     }
-    store_.Submit(values);
+    if (store_.Submit(values))
+        valuesAccepted_.fetch_add(1, std::memory_order_relaxed);
+    else
+        valuesRefused_.fetch_add(1, std::memory_order_relaxed);
 }
 
 TapCounts HistoryTap::Counts() const {
     TapCounts counts;
     counts.name = "history";
     // What the store kept or still holds; the reports a failed database lost count as
-    // dropped, not as seen.
-    counts.seen = store_.accepted() - store_.lost();
-    counts.dropped = store_.dropped();
+    // dropped, not as seen. A sensor's readings ride with their report and are not counted
+    // as reports of their own.
+    counts.seen =
+        store_.accepted() - store_.lost() - valuesAccepted_.load(std::memory_order_relaxed);
+    counts.dropped = store_.dropped() - valuesRefused_.load(std::memory_order_relaxed);
     return counts;
 }
 

@@ -5,6 +5,7 @@
 // cannot take in time is dropped and counted.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,6 +35,10 @@ private:
     const SightingTable& table_;
     SensorReader sensors_;
     std::vector<bool> announced_;  // by source id: the store has the source's description
+    // The readings handed to the store and refused by its full queue; read by Counts() on
+    // any thread.
+    std::atomic<uint64_t> valuesAccepted_{0};
+    std::atomic<uint64_t> valuesRefused_{0};
     HistoryStore store_;
 };
 
