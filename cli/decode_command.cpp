@@ -17,6 +17,7 @@
 #include "cli/commands.h"
 #include "cli/input_errors.h"
 #include "cli/progress_line.h"
+#include "cli/sensor_keyring.h"
 #include "cli/store_options.h"
 #include "cli/usage_error.h"
 #include "cli/view_exports.h"
@@ -176,7 +177,8 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
     session.SetRegional(SystemRegionalSettings());
     JsonLinesTap* jsonTap = nullptr;
     if (json) {
-        jsonTap = &pipeline.Add<JsonLinesTap>(stdout, JsonLinesTap::Writing::kOnTheFeedThread);
+        jsonTap = &pipeline.Add<JsonLinesTap>(stdout, JsonLinesTap::Writing::kOnTheFeedThread,
+                                              CliSensorKeyring("quorrel-cli decode"));
     }
     AddChosenHistory(store, pipeline, "quorrel-cli decode");
 

@@ -15,6 +15,7 @@
 #include "cli/commands.h"
 #include "cli/headless_scanners.h"
 #include "cli/scan_publishing.h"
+#include "cli/sensor_keyring.h"
 #include "cli/store_options.h"
 #include "cli/usage_error.h"
 #include "cli/view_options.h"
@@ -172,6 +173,7 @@ int RunScanCommand(const std::vector<std::string>& args) {
     if (line.json)
         options.jsonLines = stdout;
     options.history = ChosenHistory(line.store, "quorrel-cli scan");
+    options.sensorKeys = CliSensorKeyring("quorrel-cli scan");
     std::string captureError;
     const PipelineTaps taps = AddTaps(pipeline, options, captureError);
     ScanPublishing publisher(taps.publishing, stderr);

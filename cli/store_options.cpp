@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "cli/sensor_keyring.h"
 #include "pipeline/history.h"
 #include "store/default_path.h"
 
@@ -68,7 +69,7 @@ std::optional<HistoryOptions> ChosenHistory(const StoreChoice& choice, const cha
 
 void AddChosenHistory(const StoreChoice& choice, Pipeline& pipeline, const char* command) {
     if (std::optional<HistoryOptions> options = ChosenHistory(choice, command))
-        AddHistoryTap(pipeline, std::move(*options));
+        AddHistoryTap(pipeline, std::move(*options), CliSensorKeyring(command));
 }
 
 }  // namespace quorrel

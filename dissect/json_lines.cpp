@@ -17,46 +17,6 @@ namespace {
 
 const char kHexDigits[] = "0123456789abcdef";
 
-// `text` as a JSON string: quotes, backslashes and control characters escaped, invalid UTF-8
-// as U+FFFD (a JSON reader rejects invalid UTF-8).
-void PutJsonString(JsonBuffer& out, std::string_view text) {
-    out.Put('"');
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    size_t k = 0;
-    while (k < text.size()) {
-        // Most text needs no escaping: copy each run of plain ASCII in one step.
-        size_t run = k;
-        while (run < text.size() && bytes[run] >= 0x20 && bytes[run] < 0x80 && bytes[run] != '"' &&
-               bytes[run] != '\\')
-            ++run;
-        if (run > k) {
-            out.Put(text.data() + k, run - k);
-            k = run;
-            continue;
-        }
-        const uint8_t b = bytes[k];
-        if (b >= 0x80) {
-            const size_t length = Utf8SequenceLength(bytes + k, text.size() - k);
-            if (length == 0) {
-                out.Literal("\xEF\xBF\xBD");
-                ++k;
-            } else {
-                out.Put(text.data() + k, length);
-                k += length;
-            }
-            continue;
-        }
-        if (b == '"' || b == '\\') {
-            out.Put('\\');
-            out.Put(char(b));
-        } else {
-            const char escape[] = {'\\', 'u', '0', '0', kHexDigits[b >> 4], kHexDigits[b & 0x0F]};
-            out.Put(escape, sizeof escape);
-        }
-        ++k;
-    }
-    out.Put('"');
-}
 
 void AppendDigits(std::string& out, int value, int width) {
     char digits[8];
@@ -141,6 +101,45 @@ void PutStructure(JsonBuffer& out, const AdStructure& s, const Dissection& disse
 }
 
 }  // namespace
+
+void PutJsonString(JsonBuffer& out, std::string_view text) {
+    out.Put('"');
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    size_t k = 0;
+    while (k < text.size()) {
+        // Most text needs no escaping: copy each run of plain ASCII in one step.
+        size_t run = k;
+        while (run < text.size() && bytes[run] >= 0x20 && bytes[run] < 0x80 && bytes[run] != '"' &&
+               bytes[run] != '\\')
+            ++run;
+        if (run > k) {
+            out.Put(text.data() + k, run - k);
+            k = run;
+            continue;
+        }
+        const uint8_t b = bytes[k];
+        if (b >= 0x80) {
+            const size_t length = Utf8SequenceLength(bytes + k, text.size() - k);
+            if (length == 0) {
+                out.Literal("\xEF\xBF\xBD");
+                ++k;
+            } else {
+                out.Put(text.data() + k, length);
+                k += length;
+            }
+            continue;
+        }
+        if (b == '"' || b == '\\') {
+            out.Put('\\');
+            out.Put(char(b));
+        } else {
+            const char escape[] = {'\\', 'u', '0', '0', kHexDigits[b >> 4], kHexDigits[b & 0x0F]};
+            out.Put(escape, sizeof escape);
+        }
+        ++k;
+    }
+    out.Put('"');
+}
 
 void JsonBuffer::Enlarge(size_t count) {
     const size_t capacity = std::max(2 * capacity_, size_ + count + 4096);

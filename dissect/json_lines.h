@@ -30,6 +30,8 @@ public:
     size_t size() const { return size_; }
     std::string_view view() const { return {bytes_.get(), size_}; }
     void Clear() { size_ = 0; }
+    // Keeps the first `size` bytes (fewer than it holds), to write a line's end anew.
+    void Shrink(size_t size) { size_ = size < size_ ? size : size_; }
 
     void Put(char c) {
         Grow(1);
@@ -72,5 +74,9 @@ void AppendReportJson(std::string& out, const JsonReportHeader& header, const ui
 
 // "2026-12-17T03:29:00.123456Z".
 void AppendUtcTime(std::string& out, int64_t timeUs);
+
+// `text` as a JSON string: quotes, backslashes and control characters escaped, invalid UTF-8
+// as U+FFFD (a JSON reader rejects invalid UTF-8).
+void PutJsonString(JsonBuffer& out, std::string_view text);
 
 }  // namespace quorrel

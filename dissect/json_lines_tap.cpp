@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dissect/json_lines_tap.h"
 
+#include <utility>
+
 #include "dissect/json_lines.h"
 #include "dissect/report_analysis.h"
+#include "dissect/sensors/sensor_json.h"
 
 namespace quorrel {
 
@@ -15,7 +18,8 @@ constexpr size_t kQueuedLines = 8192;
 
 }  // namespace
 
-JsonLinesTap::JsonLinesTap(std::FILE* out, Writing writing) : out_(out) {
+JsonLinesTap::JsonLinesTap(std::FILE* out, Writing writing, std::shared_ptr<SensorKeyring> keyring)
+    : out_(out), sensors_(std::move(keyring)) {
     if (writing == Writing::kOnItsOwnThread) {
         worker_ = std::make_unique<BoundedQueueWorker<std::string>>(
             kQueuedLines, [this](std::vector<std::string>& lines) {
@@ -41,18 +45,22 @@ void JsonLinesTap::OnReport(const FeedReport& report, const DecodedReport& decod
         return;
     ++seen_;
     const Dissection& dissection = DissectionOf(decoded);
+    const SensorReading& sensor = sensors_.Read(decoded.AdvData(), decoded.AdvDataSize(),
+                                                dissection, decoded.frame.addressText);
     JsonReportHeader header;
     header.timeUs = report.arrivalUs;
     header.scanner = report.source->name;
     header.address = decoded.frame.addressText;
     header.rssi = decoded.frame.rssi;
     if (worker_) {
-        std::string line;
-        AppendReportJson(line, header, decoded.AdvData(), decoded.AdvDataSize(), dissection);
-        worker_->Push(std::move(line));
+        line_.Clear();
+        AppendReportJson(line_, header, decoded.AdvData(), decoded.AdvDataSize(), dissection);
+        AddSensorToReportJson(line_, sensor);
+        worker_->Push(std::string(line_.view()));
         return;
     }
     AppendReportJson(pending_, header, decoded.AdvData(), decoded.AdvDataSize(), dissection);
+    AddSensorToReportJson(pending_, sensor);
     if (pending_.size() >= kBlockSize) {
         Write(pending_.view());
         pending_.Clear();

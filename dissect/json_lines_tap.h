@@ -10,6 +10,7 @@
 
 #include "dissect/dissection.h"
 #include "dissect/json_lines.h"
+#include "dissect/sensors/sensor_reader.h"
 #include "feed/bounded_queue_worker.h"
 #include "feed/report_tap.h"
 
@@ -27,8 +28,9 @@ public:
         kOnItsOwnThread,
     };
 
-    // `out` must outlive the tap.
-    JsonLinesTap(std::FILE* out, Writing writing);
+    // `out` must outlive the tap. A report of a known sensor gets its reading, encrypted
+    // ones decrypted with the keyring's keys.
+    JsonLinesTap(std::FILE* out, Writing writing, std::shared_ptr<SensorKeyring> keyring = nullptr);
     ~JsonLinesTap() override;
 
     void OnReport(const FeedReport& report, const DecodedReport& decoded) override;
@@ -41,7 +43,9 @@ private:
     void Write(std::string_view text);
 
     std::FILE* out_;
+    SensorReader sensors_;
     JsonBuffer pending_;  // kOnTheFeedThread: lines not yet written
+    JsonBuffer line_;     // kOnItsOwnThread: the line being made
     uint64_t seen_ = 0;
     bool failed_ = false;  // written by the worker's thread before Finish reads it
     std::unique_ptr<BoundedQueueWorker<std::string>> worker_;

@@ -6,8 +6,10 @@
 
 namespace quorrel {
 
-HistoryTap& AddHistoryTap(Pipeline& pipeline, HistoryOptions options) {
-    return pipeline.Add<HistoryTap>(pipeline.session().table(), std::move(options));
+HistoryTap& AddHistoryTap(Pipeline& pipeline, HistoryOptions options,
+                          std::shared_ptr<SensorKeyring> keyring) {
+    return pipeline.Add<HistoryTap>(pipeline.session().table(), std::move(options),
+                                    std::move(keyring));
 }
 
 }  // namespace quorrel

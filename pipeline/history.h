@@ -2,13 +2,17 @@
 // The history store as one of the pipeline's taps.
 #pragma once
 
+#include <memory>
+
 #include "pipeline/pipeline.h"
 #include "store/history_tap.h"
 
 namespace quorrel {
 
 // Adds a history tap on the table that the pipeline's session updates. The pipeline keeps
-// it; it commits what it holds when the pipeline goes.
-HistoryTap& AddHistoryTap(Pipeline& pipeline, HistoryOptions options);
+// it; it commits what it holds when the pipeline goes. Encrypted sensors' readings are
+// decrypted with the keyring's keys.
+HistoryTap& AddHistoryTap(Pipeline& pipeline, HistoryOptions options,
+                          std::shared_ptr<SensorKeyring> keyring = nullptr);
 
 }  // namespace quorrel

@@ -15,10 +15,11 @@ PipelineTaps AddTaps(Pipeline& pipeline, const PipelineOptions& options,
     PipelineTaps taps;
     if (options.jsonLines) {
         taps.jsonLines =
-            &pipeline.Add<JsonLinesTap>(options.jsonLines, JsonLinesTap::Writing::kOnItsOwnThread);
+            &pipeline.Add<JsonLinesTap>(options.jsonLines, JsonLinesTap::Writing::kOnItsOwnThread,
+                                        options.sensorKeys);
     }
     if (options.history)
-        taps.history = &AddHistoryTap(pipeline, *options.history);
+        taps.history = &AddHistoryTap(pipeline, *options.history, options.sensorKeys);
     if (options.publish)
         taps.publishing = &AddPublishTap(pipeline, options.publishing);
     if (!options.capturePath.empty()) {

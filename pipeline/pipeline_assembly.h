@@ -15,6 +15,7 @@
 #include "pipeline/pipeline.h"
 #include "publish/publish_options.h"
 #include "store/history_recorder.h"
+#include "dissect/sensors/sensor_reader.h"
 
 namespace quorrel {
 
@@ -44,6 +45,9 @@ struct PipelineOptions {
     PublishOptions publishing;
     // Every report recorded to this pcapng file; none when empty.
     std::string capturePath;
+
+    // The keys of encrypted sensors, shared by every tap that reads sensors; none when null.
+    std::shared_ptr<SensorKeyring> sensorKeys;
 
     // The fleet: --mqtt-raw for a gateway, --mqtt-source for a console of the gateways.
     FleetArguments fleet;

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/history_tap.h"
 
+#include <cstring>
 #include <utility>
 
+#include "dissect/report_analysis.h"
 #include "feed/source_info.h"
 
 namespace quorrel {
 
-HistoryTap::HistoryTap(const SightingTable& table, HistoryOptions options)
-    : table_(table), store_(std::move(options)) {}
+HistoryTap::HistoryTap(const SightingTable& table, HistoryOptions options,
+                       std::shared_ptr<SensorKeyring> keyring)
+    : table_(table), sensors_(std::move(keyring)), store_(std::move(options)) {}
 
 void HistoryTap::OnReport(const FeedReport& report, const DecodedReport& decoded) {
     // A counter reply names no advertiser: the history has nothing to keep of it.
@@ -25,17 +28,44 @@ void HistoryTap::OnReport(const FeedReport& report, const DecodedReport& decoded
         announced_[source.id] = store_.Submit(
             StoredSource{source.id, SourceKindName(source.kind), source.name, source.path});
     }
-    store_.Submit(MakeStoredReport(table_[*index], report.arrivalUs, source.id, decoded.AdvData(),
-                                   decoded.AdvDataSize()));
+    const SightingRecord& record = table_[*index];
+    // The readings go only with their report: the store sums them under the advertiser that
+    // the report has just given it.
+    if (store_.Submit(MakeStoredReport(record, report.arrivalUs, source.id, decoded.AdvData(),
+                                       decoded.AdvDataSize())))
+        SubmitValues(record, report.arrivalUs, decoded);
+}
+
+void HistoryTap::SubmitValues(const SightingRecord& record, int64_t timeUs,
+                              const DecodedReport& decoded) {
+    const SensorReading& reading =
+        sensors_.Read(decoded.AdvData(), decoded.AdvDataSize(), DissectionOf(decoded),
+                      decoded.frame.addressText);
+    if (reading.values.empty())
+        return;
+    StoredValues values;
+    values.timeUs = timeUs;
+    std::memcpy(values.address, record.mac, sizeof values.address);
+    for (const SensorValue& value : reading.values) {
+        if (values.count == StoredValues::kMax)
+            break;
+        values.values[values.count++] = StoredValue{value.key, value.number};
+    }
+    if (store_.Submit(values))
+        valuesAccepted_.fetch_add(1, std::memory_order_relaxed);
+    else
+        valuesRefused_.fetch_add(1, std::memory_order_relaxed);
 }
 
 TapCounts HistoryTap::Counts() const {
     TapCounts counts;
     counts.name = "history";
     // What the store kept or still holds; the reports a failed database lost count as
-    // dropped, not as seen.
-    counts.seen = store_.accepted() - store_.lost();
-    counts.dropped = store_.dropped();
+    // dropped, not as seen. A sensor's readings ride with their report and are not counted
+    // as reports of their own.
+    counts.seen =
+        store_.accepted() - store_.lost() - valuesAccepted_.load(std::memory_order_relaxed);
+    counts.dropped = store_.dropped() - valuesRefused_.load(std::memory_order_relaxed);
     return counts;
 }
 

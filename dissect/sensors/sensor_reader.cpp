@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dissect/sensors/sensor_reader.h"
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "dissect/ad_dissector.h"
+
+namespace quorrel {
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+bool ParseAddressText(std::string_view text, uint8_t address[6]) {
+    std::memset(address, 0, 6);
+    if (text.size() != 17)
+        return false;
+    uint8_t bytes[6];
+    for (size_t k = 0; k < 6; ++k) {
+        const int high = HexDigit(text[3 * k]);
+        const int low = HexDigit(text[3 * k + 1]);
+        if (high < 0 || low < 0 || (k < 5 && text[3 * k + 2] != ':'))
+            return false;
+        bytes[k] = uint8_t(high << 4 | low);
+    }
+    std::memcpy(address, bytes, 6);
+    return true;
+}
+
+SensorKeyring::SensorKeyring(SensorKeys keys, WrongKeyNotice onWrongKey)
+    : keys_(std::move(keys)), onWrongKey_(std::move(onWrongKey)) {}
+
+void SensorKeyring::NoteWrongKey(const uint8_t address[6]) {
+    std::array<uint8_t, 6> key;
+    std::memcpy(key.data(), address, 6);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!told_.insert(key).second)
+            return;
+    }
+    if (!onWrongKey_)
+        return;
+    char text[18];
+    std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", key[0], key[1], key[2],
+                  key[3], key[4], key[5]);
+    onWrongKey_(text);
+}
+
+SensorReader::SensorReader(std::shared_ptr<SensorKeyring> keyring) : keyring_(std::move(keyring)) {}
+
+const SensorReading& SensorReader::Read(const uint8_t* advData, size_t size,
+                                        const uint8_t address[6]) {
+    DissectAdvData(advData, size, dissection_);
+    return Read(advData, size, dissection_, address);
+}
+
+const SensorReading& SensorReader::Read(const uint8_t* advData, size_t size,
+                                        const Dissection& dissection, const uint8_t address[6]) {
+    SensorAdvert advert;
+    advert.block = advData;
+    advert.size = size;
+    advert.dissection = &dissection;
+    std::memcpy(advert.address, address, 6);
+    DecodeSensor(advert, keyring_ ? &keyring_->keys() : nullptr, reading_);
+    if (reading_.wrongKey && keyring_)
+        keyring_->NoteWrongKey(address);
+    return reading_;
+}
+
+const SensorReading& SensorReader::Read(const uint8_t* advData, size_t size,
+                                        const Dissection& dissection,
+                                        std::string_view addressText) {
+    uint8_t address[6];
+    ParseAddressText(addressText, address);
+    return Read(advData, size, dissection, address);
+}
+
+const SensorReading& SensorReader::Read(const uint8_t* advData, size_t size,
+                                        std::string_view addressText) {
+    uint8_t address[6];
+    ParseAddressText(addressText, address);
+    return Read(advData, size, address);
+}
+
+}  // namespace quorrel

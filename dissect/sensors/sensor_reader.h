@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reading the sensor behind a scan report, in one place for every consumer of the reports (the
+// JSON lines, the history, the publishers), so that they all give the same values for the same
+// advert and tell the user of a key that does not fit only once.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "dissect/dissection.h"
+#include "dissect/sensors/sensor_keys.h"
+#include "dissect/sensors/sensor_reading.h"
+
+namespace quorrel {
+
+// What the readers of one program share: the user's keys, and the advertisers whose key was
+// found not to fit. Safe to use from several threads.
+class SensorKeyring {
+public:
+    // Called once per advertiser whose adverts its key does not verify, with its address
+    // text ("A4:C1:38:12:34:56"); never with the key.
+    using WrongKeyNotice = std::function<void(const std::string& address)>;
+
+    SensorKeyring() = default;
+    SensorKeyring(SensorKeys keys, WrongKeyNotice onWrongKey);
+
+    const SensorKeys& keys() const { return keys_; }
+    // Tells onWrongKey of the advertiser, unless it was told of it before.
+    void NoteWrongKey(const uint8_t address[6]);
+
+private:
+    SensorKeys keys_;
+    WrongKeyNotice onWrongKey_;
+    std::mutex mutex_;
+    std::set<std::array<uint8_t, 6>> told_;
+};
+
+// Reads one advert after another into a reading it keeps, reusing its buffers. One reader per
+// thread; readers may share a keyring.
+class SensorReader {
+public:
+    // Without a keyring, encrypted adverts give no values.
+    explicit SensorReader(std::shared_ptr<SensorKeyring> keyring = nullptr);
+
+    // The reading of the advert of `size` bytes at `advData` sent by `address` (most
+    // significant byte first); valid until the next call. Not Recognised() when no known
+    // sensor sent it.
+    const SensorReading& Read(const uint8_t* advData, size_t size, const uint8_t address[6]);
+    // The same with the advert's dissection already made, which is then not made again.
+    const SensorReading& Read(const uint8_t* advData, size_t size, const Dissection& dissection,
+                              const uint8_t address[6]);
+    // The same with the address as a scan report's header shows it, "6B:CD:FE:4D:AB:10"; an
+    // address text of another form reads as 00:00:00:00:00:00 (no key then fits).
+    const SensorReading& Read(const uint8_t* advData, size_t size, const Dissection& dissection,
+                              std::string_view addressText);
+    const SensorReading& Read(const uint8_t* advData, size_t size, std::string_view addressText);
+
+    const SensorReading& reading() const { return reading_; }
+
+private:
+    std::shared_ptr<SensorKeyring> keyring_;
+    Dissection dissection_;  // reused for every advert
+    SensorReading reading_;
+};
+
+// "6B:CD:FE:4D:AB:10" (either case) into its bytes, most significant first. False, the bytes
+// zero, for any other text.
+bool ParseAddressText(std::string_view text, uint8_t address[6]);
+
+}  // namespace quorrel

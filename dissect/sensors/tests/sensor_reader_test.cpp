@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The pieces every consumer of reports shares to read sensors: the JSON of a reading, the
+// reader with its keyring, and the JSON lines tap that writes the reading on either thread.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "decode/decoded_report.h"
+#include "dissect/json_lines_tap.h"
+#include "dissect/sensors/sensor_json.h"
+#include "dissect/sensors/sensor_reader.h"
+#include "dissect/sensors/tests/sensor_test_adverts.h"
+
+namespace quorrel {
+namespace {
+
+std::string SensorJson(const SensorReading& reading) {
+    JsonBuffer out;
+    AppendSensorJson(out, reading);
+    return std::string(out.view());
+}
+
+SensorReading OneValue(double number, uint8_t decimals, bool isBool = false) {
+    SensorReading reading;
+    reading.brand = "Maker";
+    reading.model = "M1";
+    SensorValue value;
+    value.key = "tempc";
+    value.number = number;
+    value.decimals = decimals;
+    value.isBool = isBool;
+    reading.values.push_back(value);
+    return reading;
+}
+
+TEST(SensorJson, NumbersCarryTheirDecimalsWithoutTrailingZeros) {
+    struct Case {
+        double number;
+        uint8_t decimals;
+        bool isBool;
+        const char* json;
+    };
+    const Case cases[] = {
+        {21.899999, 1, false, "21.9"}, {45.0, 2, false, "45"},    {1000.44, 2, false, "1000.44"},
+        {-0.004, 3, false, "-0.004"},  {-0.04, 1, false, "0"},    {2.5, 0, false, "2"},
+        {-23.4, 1, false, "-23.4"},    {1, 0, true, "true"},      {0, 0, true, "false"},
+        {NAN, 1, false, "null"},       {1e300, 2, false, "null"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        EXPECT_EQ(SensorJson(OneValue(c.number, c.decimals, c.isBool)),
+                  std::string(R"("sensor":{"brand":"Maker","model":"M1","values":{"tempc":)") +
+                      c.json + "}}");
+    }
+}
+
+TEST(SensorJson, OnlyARecognisedReadingGetsAMemberAfterTheReportsOthers) {
+    JsonBuffer line;
+    line.Literal("{\"rssi\":-60}\n");
+    AddSensorToReportJson(line, SensorReading());
+    EXPECT_EQ(line.view(), "{\"rssi\":-60}\n");
+
+    SensorReading reading = OneValue(21.5, 1);
+    reading.dropped = {"hum 300 % is outside 0..100 %", "say \"why\""};
+    AddSensorToReportJson(line, reading);
+    EXPECT_EQ(line.view(),
+              "{\"rssi\":-60,\"sensor\":{\"brand\":\"Maker\",\"model\":\"M1\",\"values\":"
+              "{\"tempc\":21.5},\"dropped\":[\"hum 300 % is outside 0..100 %\",\"say "
+              "\\\"why\\\"\"]}}\n");
+}
+
+TEST(SensorReader, AddressTextsReadMostSignificantByteFirst) {
+    struct Case {
+        const char* text;
+        bool ok;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"6B:CD:FE:4D:AB:10", true, {0x6B, 0xCD, 0xFE, 0x4D, 0xAB, 0x10}},
+        {"a4:c1:38:12:34:56", true, {0xA4, 0xC1, 0x38, 0x12, 0x34, 0x56}},
+        {"6B:CD:FE:4D:AB", false, {0, 0, 0, 0, 0, 0}},
+        {"6B-CD-FE-4D-AB-10", false, {0, 0, 0, 0, 0, 0}},
+        {"6B:CD:FE:4D:AB:1G", false, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        uint8_t address[6] = {1, 2, 3, 4, 5, 6};
+        EXPECT_EQ(ParseAddressText(c.text, address), c.ok);
+        EXPECT_EQ(std::vector<uint8_t>(address, address + 6), c.bytes);
+    }
+}
+
+// Two readers of one program (the JSON lines, the history) see the same adverts: a key that
+// does not fit is said once for each advertiser, whichever reader finds out.
+TEST(SensorReader, AWrongKeyIsSaidOncePerAdvertiserAcrossReaders) {
+    std::vector<std::string> told;
+    auto keyring = std::make_shared<SensorKeyring>(
+        KeysOf("54:48:E6:8F:80:A5 231d39c1d7cc1ab1aee224cd096db933\n"
+               "54:48:E6:8F:80:A6 231d39c1d7cc1ab1aee224cd096db933\n"),
+        [&told](const std::string& address) { told.push_back(address); });
+    SensorReader json(keyring);
+    SensorReader history(keyring);
+    const uint16_t kBthome = 0xFCD2;
+    const TestAdvert a(kBthome, "41 a47266c95f73 00112233 78237214", "54:48:E6:8F:80:A5");
+    const TestAdvert b(kBthome, "41 a47266c95f73 00112233 78237214", "54:48:E6:8F:80:A6");
+    for (SensorReader* reader : {&json, &history, &json}) {
+        for (const TestAdvert* advert : {&a, &b}) {
+            const SensorAdvert view = advert->View();
+            const SensorReading& reading = reader->Read(view.block, view.size, view.address);
+            EXPECT_TRUE(reading.encrypted);
+            EXPECT_TRUE(reading.wrongKey);
+            EXPECT_TRUE(reading.values.empty());
+        }
+    }
+    EXPECT_EQ(told, (std::vector<std::string>{"54:48:E6:8F:80:A5", "54:48:E6:8F:80:A6"}));
+}
+
+// A scanner's report of a BTHome thermometer: the reading follows the report's members, the
+// same on the feed's thread (decode) as on the tap's own (scan).
+TEST(JsonLinesTapSensors, BothWaysOfWritingGiveTheReading) {
+    const std::vector<uint8_t> adv = Hex("020106 0a16d2fc 40 02ca09 03bf13");
+    std::string header = "#|10:AB:4D:FE:CD:6B|-60|" + std::to_string(adv.size());
+    std::vector<uint8_t> bytes(header.begin(), header.end());
+    bytes.push_back(0);
+    bytes.insert(bytes.end(), adv.begin(), adv.end());
+    const DecodedReport decoded(bytes.data(), bytes.size());
+    ASSERT_TRUE(decoded.IsScan());
+    SourceInfo source;
+    source.name = "scanner";
+    FeedReport report;
+    report.source = &source;
+    report.arrivalUs = 1'800'000'000'000'000;
+    report.data = bytes.data();
+    report.size = bytes.size();
+
+    std::vector<std::string> lines;
+    for (JsonLinesTap::Writing writing :
+         {JsonLinesTap::Writing::kOnTheFeedThread, JsonLinesTap::Writing::kOnItsOwnThread}) {
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        {
+            JsonLinesTap tap(file, writing);
+            tap.OnReport(report, decoded);
+            EXPECT_TRUE(tap.Finish());
+        }
+        std::rewind(file);
+        char text[4096] = {};
+        lines.emplace_back(text, std::fread(text, 1, sizeof text - 1, file));
+        std::fclose(file);
+    }
+    const std::string ending =
+        R"(],"sensor":{"brand":"BTHome","model":"BTHome v2","values":{"tempc":25.06,"tempf":77.11,"hum":50.55}}})"
+        "\n";
+    ASSERT_GT(lines[0].size(), ending.size());
+    EXPECT_EQ(lines[0].substr(lines[0].size() - ending.size()), ending) << lines[0];
+    EXPECT_EQ(lines[0].rfind(R"({"time":"2027-01-15T08:00:00.000000Z","scanner":"scanner",)"
+                             R"("address":"6B:CD:FE:4D:AB:10","rssi":-60,)",
+                             0),
+              0u)
+        << lines[0];
+    EXPECT_EQ(lines[1], lines[0]);
+}
+
+}  // namespace
+}  // namespace quorrel
