@@ -17,7 +17,11 @@ std::string FieldText(const char* field, size_t size) {
 
 PublishTap::PublishTap(const PublishOptions& options, const SightingTable& table)
     : table_(table), publisher_(std::make_unique<Publisher>(options)) {
+    std::string problem;
+    keys_ = LoadDefaultSensorKeys(problem);
     publisher_->Start();
+    if (!problem.empty())
+        publisher_->Tell(QString::fromStdString(problem));
 }
 
 PublishTap::~PublishTap() {
@@ -39,6 +43,11 @@ void PublishTap::OnReport(const FeedReport& report, const DecodedReport& decoded
         copy.remark = FieldText(record.remark, sizeof record.remark);
         copy.count = record.count;
     }
+    const SensorReading& reading = sensors_.Read(decoded);
+    copy.brand = reading.brand;
+    copy.model = reading.model;
+    copy.values = reading.values;
+    copy.wrongKey = reading.wrongKey;
     if (report.source)
         copy.scanner = report.source->path.empty() ? report.source->name : report.source->path;
     publisher_->Submit(std::move(copy));
