@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sensor values on their way from a scanner to a real mosquitto: a gateway's pipeline with a
 // simulated scanner that hears the test's adverts, watched by a subscriber of the test's own.
 #include <gtest/gtest.h>
