@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <cmath>
+#include <cstring>
 
 #include "publish/hex.h"
 #include "sightings/distance_text.h"
@@ -36,7 +37,48 @@ void AddBeacon(const BeaconIdentity& beacon, QJsonObject& json) {
     json["minor"] = beacon.minor;
 }
 
+// The number as the format carries it: 21.7, not the 21.700000000000003 that a scale gives.
+double Rounded(const SensorValue& value) {
+    const double scale = std::pow(10.0, value.decimals);
+    return std::round(value.number * scale) / scale;
+}
+
+void AddSensor(const AdvertiserReport& report, QJsonObject& json) {
+    if (!report.model)
+        return;
+    json["brand"] = QString::fromUtf8(report.brand ? report.brand : "");
+    json["model"] = QString::fromUtf8(report.model);
+    for (const SensorValue& value : report.values) {
+        if (!PayloadCarriesValue(value))
+            continue;
+        const QString key = QString::fromLatin1(value.key);
+        if (value.isBool)
+            json[key] = value.number != 0;
+        else
+            json[key] = Rounded(value);
+    }
+}
+
+// The fields a gateway message has of its own, whatever the advertiser is. ("state" is not
+// among them: only the away message has it, and a toothbrush's "state" is the convention's.)
+const char* const kGatewayKeys[] = {"id",          "rssi",
+                                    "name",        "manufacturerdata",
+                                    "servicedata", "servicedatauuid",
+                                    "txpower",     "distance",
+                                    "count",       "remark",
+                                    "uuid",        "major",
+                                    "minor",       "scanner",
+                                    "brand",       "model"};
+
 }  // namespace
+
+bool PayloadCarriesValue(const SensorValue& value) {
+    for (const char* key : kGatewayKeys) {
+        if (std::strcmp(key, value.key) == 0)
+            return false;
+    }
+    return true;
+}
 
 std::string AdvertiserTopic(const PublishOptions& options, const std::string& address) {
     return options.prefix + "/" + options.gateway + "/BTtoMQTT/" + AddressTopicLevel(address);
@@ -75,6 +117,7 @@ std::string AdvertiserPayload(const AdvertiserReport& report, const AdFields& fi
     if (fields.beacon)
         AddBeacon(*fields.beacon, json);
     json["scanner"] = TextOf(report.scanner);
+    AddSensor(report, json);
     return Compact(json);
 }
 

@@ -32,8 +32,13 @@ std::string GatewayStateTopic(const PublishOptions& options);
 std::string DisplayName(const AdvertiserReport& report, const AdFields& fields);
 
 // {"id":..., "rssi":..., "name":..., "manufacturerdata":..., ...}: the gateway fields where
-// the report has them, then ours (distance, count, remark, beacon identity, scanner).
+// the report has them, then ours (distance, count, remark, beacon identity, scanner), and for
+// a known sensor its "brand", "model" and values under their keys ("tempc":21.7, "open":true).
 std::string AdvertiserPayload(const AdvertiserReport& report, const AdFields& fields);
+
+// Whether a sensor value goes into the payload under its key: not when the key names one of
+// the gateway's own fields ("count", "txpower", "major", ...), which keep their meaning.
+bool PayloadCarriesValue(const SensorValue& value);
 
 // {"id":..., "state":"offline"} for an advertiser not heard for a while.
 std::string AwayPayload(const std::string& address);

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "dissect/sensors/sensor_reading.h"
 
 #include "publish/ad_fields.h"
 
@@ -19,6 +22,12 @@ struct AdvertiserReport {
     std::string remark;     // the table's beacon remark, if any
     int32_t count = 0;      // reports of this advertiser so far
     std::string scanner;    // the name of the source that heard it
+    // What a known sensor's advert says (the texts are static, so a plain copy crosses the
+    // threads): no brand or model for anything else, no values while it is encrypted.
+    const char* brand = nullptr;
+    const char* model = nullptr;
+    std::vector<SensorValue> values;
+    bool wrongKey = false;  // the advertiser's key is known but does not verify its advert
 };
 
 }  // namespace quorrel

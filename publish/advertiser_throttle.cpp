@@ -21,6 +21,8 @@ PublishReason AdvertiserThrottle::Observe(const Observation& report) {
     if (reason != PublishReason::kSkip) {
         advertiser.lastPublishedUs = report.timeUs;
         advertiser.publishedRssi = report.rssi;
+        if (report.valuesHash != 0)
+            advertiser.publishedValues = report.valuesHash;
     }
     return reason;
 }
@@ -30,6 +32,8 @@ PublishReason AdvertiserThrottle::Decide(Advertiser& advertiser, const Observati
     if (!report.name.empty() && report.name != advertiser.name)
         return PublishReason::kNameChanged;
     if (payloadHash != advertiser.payloadHashes[0] && payloadHash != advertiser.payloadHashes[1])
+        return PublishReason::kPayloadChanged;
+    if (report.valuesHash != 0 && report.valuesHash != advertiser.publishedValues)
         return PublishReason::kPayloadChanged;
     if (std::abs(report.rssi - advertiser.publishedRssi) >= options_.rssiDelta)
         return PublishReason::kRssiMoved;

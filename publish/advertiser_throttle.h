@@ -17,7 +17,8 @@ enum class PublishReason {
     kSkip,  // nothing new, and too soon for an update
     kNew,   // first report, or first after being reported away
     kNameChanged,
-    kPayloadChanged,  // advertising data not seen in the last two payloads
+    kPayloadChanged,  // advertising data not seen in the last two payloads, or sensor values
+                      // other than those last published
     kRssiMoved,       // by at least the delta since the last published RSSI
     kInterval,        // the RSSI differs and the minimum interval has passed
     kHeartbeat,       // the maximum interval has passed
@@ -29,6 +30,9 @@ struct Observation {
     int64_t timeUs = 0;
     std::string_view name;
     std::string_view advData;
+    // The sensor values the advert carries, hashed; 0 when it carries none (a scan response,
+    // an encrypted advert without its key, anything but a sensor).
+    size_t valuesHash = 0;
 };
 
 class AdvertiserThrottle {
@@ -54,6 +58,9 @@ private:
         // Many advertisers alternate between two payloads (advertisement and scan response);
         // the last two seen count as known, so the alternation alone publishes nothing.
         size_t payloadHashes[2] = {0, 0};
+        // A door opened, closed and opened again within the interval comes back to an advert
+        // among the last two; its values, compared with those published, still tell.
+        size_t publishedValues = 0;
     };
 
     PublishReason Decide(Advertiser& advertiser, const Observation& report, size_t payloadHash);

@@ -34,7 +34,13 @@ RawReport RawCopy(const FeedReport& report) {
 
 PublishTap::PublishTap(const PublishOptions& options, const SightingTable& table)
     : table_(table), raw_(options.raw), publisher_(std::make_unique<Publisher>(options)) {
+    std::string problem;
+    // The worker says a key that does not fit once per advertiser itself, in its own log.
+    sensors_ = SensorReader(std::make_shared<SensorKeyring>(LoadDefaultSensorKeys(problem),
+                                                            SensorKeyring::WrongKeyNotice()));
     publisher_->Start();
+    if (!problem.empty())
+        publisher_->Tell(QString::fromStdString(problem));
 }
 
 PublishTap::~PublishTap() {
@@ -61,6 +67,13 @@ void PublishTap::OnReport(const FeedReport& report, const DecodedReport& decoded
         copy.remark = FieldText(record.remark, sizeof record.remark);
         copy.count = record.count;
     }
+    const SensorReading& reading =
+        sensors_.Read(decoded.AdvData(), decoded.AdvDataSize(), DissectionOf(decoded),
+                      decoded.frame.addressText);
+    copy.brand = reading.brand;
+    copy.model = reading.model;
+    copy.values = reading.values;
+    copy.wrongKey = reading.wrongKey;
     if (report.source)
         copy.scanner = report.source->path.empty() ? report.source->name : report.source->path;
     publisher_->Submit(std::move(copy));

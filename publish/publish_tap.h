@@ -9,8 +9,10 @@
 
 #include <memory>
 
+#include "dissect/sensors/sensor_keys.h"
 #include "feed/report_tap.h"
 #include "publish/publisher.h"
+#include "dissect/sensors/sensor_reader.h"
 #include "sightings/sighting_table.h"
 
 namespace quorrel {
@@ -18,7 +20,8 @@ namespace quorrel {
 class PublishTap : public ReportTap {
 public:
     // `table` is the one the session updates before the tap is called; it must outlive the
-    // tap. The publisher starts at once.
+    // tap. The publisher starts at once. The keys of encrypted sensors come from the default
+    // keys file; a problem with it is the publisher's first log line.
     PublishTap(const PublishOptions& options, const SightingTable& table);
     ~PublishTap() override;
 
@@ -30,6 +33,7 @@ public:
 private:
     const SightingTable& table_;
     bool raw_ = false;
+    SensorReader sensors_;
     std::unique_ptr<Publisher> publisher_;
     uint64_t seen_ = 0;
 };

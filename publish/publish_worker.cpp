@@ -2,11 +2,14 @@
 #include "publish/publish_worker.h"
 
 #include <QTimer>
+#include <functional>
+#include <string_view>
 
 #include "decode/wall_clock.h"
 #include "publish/ad_fields.h"
 #include "publish/advertiser_message.h"
 #include "publish/broker_connection.h"
+#include "publish/value_discovery.h"
 
 namespace quorrel {
 
@@ -23,6 +26,29 @@ std::string BeaconTitle(const BeaconIdentity& beacon) {
            std::to_string(beacon.minor);
 }
 
+// The values a report carries, hashed for the throttle; 0 for none.
+size_t ValuesHash(const std::vector<SensorValue>& values) {
+    size_t hash = 0;
+    for (const SensorValue& value : values) {
+        const size_t one =
+            std::hash<std::string_view>()(value.key) * 31 + std::hash<double>()(value.number);
+        hash = hash * 1'000'003 ^ one;
+    }
+    return values.empty() || hash != 0 ? hash : 1;
+}
+
+// The device's name: the advertiser's own, else its beacon identity, else the sensor's maker,
+// model and address, so that a sensor that never says its name still has one.
+std::string DeviceTitle(const AdvertiserReport& report, const AdFields& fields) {
+    std::string title = DisplayName(report, fields);
+    if (title.empty() && fields.beacon)
+        title = BeaconTitle(*fields.beacon);
+    if (title.empty() && report.model)
+        title = std::string(report.brand ? report.brand : "") + " " + report.model + " " +
+                report.address;
+    return title;
+}
+
 }  // namespace
 
 PublishWorker::PublishWorker(const PublishOptions& options, PublishStatusBoard& board,
@@ -36,7 +62,10 @@ PublishWorker::~PublishWorker() = default;
 
 void PublishWorker::Start() {
     connection_ = new BrokerConnection(options_, board_, this);
-    connect(connection_, &BrokerConnection::Connected, this, [this] { announced_.clear(); });
+    connect(connection_, &BrokerConnection::Connected, this, [this] {
+        announced_.clear();
+        announcedValues_.clear();
+    });
     connect(connection_, &BrokerConnection::Closed, this, &PublishWorker::Closed);
     connect(connection_, &BrokerConnection::StatusChanged, this, &PublishWorker::StatusChanged);
     connect(connection_, &BrokerConnection::LogMessage, this, &PublishWorker::LogMessage);
@@ -76,12 +105,16 @@ void PublishWorker::Close(int timeoutMs) {
 bool PublishWorker::PublishReport(const AdvertiserReport& report) {
     const AdFields& fields = report.fields;
     const std::string& rawName = fields.name ? *fields.name : report.knownName;
-    PublishReason reason =
-        throttle_.Observe({report.address, report.rssi, report.arrivalUs, rawName, report.advData});
+    if (report.wrongKey)
+        TellWrongKey(report);
+    PublishReason reason = throttle_.Observe({report.address, report.rssi, report.arrivalUs,
+                                              rawName, report.advData, ValuesHash(report.values)});
     if (reason == PublishReason::kSkip)
         return false;
-    if (!options_.discoveryPrefix.empty())
+    if (!options_.discoveryPrefix.empty()) {
         AnnounceIfNew(report, fields);
+        AnnounceNewValues(report, fields);
+    }
     connection_->Publish(
         {AdvertiserTopic(options_, report.address), AdvertiserPayload(report, fields), false});
     return true;
@@ -100,9 +133,35 @@ void PublishWorker::AnnounceIfNew(const AdvertiserReport& report, const AdFields
     connection_->Publish(DiscoveryMessage(options_, report.address, title));
 }
 
+void PublishWorker::AnnounceNewValues(const AdvertiserReport& report, const AdFields& fields) {
+    if (report.values.empty())
+        return;
+    const std::string title = DeviceTitle(report, fields);
+    AnnouncedValues& announced = announcedValues_[report.address];
+    // A new name renames every entity of the device, as it does the RSSI sensor.
+    if (announced.title != title) {
+        announced.title = title;
+        announced.keys.clear();
+    }
+    for (const SensorValue& value : report.values) {
+        if (AnnouncesValue(value) && announced.keys.insert(value.key).second)
+            connection_->Publish(ValueDiscoveryMessage(options_, report, title, value));
+    }
+}
+
+void PublishWorker::TellWrongKey(const AdvertiserReport& report) {
+    if (!wrongKeyTold_.insert(report.address).second)
+        return;
+    emit LogMessage(QString::fromStdString(
+        "the key of " + report.address +
+        " in the keys file does not verify its adverts (a wrong key?); its values are not "
+        "published"));
+}
+
 void PublishWorker::ReportAway() {
     for (const std::string& address : throttle_.TakeAway(NowUs())) {
         announced_.erase(address);
+        announcedValues_.erase(address);
         connection_->Publish({AdvertiserTopic(options_, address), AwayPayload(address), false});
     }
 }

@@ -6,8 +6,10 @@
 #include <QObject>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "publish/advertiser_report.h"
@@ -47,6 +49,8 @@ private:
     // False when the throttle held the report back.
     bool PublishReport(const AdvertiserReport& report);
     void AnnounceIfNew(const AdvertiserReport& report, const struct AdFields& fields);
+    void AnnounceNewValues(const AdvertiserReport& report, const struct AdFields& fields);
+    void TellWrongKey(const AdvertiserReport& report);
     void ReportAway();
     // Raw reports: collected into one batch, which goes out when it is full or
     // kRawBatchDelayMs after its first report, whichever comes first.
@@ -63,6 +67,15 @@ private:
     // The discovery title last announced per advertiser, forgotten on every new connection so
     // that a broker which lost its retained messages gets them again.
     std::unordered_map<std::string, std::string> announced_;
+    // The same for a sensor's values: the device title and the keys announced under it, so
+    // that a value first heard later gets its entity then.
+    struct AnnouncedValues {
+        std::string title;
+        std::set<std::string> keys;
+    };
+    std::unordered_map<std::string, AnnouncedValues> announcedValues_;
+    // Advertisers whose key did not verify, said once each while the publisher runs.
+    std::unordered_set<std::string> wrongKeyTold_;
     std::vector<AdvertiserReport> batch_;
     std::vector<RawReport> rawTaken_;
     RawBatchWriter rawBatch_;

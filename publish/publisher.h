@@ -42,6 +42,10 @@ public:
 
     PublishStatus Status() const;
 
+    // Gives `text` as a log line once the caller's event loop runs, so that the slots its
+    // owner connects right after construction hear it too.
+    void Tell(const QString& text);
+
 signals:
     void StatusChanged();
     void LogMessage(const QString& text);

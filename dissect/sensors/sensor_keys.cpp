@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dissect/sensors/sensor_keys.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -130,6 +133,19 @@ std::string DefaultSensorKeysPath() {
     if (home && home[0] != '\0')
         return std::string(home) + "/.config/Quorrel/keys.conf";
     return {};
+}
+
+SensorKeys LoadDefaultSensorKeys(std::string& problem) {
+    problem.clear();
+    SensorKeys keys;
+    const std::string path = DefaultSensorKeysPath();
+    struct stat status;
+    if (path.empty() || (::stat(path.c_str(), &status) != 0 && errno == ENOENT))
+        return keys;
+    problem = keys.Load(path);
+    if (!problem.empty())
+        problem += "; encrypted sensors stay without values";
+    return keys;
 }
 
 }  // namespace quorrel

@@ -44,4 +44,10 @@ private:
 // home folder.
 std::string DefaultSensorKeysPath();
 
+// The keys of the default file, as a program loads them at its start. A missing file is no
+// problem (most users have no encrypted sensor), so `problem` stays empty; a file that is open
+// to other users or has a malformed line gives no keys and says why in `problem`, for the
+// program to show where its user reads its messages before it goes on without them.
+SensorKeys LoadDefaultSensorKeys(std::string& problem);
+
 }  // namespace quorrel

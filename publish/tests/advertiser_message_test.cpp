@@ -87,5 +87,29 @@ TEST(AdvertiserMessage, DiscoveryConfig) {
     EXPECT_EQ(json["expire_after"].toInt(), 120);
 }
 
+// A sensor's values join the gateway's fields, rounded to the decimals their format carries,
+// but never take the place of a gateway field (an Eddystone TLM's "count" is its own, not the
+// reports'), and a value-less sensor still says its maker and model.
+TEST(AdvertiserMessage, SensorValuesBesideTheGatewayFields) {
+    AdvertiserReport report;
+    report.address = "6B:CD:FE:4D:AB:10";
+    report.count = 7;
+    report.brand = "Google";
+    report.model = "Eddystone TLM";
+    report.values = {{"tempc", 21.700000000000003, false, "°C", 1},
+                     {"volt", 2.9559999, false, "V", 3},
+                     {"count", 1234, false, "", 0},
+                     {"open", 1, true, "", 0}};
+    const std::string payload = AdvertiserPayload(report, AdFields{});
+    for (const char* field : {"\"tempc\":21.7,", "\"volt\":2.956}", "\"count\":7,",
+                              "\"open\":true,", "\"brand\":\"Google\""})
+        EXPECT_NE(payload.find(field), std::string::npos) << field << " in " << payload;
+
+    report.values.clear();  // encrypted, no key
+    const QJsonObject json = Parse(AdvertiserPayload(report, AdFields{}));
+    EXPECT_EQ(json["model"].toString(), "Eddystone TLM");
+    EXPECT_FALSE(json.contains("tempc"));
+}
+
 }  // namespace
 }  // namespace quorrel

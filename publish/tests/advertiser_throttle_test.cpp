@@ -43,6 +43,31 @@ TEST(AdvertiserThrottle, ScriptedSequence) {
     }
 }
 
+// A door sensor whose adverts carry no counter: opened, closed and opened again within the
+// interval, its last advert is one of the last two payloads, but not the values published.
+TEST(AdvertiserThrottle, SensorValuesOtherThanThePublishedOnesGoOutAtOnce) {
+    AdvertiserThrottle throttle(ThrottleOptions{});
+    struct Step {
+        int64_t second;
+        const char* payload;
+        size_t values;
+        const char* expected;
+    };
+    const Step steps[] = {
+        {0, "open", 1, "new"},
+        {1, "closed", 2, "payload"},
+        {2, "open", 1, "payload"},  // among the last two payloads, yet not what was published
+        {3, "open", 1, "skip"},
+        {4, "response", 0, "payload"},  // a scan response without values keeps the values
+        {5, "open", 1, "skip"},
+    };
+    for (const Step& step : steps) {
+        PublishReason reason =
+            throttle.Observe({"AA:BB", -60, step.second * kSecond, "", step.payload, step.values});
+        EXPECT_STREQ(ReasonText(reason), step.expected) << "at second " << step.second;
+    }
+}
+
 TEST(AdvertiserThrottle, AwayAdvertisersAreReportedOnceAndForgotten) {
     ThrottleOptions options;
     options.awayUs = 30 * kSecond;

@@ -122,6 +122,51 @@ TEST_F(SensorKeysFile, AMalformedFileIsNamedWithItsLineAndKeepsTheKeysHeld) {
     EXPECT_TRUE(keys.Find(kBedroom));
 }
 
+// What a program says at its start: nothing without a keys file, the keys of a good one, and
+// for a bad one a problem naming the file and no keys at all.
+TEST_F(SensorKeysFile, LoadingTheDefaultFileAtTheStart) {
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedConfig = saved ? saved : "";
+    ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+    const std::string path = folder_ + "/Quorrel/keys.conf";
+    std::string problem = "left over";
+    EXPECT_TRUE(LoadDefaultSensorKeys(problem).Empty());
+    EXPECT_EQ(problem, "") << "no keys file is no problem";
+
+    ASSERT_EQ(::mkdir((folder_ + "/Quorrel").c_str(), 0700), 0);
+    const std::string good = "A4:C1:38:12:34:56 0123456789abcdef0123456789abcdef\n";
+    struct Case {
+        std::string text;
+        mode_t mode;
+        bool loaded;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {good, 0600, true, ""},
+        {good, 0640, false,
+         "the keys file " + path +
+             " is open to other users (mode 0640); make it private with: "
+             "chmod 600 " +
+             path + "; encrypted sensors stay without values"},
+        {good + "54:48:E6:8F:80:A5 231d\n", 0600, false,
+         "the keys file " + path +
+             ", line 2: the key of 54:48:E6:8F:80:A5 is not 32 hexadecimal "
+             "digits; encrypted sensors stay without values"},
+    };
+    for (const Case& c : cases) {
+        Write("Quorrel/keys.conf", c.text, c.mode);
+        const SensorKeys keys = LoadDefaultSensorKeys(problem);
+        EXPECT_EQ(problem, c.problem);
+        EXPECT_EQ(keys.Find(kBedroom) != nullptr, c.loaded) << c.problem;
+    }
+    ::unlink(path.c_str());
+    ::rmdir((folder_ + "/Quorrel").c_str());
+    if (saved)
+        ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+}
+
 TEST(SensorKeys, TheDefaultFileSitsBesideTheWindowsSettings) {
     const char* savedHome = std::getenv("HOME");
     const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
