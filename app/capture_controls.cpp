@@ -14,10 +14,11 @@
 #include <QToolButton>
 
 #include "app/capture_replay.h"
-#include "app/main_form.h"
+#include "app/window_features.h"
 #include "capture/capture_folder.h"
 #include "capture/capture_tap.h"
 #include "capture/read_counts_text.h"
+#include "pipeline/pipeline.h"
 
 namespace quorrel {
 
@@ -29,9 +30,9 @@ constexpr char kSessionCaptureSuffix[] = "pcapng";
 
 }  // namespace
 
-CaptureControls::CaptureControls(TForm1& form, const CaptureOptions& options)
-    : QObject(&form), form_(form) {
-    button_ = new QToolButton(form.StatusBar1);
+CaptureControls::CaptureControls(WindowFeatures& window, const CaptureOptions& options)
+    : QObject(&window.featureOwner()), window_(window) {
+    button_ = new QToolButton;
     button_->setObjectName(QStringLiteral("captureButton"));
     button_->setText(tr("捕获"));
     button_->setAutoRaise(true);
@@ -46,15 +47,16 @@ CaptureControls::CaptureControls(TForm1& form, const CaptureOptions& options)
     stop_->setEnabled(false);
     button_->setMenu(menu);
 
-    progress_ = new QProgressBar(form.StatusBar1);
+    progress_ = new QProgressBar;
     progress_->setObjectName(QStringLiteral("replayProgress"));
     progress_->setRange(0, 1000);
     progress_->setMaximumWidth(120);
     progress_->setMaximumHeight(14);
     progress_->setTextVisible(false);
+    window.AddStatusWidget(progress_);
+    window.AddStatusWidget(button_);
+    // Hidden once in the status bar, which shows the widgets it takes.
     progress_->hide();
-    form.StatusBar1->addPermanentWidget(progress_);
-    form.StatusBar1->addPermanentWidget(button_);
 
     StartRecording(options);
     save_->setEnabled(tap_ != nullptr);
@@ -68,7 +70,7 @@ void CaptureControls::StartRecording(const CaptureOptions& options) {
     folder_ =
         options.folder.isEmpty() ? QString::fromStdString(DefaultCaptureFolder()) : options.folder;
     if (!QDir().mkpath(folder_)) {
-        form_.LogText(
+        window_.LogText(
             QStringLiteral("Capture: cannot create %1; this session is not recorded").arg(folder_));
         return;
     }
@@ -77,14 +79,14 @@ void CaptureControls::StartRecording(const CaptureOptions& options) {
     std::string error;
     std::unique_ptr<CaptureTap> tap = CaptureTap::Create(path, error);
     if (!tap) {
-        form_.LogText(QStringLiteral("Capture: cannot record this session: %1")
-                          .arg(QString::fromStdString(error)));
+        window_.LogText(QStringLiteral("Capture: cannot record this session: %1")
+                            .arg(QString::fromStdString(error)));
         return;
     }
     tap_ = tap.get();
-    form_.pipeline().AddTap(std::move(tap));
+    window_.pipeline().AddTap(std::move(tap));
     sessionPath_ = QString::fromStdString(path);
-    form_.LogText(QStringLiteral("Capture: recording this session to %1").arg(sessionPath_));
+    window_.LogText(QStringLiteral("Capture: recording this session to %1").arg(sessionPath_));
     PruneFolder();
     pruneTimer_ = new QTimer(this);
     pruneTimer_->setInterval(kPruneIntervalMs);
@@ -96,8 +98,8 @@ void CaptureControls::PruneFolder() {
     std::vector<std::string> deleted = PruneCaptureFolder(
         folder_.toStdString(), kDefaultCaptureFolderLimit, sessionPath_.toStdString());
     if (!deleted.empty()) {
-        form_.LogText(QStringLiteral("Capture: deleted %1 oldest session captures beyond 2 GiB")
-                          .arg(deleted.size()));
+        window_.LogText(QStringLiteral("Capture: deleted %1 oldest session captures beyond 2 GiB")
+                            .arg(deleted.size()));
     }
 }
 
@@ -112,7 +114,7 @@ bool CaptureControls::replaying() const {
 
 QString CaptureControls::ChooseCaptureToOpen() {
     return QFileDialog::getOpenFileName(
-        &form_, tr("打开捕获文件"), folder_,
+        &window_.featureOwner(), tr("打开捕获文件"), folder_,
         tr("捕获文件 (*.pcapng *.pcap *.cap *.btsnoop *.log *.txt);;所有文件 (*)"));
 }
 
@@ -131,13 +133,13 @@ void CaptureControls::OpenCapturePaced() {
 void CaptureControls::StartReplay(const QString& path, double speed) {
     if (replaying())
         replay_->Stop();
-    replay_ = std::make_unique<CaptureReplay>(form_.pipeline().feed(), path, speed);
+    replay_ = std::make_unique<CaptureReplay>(window_.pipeline().feed(), path, speed);
     connect(replay_.get(), &CaptureReplay::progress, progress_, &QProgressBar::setValue);
     connect(replay_.get(), &CaptureReplay::finished, this, &CaptureControls::OnReplayFinished);
     progress_->setValue(0);
     progress_->show();
     stop_->setEnabled(true);
-    form_.LogText(QStringLiteral("Capture: replaying %1").arg(path));
+    window_.LogText(QStringLiteral("Capture: replaying %1").arg(path));
     replay_->Start();
 }
 
@@ -150,18 +152,18 @@ void CaptureControls::OnReplayFinished(const QString& error) {
     progress_->hide();
     stop_->setEnabled(false);
     QString skipped = QString::fromStdString(SkippedText(replay_->counts()));
-    form_.LogText(QStringLiteral("Capture: replayed %1 reports%2")
-                      .arg(replay_->reportsReplayed())
-                      .arg(skipped.isEmpty() ? QString() : QStringLiteral(" (") + skipped + ")"));
+    window_.LogText(QStringLiteral("Capture: replayed %1 reports%2")
+                        .arg(replay_->reportsReplayed())
+                        .arg(skipped.isEmpty() ? QString() : QStringLiteral(" (") + skipped + ")"));
     if (!error.isEmpty())
-        form_.LogText(QStringLiteral("Capture: %1").arg(error));
+        window_.LogText(QStringLiteral("Capture: %1").arg(error));
     emit replayFinished(error);
 }
 
 // The save dialog for the session's capture: a name typed without an extension gets
 // ".pcapng", the format the session is recorded in.
 QString CaptureControls::ChooseSessionCaptureTarget() {
-    QFileDialog dialog(&form_, tr("保存本次会话的捕获"));
+    QFileDialog dialog(&window_.featureOwner(), tr("保存本次会话的捕获"));
     dialog.setObjectName(QStringLiteral("SaveCaptureDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QString::fromLatin1(kSessionCaptureSuffix));
@@ -182,9 +184,9 @@ void CaptureControls::SaveSessionCapture() {
         return;
     QFile::remove(target);
     if (QFile::copy(sessionPath_, target)) {
-        form_.LogText(QStringLiteral("Capture: session saved to %1").arg(target));
+        window_.LogText(QStringLiteral("Capture: session saved to %1").arg(target));
     } else {
-        form_.LogText(QStringLiteral("Capture: cannot save the session to %1").arg(target));
+        window_.LogText(QStringLiteral("Capture: cannot save the session to %1").arg(target));
     }
 }
 

@@ -14,12 +14,12 @@ class QAction;
 class QProgressBar;
 class QTimer;
 class QToolButton;
-class TForm1;
 
 namespace quorrel {
 
 class CaptureReplay;
 class CaptureTap;
+class WindowFeatures;
 
 struct CaptureOptions {
     bool recordSession = true;
@@ -29,7 +29,7 @@ struct CaptureOptions {
 class CaptureControls : public QObject {
     Q_OBJECT
 public:
-    CaptureControls(TForm1& form, const CaptureOptions& options);
+    CaptureControls(WindowFeatures& window, const CaptureOptions& options);
     ~CaptureControls() override;
 
     // `speed` 0 replays as fast as possible, else at that multiple of the recorded pace.
@@ -62,7 +62,7 @@ private:
     QString ChooseCaptureToOpen();
     QString ChooseSessionCaptureTarget();
 
-    TForm1& form_;
+    WindowFeatures& window_;
     QString folder_;
     QString sessionPath_;
     CaptureTap* tap_ = nullptr;  // owned by the pipeline

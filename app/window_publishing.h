@@ -9,16 +9,15 @@
 #include "publish/publish_options.h"
 
 class QLabel;
-class TForm1;
-
 namespace quorrel {
 
 class PublishTap;
+class WindowFeatures;
 
 class WindowPublishing : public QObject {
 public:
-    // Lives as long as `form`, as its child; the tap belongs to the form's pipeline.
-    WindowPublishing(TForm1& form, const PublishOptions& options);
+    // Lives as long as the window, as its child; the tap belongs to the window's pipeline.
+    WindowPublishing(WindowFeatures& window, const PublishOptions& options);
 
 private:
     void ShowStatus();
