@@ -79,24 +79,6 @@ public:
     // in the current font, language and regional settings; none gets narrower.
     void FitColumnsToTexts() override;
 
-public slots:
-    void FormCreate();
-    void btnclearClick();
-    void btnexportClick();
-    void Memo1DblClick();
-    void ListView1Click();
-    void Timer1Timer();
-    void Button1Click();
-    void N1Click();
-    void N01Click();
-    void DevListBoxClick();
-    void HidCtlDeviceChange();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // The controls, named as the window's design names them.
     QListWidget* DevListBox;
@@ -136,6 +118,25 @@ private:
     quorrel::SortedView* recordView = nullptr;
     quorrel::SearchField* edtSearch = nullptr;
 
+public slots:
+    void FormCreate();
+    void btnclearClick();
+    void btnexportClick();
+    void Memo1DblClick();
+    void ListView1Click();
+    void Timer1Timer();
+    void Button1Click();
+    void N1Click();
+    void N01Click();
+    void DevListBoxClick();
+    void HidCtlDeviceChange();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     // quorrel::Frontend
     bool ShowPackets() override;
     const quorrel::FilterTexts& ReadFilterTexts() override;
