@@ -14,7 +14,7 @@
 #include <QToolButton>
 
 #include "app/capture_replay.h"
-#include "app/main_form.h"
+#include "app/window_features.h"
 #include "capture/capture_folder.h"
 #include "capture/capture_tap.h"
 #include "capture/read_counts_text.h"
@@ -37,26 +37,26 @@ struct CaptureControls::Recording {
     std::string error;
 };
 
-CaptureControls::Recording CaptureControls::StartRecording(TForm1& form,
+CaptureControls::Recording CaptureControls::StartRecording(WindowFeatures& window,
                                                            const CaptureOptions& options) {
     Recording recording;
-    recording.session = PrepareSessionCapture(form, options);
+    recording.session = PrepareSessionCapture(window, options);
     PipelineOptions taps;
     taps.capturePath = recording.session.path;
-    recording.tap = AddTaps(form.pipeline(), taps, recording.error).capture;
+    recording.tap = AddTaps(window.pipeline(), taps, recording.error).capture;
     return recording;
 }
 
-CaptureControls::CaptureControls(TForm1& form, const CaptureOptions& options)
-    : CaptureControls(form, StartRecording(form, options)) {}
+CaptureControls::CaptureControls(WindowFeatures& window, const CaptureOptions& options)
+    : CaptureControls(window, StartRecording(window, options)) {}
 
-CaptureControls::CaptureControls(TForm1& form, const Recording& recording)
-    : CaptureControls(form, recording.session, recording.tap, recording.error) {}
+CaptureControls::CaptureControls(WindowFeatures& window, const Recording& recording)
+    : CaptureControls(window, recording.session, recording.tap, recording.error) {}
 
-CaptureControls::CaptureControls(TForm1& form, const SessionCapture& session, CaptureTap* tap,
-                                 const std::string& tapError)
-    : QObject(&form), form_(form) {
-    button_ = new QToolButton(form.StatusBar1);
+CaptureControls::CaptureControls(WindowFeatures& window, const SessionCapture& session,
+                                 CaptureTap* tap, const std::string& tapError)
+    : QObject(&window.featureOwner()), window_(window) {
+    button_ = new QToolButton;
     button_->setObjectName(QStringLiteral("captureButton"));
     button_->setText(tr("捕获"));
     button_->setAutoRaise(true);
@@ -71,15 +71,16 @@ CaptureControls::CaptureControls(TForm1& form, const SessionCapture& session, Ca
     stop_->setEnabled(false);
     button_->setMenu(menu);
 
-    progress_ = new QProgressBar(form.StatusBar1);
+    progress_ = new QProgressBar;
     progress_->setObjectName(QStringLiteral("replayProgress"));
     progress_->setRange(0, 1000);
     progress_->setMaximumWidth(120);
     progress_->setMaximumHeight(14);
     progress_->setTextVisible(false);
+    window.AddStatusWidget(progress_);
+    window.AddStatusWidget(button_);
+    // Hidden once in the status bar, which shows the widgets it takes.
     progress_->hide();
-    form.StatusBar1->addPermanentWidget(progress_);
-    form.StatusBar1->addPermanentWidget(button_);
 
     FollowRecording(session, tap, tapError);
     save_->setEnabled(tap_ != nullptr);
@@ -87,15 +88,16 @@ CaptureControls::CaptureControls(TForm1& form, const SessionCapture& session, Ca
 
 CaptureControls::~CaptureControls() = default;
 
-SessionCapture CaptureControls::PrepareSessionCapture(TForm1& form, const CaptureOptions& options) {
+SessionCapture CaptureControls::PrepareSessionCapture(WindowFeatures& window,
+                                                      const CaptureOptions& options) {
     SessionCapture session;
     if (!options.recordSession)
         return session;
     session.folder =
         options.folder.isEmpty() ? QString::fromStdString(DefaultCaptureFolder()) : options.folder;
     if (!QDir().mkpath(session.folder)) {
-        form.LogText(QStringLiteral("Capture: cannot create %1; this session is not recorded")
-                         .arg(session.folder));
+        window.LogText(QStringLiteral("Capture: cannot create %1; this session is not recorded")
+                           .arg(session.folder));
         return session;
     }
     session.path =
@@ -109,13 +111,13 @@ void CaptureControls::FollowRecording(const SessionCapture& session, CaptureTap*
     if (session.path.empty())
         return;
     if (!tap) {
-        form_.LogText(QStringLiteral("Capture: cannot record this session: %1")
-                          .arg(QString::fromStdString(tapError)));
+        window_.LogText(QStringLiteral("Capture: cannot record this session: %1")
+                            .arg(QString::fromStdString(tapError)));
         return;
     }
     tap_ = tap;
     sessionPath_ = QString::fromStdString(session.path);
-    form_.LogText(QStringLiteral("Capture: recording this session to %1").arg(sessionPath_));
+    window_.LogText(QStringLiteral("Capture: recording this session to %1").arg(sessionPath_));
     PruneFolder();
     pruneTimer_ = new QTimer(this);
     pruneTimer_->setInterval(kPruneIntervalMs);
@@ -127,8 +129,8 @@ void CaptureControls::PruneFolder() {
     std::vector<std::string> deleted = PruneCaptureFolder(
         folder_.toStdString(), kDefaultCaptureFolderLimit, sessionPath_.toStdString());
     if (!deleted.empty()) {
-        form_.LogText(QStringLiteral("Capture: deleted %1 oldest session captures beyond 2 GiB")
-                          .arg(deleted.size()));
+        window_.LogText(QStringLiteral("Capture: deleted %1 oldest session captures beyond 2 GiB")
+                            .arg(deleted.size()));
     }
 }
 
@@ -143,7 +145,7 @@ bool CaptureControls::replaying() const {
 
 QString CaptureControls::ChooseCaptureToOpen() {
     return QFileDialog::getOpenFileName(
-        &form_, tr("打开捕获文件"), folder_,
+        &window_.featureOwner(), tr("打开捕获文件"), folder_,
         tr("捕获文件 (*.pcapng *.pcap *.cap *.btsnoop *.log *.txt);;所有文件 (*)"));
 }
 
@@ -162,13 +164,13 @@ void CaptureControls::OpenCapturePaced() {
 void CaptureControls::StartReplay(const QString& path, double speed) {
     if (replaying())
         replay_->Stop();
-    replay_ = std::make_unique<CaptureReplay>(form_.pipeline().feed(), path, speed);
+    replay_ = std::make_unique<CaptureReplay>(window_.pipeline().feed(), path, speed);
     connect(replay_.get(), &CaptureReplay::progress, progress_, &QProgressBar::setValue);
     connect(replay_.get(), &CaptureReplay::finished, this, &CaptureControls::OnReplayFinished);
     progress_->setValue(0);
     progress_->show();
     stop_->setEnabled(true);
-    form_.LogText(QStringLiteral("Capture: replaying %1").arg(path));
+    window_.LogText(QStringLiteral("Capture: replaying %1").arg(path));
     replay_->Start();
 }
 
@@ -181,18 +183,18 @@ void CaptureControls::OnReplayFinished(const QString& error) {
     progress_->hide();
     stop_->setEnabled(false);
     QString skipped = QString::fromStdString(SkippedText(replay_->counts()));
-    form_.LogText(QStringLiteral("Capture: replayed %1 reports%2")
-                      .arg(replay_->reportsReplayed())
-                      .arg(skipped.isEmpty() ? QString() : QStringLiteral(" (") + skipped + ")"));
+    window_.LogText(QStringLiteral("Capture: replayed %1 reports%2")
+                        .arg(replay_->reportsReplayed())
+                        .arg(skipped.isEmpty() ? QString() : QStringLiteral(" (") + skipped + ")"));
     if (!error.isEmpty())
-        form_.LogText(QStringLiteral("Capture: %1").arg(error));
+        window_.LogText(QStringLiteral("Capture: %1").arg(error));
     emit replayFinished(error);
 }
 
 // The save dialog for the session's capture: a name typed without an extension gets
 // ".pcapng", the format the session is recorded in.
 QString CaptureControls::ChooseSessionCaptureTarget() {
-    QFileDialog dialog(&form_, tr("保存本次会话的捕获"));
+    QFileDialog dialog(&window_.featureOwner(), tr("保存本次会话的捕获"));
     dialog.setObjectName(QStringLiteral("SaveCaptureDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QString::fromLatin1(kSessionCaptureSuffix));
@@ -213,9 +215,9 @@ void CaptureControls::SaveSessionCapture() {
         return;
     QFile::remove(target);
     if (QFile::copy(sessionPath_, target)) {
-        form_.LogText(QStringLiteral("Capture: session saved to %1").arg(target));
+        window_.LogText(QStringLiteral("Capture: session saved to %1").arg(target));
     } else {
-        form_.LogText(QStringLiteral("Capture: cannot save the session to %1").arg(target));
+        window_.LogText(QStringLiteral("Capture: cannot save the session to %1").arg(target));
     }
 }
 

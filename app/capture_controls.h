@@ -15,12 +15,12 @@ class QAction;
 class QProgressBar;
 class QTimer;
 class QToolButton;
-class TForm1;
 
 namespace quorrel {
 
 class CaptureReplay;
 class CaptureTap;
+class WindowFeatures;
 
 struct CaptureOptions {
     bool recordSession = true;
@@ -39,13 +39,14 @@ class CaptureControls : public QObject {
 public:
     // Chooses the session's capture file and makes its folder, before the pipeline's taps are
     // added; a folder that cannot be made is said in the log, and the session is not recorded.
-    static SessionCapture PrepareSessionCapture(TForm1& form, const CaptureOptions& options);
+    static SessionCapture PrepareSessionCapture(WindowFeatures& window,
+                                                const CaptureOptions& options);
     // Controls for the session recorded by `tap`, which the pipeline keeps; a null tap with
     // `tapError` means the capture file could not be created.
-    CaptureControls(TForm1& form, const SessionCapture& session, CaptureTap* tap,
+    CaptureControls(WindowFeatures& window, const SessionCapture& session, CaptureTap* tap,
                     const std::string& tapError);
-    // Adds the capture tap to the form's pipeline first.
-    CaptureControls(TForm1& form, const CaptureOptions& options);
+    // Adds the capture tap to the window's pipeline first.
+    CaptureControls(WindowFeatures& window, const CaptureOptions& options);
     ~CaptureControls() override;
 
     // `speed` 0 replays as fast as possible, else at that multiple of the recorded pace.
@@ -73,8 +74,8 @@ public slots:
 
 private:
     struct Recording;
-    CaptureControls(TForm1& form, const Recording& recording);
-    static Recording StartRecording(TForm1& form, const CaptureOptions& options);
+    CaptureControls(WindowFeatures& window, const Recording& recording);
+    static Recording StartRecording(WindowFeatures& window, const CaptureOptions& options);
     void FollowRecording(const SessionCapture& session, CaptureTap* tap,
                          const std::string& tapError);
     void PruneFolder();
@@ -82,7 +83,7 @@ private:
     QString ChooseCaptureToOpen();
     QString ChooseSessionCaptureTarget();
 
-    TForm1& form_;
+    WindowFeatures& window_;
     QString folder_;
     QString sessionPath_;
     CaptureTap* tap_ = nullptr;  // owned by the pipeline

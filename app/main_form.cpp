@@ -4,11 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
-#include <QDateTime>
 #include <QEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -16,7 +12,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -30,29 +25,25 @@
 
 #include <vector>
 
+#include "app/address_copy.h"
 #include "app/advertiser_detail_opener.h"
 #include "app/column_fit.h"
-#include "app/companion_program.h"
+#include "app/device_commands.h"
 #include "app/device_list_widget.h"
+#include "app/export_action.h"
 #include "app/log_panel.h"
+#include "app/models/record_table_model.h"
+#include "app/models/sorted_view_model.h"
+#include "app/models/stats_table_model.h"
+#include "app/models/view_row_source.h"
 #include "app/qt_text.h"
-#include "app/record_table_model.h"
 #include "app/search_field.h"
-#include "app/settings_store.h"
-#include "app/shown_rows_export_view.h"
-#include "app/sorted_view_model.h"
-#include "app/stats_table_model.h"
+#include "app/sighting_alarm.h"
 #include "app/view_pacer.h"
-#include "app/view_row_source.h"
 #include "app/view_sorting.h"
 #include "device/hid_controller.h"
-#include "export/list_view_to_excel.h"
-#include "export/record_export_view.h"
-#include "export/stats_export_view.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/view_texts.h"
-
-TForm1* Form1 = nullptr;
 
 namespace {
 
@@ -61,9 +52,7 @@ constexpr int kDesignWidth = 780;
 constexpr int kDesignHeight = 530;
 constexpr int kStatusBarHeight = 19;
 constexpr int kTabWidth = 150;
-constexpr int kFlashMs = 1000;
 constexpr int kViewSyncMs = 40;  // at most 25 view updates a second
-const QColor kFlashColour(0, 128, 0);
 const QColor kActiveCaptionColour(153, 180, 209);
 
 // Tabs of one fixed width, as designed.
@@ -152,7 +141,6 @@ void FitToPage(QWidget* view, const QSize& page) {
 TForm1::TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock,
                std::unique_ptr<quorrel::HidController> HidCtl, QWidget* parent)
     : QWidget(parent) {
-    Form1 = this;
     pipeline_ = std::make_unique<quorrel::Pipeline>(*this, clock, sightings);
     session().SetRegional(quorrel::SystemRegionalSettings());
     setObjectName(QStringLiteral("Form1"));
@@ -167,6 +155,7 @@ TForm1::TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock,
     }
     CreateControls();
     ConnectHandlers();
+    CreateActions();
     // A double click or Enter on a row of either view opens that advertiser's window.
     new quorrel::AdvertiserDetailOpener(this, *pipeline_, sightings, {ListView1, ListView2});
     UpdateFilterTexts();
@@ -198,8 +187,6 @@ TForm1::~TForm1() {
     for (QPointer<QObject>& child : children)
         delete child.data();
     pipeline_.reset();
-    if (Form1 == this)
-        Form1 = nullptr;
 }
 
 void TForm1::CreateControls() {
@@ -242,7 +229,7 @@ void TForm1::CreateControls() {
     log_ = new quorrel::LogPanel(Memo1, StatusBar1, this);
 
     Timer1 = Named(new QTimer(this), "Timer1");
-    Timer1->setInterval(kFlashMs);
+    Timer1->setInterval(quorrel::SightingAlarm::kFlashMs);
     Timer1->start();
 
     viewSync_ = new QTimer(this);
@@ -260,8 +247,10 @@ void TForm1::CreateViews() {
     PageControl1->addTab(TabSheet1, tr("统计视图"));
     ListView1 = MakeListView(TabSheet1, "ListView1");
     statsModel_ = new quorrel::StatsTableModel(session(), this);
-    statsView = new quorrel::SortedView(ListView1, *statsModel_,
-                                        std::make_unique<quorrel::StatsRowSource>(session()), this);
+    statsView =
+        Named(new quorrel::SortedView(ListView1, *statsModel_,
+                                      std::make_unique<quorrel::StatsRowSource>(session()), this),
+              "statsView");
     SetColumnWidths(ListView1, quorrel::kStatsColumns);
     session().SetStatsListener(statsModel_);
 
@@ -269,9 +258,11 @@ void TForm1::CreateViews() {
     PageControl1->addTab(TabSheet2, tr("记录视图"));
     ListView2 = MakeListView(TabSheet2, "ListView2");
     recordModel_ = new quorrel::RecordTableModel(session(), this);
-    recordView = new quorrel::SortedView(
-        ListView2, *recordModel_,
-        std::make_unique<quorrel::RecordRowSource>(session(), *recordModel_), this);
+    recordView =
+        Named(new quorrel::SortedView(
+                  ListView2, *recordModel_,
+                  std::make_unique<quorrel::RecordRowSource>(session(), *recordModel_), this),
+              "recordView");
     SetColumnWidths(ListView2, quorrel::kRecordColumns);
     FitColumnsToTexts();
 
@@ -365,6 +356,29 @@ void TForm1::ConnectHandlers() {
             &TForm1::RestoreStatsSelection);
 }
 
+// The window's buttons, menu and clicks hand their work to these.
+void TForm1::CreateActions() {
+    alarm_ = std::make_unique<quorrel::SightingAlarm>(*edtRSSI, *Timer1);
+    addressCopy_ =
+        std::make_unique<quorrel::AddressCopy>(*ListView1, statsView->model(), *statsModel_,
+                                               [this](const QString& text) { LogText(text); });
+    commands_ = std::make_unique<quorrel::DeviceCommands>(*pipeline_);
+    quorrel::ExportSources sources;
+    sources.window = this;
+    sources.pages = PageControl1;
+    sources.session = &session();
+    sources.statsTable = ListView1;
+    sources.statsShown = &statsView->model();
+    sources.recordTable = ListView2;
+    sources.recordShown = &recordView->model();
+    // A search text still being typed applies, and rows waiting for the next frame join.
+    sources.catchUp = [this] {
+        edtSearch->ApplyNow();
+        FlushPending();
+    };
+    export_ = std::make_unique<quorrel::ExportAction>(std::move(sources));
+}
+
 // ---- start-up, log and Clear -------------------------------------------------------------
 
 void TForm1::FormCreate() {
@@ -440,56 +454,18 @@ void TForm1::UpdateFilterTexts() {
 
 // ---- alarm -------------------------------------------------------------------------------
 
-void TForm1::SetRssiFlash(bool on) {
-    if (flashing_ == on)
-        return;
-    flashing_ = on;
-    QPalette palette = edtRSSI->palette();
-    palette.setColor(QPalette::Base,
-                     on ? kFlashColour : QApplication::palette(edtRSSI).color(QPalette::Base));
-    edtRSSI->setPalette(palette);
-}
-
 void TForm1::RaiseSightingAlarm() {
-    SetRssiFlash(true);
-    // A running timer is left alone: reports during a flash do not extend it.
-    if (!Timer1->isActive())
-        Timer1->start();
-    if (Timer1->interval() != kFlashMs)
-        Timer1->setInterval(kFlashMs);
-    const QString companion = quorrel::AppDir() + QStringLiteral("KLAXOR.exe");
-    if (QFileInfo(companion).isFile()) {
-        quorrel::RunHidden(quorrel::CompanionProgramPath(), QStringLiteral("2"), kFlashMs);
-    }
-    QApplication::beep();
+    alarm_->Raise();
 }
 
 void TForm1::Timer1Timer() {
-    Timer1->stop();
-    SetRssiFlash(false);
+    alarm_->End();
 }
 
 // ---- address copy ------------------------------------------------------------------------
 
 void TForm1::ListView1Click() {
-    const QModelIndexList selected = ListView1->selectionModel()->selectedRows();
-    if (selected.isEmpty())
-        return;
-    const int row = statsView->model().DesignedRow(selected.first().row());
-    if (row < 0 || statsModel_->rowCount() < 1 || row >= statsModel_->rowCount())
-        return;
-
-    QString compact = statsModel_->CellText(row, 1);
-    for (QChar& c : compact) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = c.toLower();
-    }
-    compact.remove(QLatin1Char(':'));
-    LogText(compact);
-    QGuiApplication::clipboard()->setText(compact);
-    const QString remark = statsModel_->CellText(row, 8);
-    if (!remark.isEmpty())
-        LogText(remark);
+    addressCopy_->CopySelected();
 }
 
 // ---- statistics view: keep what the user was looking at ----------------------------------
@@ -519,104 +495,10 @@ void TForm1::RestoreStatsSelection() {
     ListView1->verticalScrollBar()->setValue(keptScroll_);
 }
 
-// ---- device commands and list (wired to the device link) ---------------------------------
-
-namespace {
-
-// The export's message box: no owner window, the error icon, one OK button.
-class MessageBoxExportUi : public quorrel::ExportUi {
-public:
-    void ShowMessage(const std::string& text, const std::string& caption) override {
-        // A message the export knows by heart is an interface text; others name files and
-        // reasons and are shown as they are.
-        QMessageBox box(QMessageBox::Critical, quorrel::FromBytes(caption),
-                        QCoreApplication::translate("ExportMessages", text.c_str()),
-                        QMessageBox::Ok);
-        box.exec();
-    }
-};
-
-std::vector<int> ColumnWidths(const QTableView* view) {
-    std::vector<int> widths;
-    for (int c = 0; c < view->model()->columnCount(); ++c)
-        widths.push_back(view->columnWidth(c));
-    return widths;
-}
-
-quorrel::ExportFont ViewFont(const QTableView* view) {
-    return {QFontInfo(view->font()).pointSize(), quorrel::ToBytes(view->font().family())};
-}
-
-// The name the save dialog proposes for an export of `page` made at `now`.
-QString ProposedExportName(quorrel::ExportPage page, const QDateTime& now) {
-    const char* view = nullptr;
-    switch (page) {
-        case quorrel::ExportPage::Statistics:
-            view = "statistics";
-            break;
-        case quorrel::ExportPage::Records:
-            view = "records";
-            break;
-        case quorrel::ExportPage::None:
-            return {};  // nothing will be written
-    }
-    return QStringLiteral("quorrel-%1-%2.%3")
-        .arg(QLatin1String(view), now.toString(QStringLiteral("yyyyMMdd-HHmmss")),
-             QLatin1String(quorrel::DefaultExportExtension()));
-}
-
-}  // namespace
-
-QString TForm1::ChooseExportFile() {
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("SaveDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // The file written is an .xlsx workbook, so that is the extension a bare name gets.
-    dialog.setDefaultSuffix(QString::fromLatin1(quorrel::DefaultExportExtension()));
-    dialog.setNameFilter(tr("Excel 工作簿 (*.xlsx)"));
-    dialog.setDirectory(quorrel::SettingsStore::LastFolder());
-    dialog.selectFile(ProposedExportName(quorrel::ExportPageOf(PageControl1->currentIndex()),
-                                         QDateTime::currentDateTime()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
-}
+// ---- export ------------------------------------------------------------------------------
 
 void TForm1::btnexportClick() {
-    const QString file = ChooseExportFile();
-    if (file.isEmpty())
-        return;
-    // Rows that arrived while the dialog was open join the view first, and a search text
-    // still being typed applies; the export then runs to its end without handing control
-    // to the event loop, so it reads one set of rows.
-    edtSearch->ApplyNow();
-    FlushPending();
-    const std::string fileName = quorrel::ToBytes(file);
-    MessageBoxExportUi ui;
-    switch (quorrel::ExportPageOf(PageControl1->currentIndex())) {
-        case quorrel::ExportPage::Statistics: {
-            quorrel::StatsExportView view(session(), session().regional(), ViewFont(ListView1),
-                                          ColumnWidths(ListView1));
-            quorrel::ShownRowsExportView shown(view, statsView->model());
-            quorrel::ListView2Excel(shown, fileName, ui);
-            break;
-        }
-        case quorrel::ExportPage::Records: {
-            quorrel::RecordExportView view(session().records(), session().regional(),
-                                           ViewFont(ListView2), ColumnWidths(ListView2));
-            quorrel::ShownRowsExportView shown(view, recordView->model());
-            quorrel::ListView2Excel(shown, fileName, ui);
-            break;
-        }
-        case quorrel::ExportPage::None:
-            QMessageBox::information(this, QCoreApplication::applicationName(),
-                                     tr(quorrel::kChooseViewMessage));
-            return;
-    }
-    // A failed export throws past this line or writes nothing; only a folder that took a
-    // workbook is offered again next time.
-    if (QFileInfo(file).isFile())
-        quorrel::SettingsStore::RememberFolderOf(file);
+    export_->Run();
 }
 
 // The designed listing says nothing when it finds no scanner. A newcomer would then face an
@@ -632,33 +514,19 @@ void TForm1::TellIfNoScanner() {
 }
 
 void TForm1::DevListBoxClick() {
-    if (quorrel::ScannerList* scanners = pipeline_->scanners())
-        scanners->DevListBoxClick();
-    if (quorrel::AdapterList* adapters = pipeline_->adapters())
-        adapters->DevListBoxClick();
+    commands_->LogSelected();
 }
 
-// The commands are the scanners'; with an adapter selected the adapter list says, after the
-// memo has been cleared, that nothing was sent.
 void TForm1::Button1Click() {
-    if (quorrel::ScannerList* scanners = pipeline_->scanners())
-        scanners->Button1Click();
-    if (quorrel::AdapterList* adapters = pipeline_->adapters())
-        adapters->CommandClick();
+    commands_->Send(quorrel::DeviceCommand::ReadCounter);
 }
 
 void TForm1::N1Click() {
-    if (quorrel::ScannerList* scanners = pipeline_->scanners())
-        scanners->N1Click();
-    if (quorrel::AdapterList* adapters = pipeline_->adapters())
-        adapters->CommandClick();
+    commands_->Send(quorrel::DeviceCommand::ReadCounter);
 }
 
 void TForm1::N01Click() {
-    if (quorrel::ScannerList* scanners = pipeline_->scanners())
-        scanners->N01Click();
-    if (quorrel::AdapterList* adapters = pipeline_->adapters())
-        adapters->CommandClick();
+    commands_->Send(quorrel::DeviceCommand::ResetCounter);
 }
 
 // A computer without Bluetooth says so on every start; the user learns how to stop it.
@@ -670,6 +538,17 @@ void TForm1::ListAdapters(const std::string& busAddress) {
 
 quorrel::DeviceListBox& TForm1::deviceList() {
     return *devListBox_;
+}
+
+// ---- the features beside the design and the settings --------------------------------------
+
+void TForm1::AddStatusWidget(QWidget* widget) {
+    widget->setParent(StatusBar1);
+    StatusBar1->addPermanentWidget(widget);
+}
+
+QTabWidget& TForm1::rememberedPages() {
+    return *PageControl1;
 }
 
 // ---- layout ------------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include "app/settings_store.h"
+#include "app/window_features.h"
 #include "pipeline/pipeline.h"
 #include "sightings/sightings_session.h"
 
@@ -26,17 +28,27 @@ class QTableView;
 class QTimer;
 
 namespace quorrel {
+class AddressCopy;
+class DeviceCommands;
 class DeviceListBox;
 class DeviceListWidget;
+class ExportAction;
 class HidController;
 class LogPanel;
 class RecordTableModel;
 class SearchField;
+class SightingAlarm;
 class SortedView;
 class StatsTableModel;
 }  // namespace quorrel
 
-class TForm1 : public QWidget, public quorrel::Frontend {
+// The controls are the window's own; the features beside them reach it through
+// WindowFeatures, the settings through RememberedWindow, and the tests find the controls by
+// their designed names (app/window_widgets.h).
+class TForm1 : public QWidget,
+               public quorrel::Frontend,
+               public quorrel::WindowFeatures,
+               public quorrel::RememberedWindow {
     Q_OBJECT
 public:
     // `sightings` is the program's one table (SightingList); `clock` gives the times;
@@ -57,10 +69,10 @@ public:
     void LogText(const std::string& text) override;
     void ClearMemo() override;
     bool StopReceiving() override;
-    void LogText(const QString& text);
+    void LogText(const QString& text) override;
 
     quorrel::SightingsSession& session() { return pipeline_->session(); }
-    quorrel::Pipeline& pipeline() { return *pipeline_; }
+    quorrel::Pipeline& pipeline() override { return *pipeline_; }
     const quorrel::StatsTableModel& statsModel() const { return *statsModel_; }
     const quorrel::RecordTableModel& recordModel() const { return *recordModel_; }
     int MemoLineCount() const;
@@ -70,8 +82,9 @@ public:
 
     // Widens the views' columns that cannot show their header or their widest texts whole
     // in the current font, language and regional settings; none gets narrower.
-    void FitColumnsToTexts();
+    void FitColumnsToTexts() override;
 
+private:
     // The controls, named as the window's design names them.
     QListWidget* DevListBox;
     QPushButton* btnexport;
@@ -133,20 +146,28 @@ private:
     const quorrel::FilterTexts& ReadFilterTexts() override;
     void RaiseSightingAlarm() override;
 
+    // quorrel::WindowFeatures
+    QWidget& featureOwner() override { return *this; }
+    void AddStatusWidget(QWidget* widget) override;
+
+    // quorrel::RememberedWindow
+    QWidget& rememberedFrame() override { return *this; }
+    QTabWidget& rememberedPages() override;
+    View rememberedStatsView() override { return {ListView1, statsView}; }
+    View rememberedRecordView() override { return {ListView2, recordView}; }
+
     // Hands the log lines and the record rows collected since the last frame to the widgets;
     // the view timer runs it once per frame while reports come, an export before it reads.
     void FlushPending();
-    // The save dialog; an empty name when the user cancels.
-    QString ChooseExportFile();
     void CreateControls();
     void CreateViews();
     void CreateFilterPage();
     void ConnectHandlers();
+    void CreateActions();
     void PlaceAnchoredControls();
     void UpdateFilterTexts();
     void KeepStatsSelection();
     void RestoreStatsSelection();
-    void SetRssiFlash(bool on);
     // After the first listing of the scanners: tells a newcomer when it found none.
     void TellIfNoScanner();
 
@@ -158,7 +179,10 @@ private:
     quorrel::LogPanel* log_ = nullptr;
     QTimer* viewSync_ = nullptr;
     quorrel::FilterTexts filterTexts_;
-    bool flashing_ = false;
+    std::unique_ptr<quorrel::SightingAlarm> alarm_;
+    std::unique_ptr<quorrel::AddressCopy> addressCopy_;
+    std::unique_ptr<quorrel::DeviceCommands> commands_;
+    std::unique_ptr<quorrel::ExportAction> export_;
     bool tearingDown_ = false;  // the destructor is taking the children down
     bool firstListingSeen_ = false;
 
@@ -166,6 +190,3 @@ private:
     std::optional<size_t> keptRecord_;
     int keptScroll_ = 0;
 };
-
-// The one main window.
-extern TForm1* Form1;

@@ -6,7 +6,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-#include "app/sorted_view_model.h"
+#include "app/models/sorted_view_model.h"
 
 namespace quorrel {
 

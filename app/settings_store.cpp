@@ -7,10 +7,10 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
+#include <QWidget>
 #include <memory>
 
-#include "app/main_form.h"
-#include "app/sorted_view_model.h"
+#include "app/models/sorted_view_model.h"
 #include "app/view_sorting.h"
 
 namespace quorrel {
@@ -58,29 +58,34 @@ void RestoreView(QSettings& settings, const QString& group, QTableView* view, So
 
 }  // namespace
 
-void SettingsStore::RestoreWindow(TForm1& form) {
+void SettingsStore::RestoreWindow(RememberedWindow& window) {
     const auto store = Store();
     QSettings& settings = *store;
     const QByteArray geometry = settings.value(QStringLiteral("window/geometry")).toByteArray();
     if (!geometry.isEmpty())
-        form.restoreGeometry(geometry);
-    RestoreView(settings, QStringLiteral("statistics"), form.ListView1, form.statsView);
-    RestoreView(settings, QStringLiteral("records"), form.ListView2, form.recordView);
+        window.rememberedFrame().restoreGeometry(geometry);
+    const RememberedWindow::View stats = window.rememberedStatsView();
+    const RememberedWindow::View records = window.rememberedRecordView();
+    RestoreView(settings, QStringLiteral("statistics"), stats.table, stats.sorting);
+    RestoreView(settings, QStringLiteral("records"), records.table, records.sorting);
     // Widths saved by a version that did not fit them to the texts are widened again.
-    form.FitColumnsToTexts();
+    window.FitColumnsToTexts();
     bool ok = false;
     const int page = settings.value(QStringLiteral("window/page")).toInt(&ok);
-    if (ok && page >= 0 && page < form.PageControl1->count())
-        form.PageControl1->setCurrentIndex(page);
+    QTabWidget& pages = window.rememberedPages();
+    if (ok && page >= 0 && page < pages.count())
+        pages.setCurrentIndex(page);
 }
 
-void SettingsStore::SaveWindow(const TForm1& form) {
+void SettingsStore::SaveWindow(RememberedWindow& window) {
     const auto store = Store();
     QSettings& settings = *store;
-    settings.setValue(QStringLiteral("window/geometry"), form.saveGeometry());
-    settings.setValue(QStringLiteral("window/page"), form.PageControl1->currentIndex());
-    SaveView(settings, QStringLiteral("statistics"), form.ListView1, form.statsView);
-    SaveView(settings, QStringLiteral("records"), form.ListView2, form.recordView);
+    settings.setValue(QStringLiteral("window/geometry"), window.rememberedFrame().saveGeometry());
+    settings.setValue(QStringLiteral("window/page"), window.rememberedPages().currentIndex());
+    const RememberedWindow::View stats = window.rememberedStatsView();
+    const RememberedWindow::View records = window.rememberedRecordView();
+    SaveView(settings, QStringLiteral("statistics"), stats.table, stats.sorting);
+    SaveView(settings, QStringLiteral("records"), records.table, records.sorting);
 }
 
 QString SettingsStore::LanguageOverride() {

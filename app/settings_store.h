@@ -8,18 +8,38 @@
 
 #include <QString>
 
+class QTabWidget;
 class QTableView;
-class TForm1;
+class QWidget;
 
 namespace quorrel {
 
 class SortedView;
 
+// The parts of the main window whose state the settings keep.
+class RememberedWindow {
+public:
+    struct View {
+        QTableView* table;
+        SortedView* sorting;
+    };
+
+    virtual QWidget& rememberedFrame() = 0;  // its geometry
+    virtual QTabWidget& rememberedPages() = 0;
+    virtual View rememberedStatsView() = 0;
+    virtual View rememberedRecordView() = 0;
+    // Widens the columns that cannot show their texts whole.
+    virtual void FitColumnsToTexts() = 0;
+
+protected:
+    ~RememberedWindow() = default;
+};
+
 class SettingsStore {
 public:
     // Applied before the window is shown.
-    static void RestoreWindow(TForm1& form);
-    static void SaveWindow(const TForm1& form);
+    static void RestoreWindow(RememberedWindow& window);
+    static void SaveWindow(RememberedWindow& window);
 
     // Empty, "zh" or "en".
     static QString LanguageOverride();

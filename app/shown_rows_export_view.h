@@ -3,7 +3,7 @@
 // a sort order or a search text the rows are the designed ones, unchanged.
 #pragma once
 
-#include "app/sorted_view_model.h"
+#include "app/models/sorted_view_model.h"
 #include "export/export_view.h"
 
 namespace quorrel {

@@ -6,7 +6,7 @@
 #include <QObject>
 #include <memory>
 
-#include "app/sorted_view_model.h"
+#include "app/models/sorted_view_model.h"
 
 class QTableView;
 

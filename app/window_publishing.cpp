@@ -4,24 +4,24 @@
 #include <QLabel>
 #include <QStatusBar>
 
-#include "app/main_form.h"
+#include "app/window_features.h"
 #include "pipeline/publish_wiring.h"
 #include "publish/publish_tap.h"
 
 namespace quorrel {
 
-WindowPublishing::WindowPublishing(TForm1& form, const PublishOptions& options)
-    : WindowPublishing(form, AddPublishTap(form.pipeline(), options)) {}
+WindowPublishing::WindowPublishing(WindowFeatures& window, const PublishOptions& options)
+    : WindowPublishing(window, AddPublishTap(window.pipeline(), options)) {}
 
-WindowPublishing::WindowPublishing(TForm1& form, PublishTap& tap) : QObject(&form), tap_(tap) {
-    label_ = new QLabel(form.StatusBar1);
+WindowPublishing::WindowPublishing(WindowFeatures& window, PublishTap& tap)
+    : QObject(&window.featureOwner()), tap_(tap) {
+    label_ = new QLabel;
     label_->setObjectName("publishStatus");
-    // A permanent widget keeps to the right; the designed messages stay on the left.
-    form.StatusBar1->addPermanentWidget(label_);
+    window.AddStatusWidget(label_);
     Publisher& publisher = tap_.publisher();
     connect(&publisher, &Publisher::StatusChanged, this, &WindowPublishing::ShowStatus);
-    connect(&publisher, &Publisher::LogMessage, &form,
-            [&form](const QString& text) { form.LogText(text); });
+    connect(&publisher, &Publisher::LogMessage, &window.featureOwner(),
+            [&window](const QString& text) { window.LogText(text); });
     ShowStatus();
 }
 

@@ -9,18 +9,18 @@
 #include "publish/publish_options.h"
 
 class QLabel;
-class TForm1;
-
 namespace quorrel {
 
 class PublishTap;
+class WindowFeatures;
 
 class WindowPublishing : public QObject {
 public:
-    // Lives as long as `form`, as its child, and shows `tap`, which the form's pipeline keeps.
-    WindowPublishing(TForm1& form, PublishTap& tap);
-    // Adds the publishing tap to the form's pipeline first.
-    WindowPublishing(TForm1& form, const PublishOptions& options);
+    // Lives as long as the window, as its child, and shows `tap`, which the window's pipeline
+    // keeps.
+    WindowPublishing(WindowFeatures& window, PublishTap& tap);
+    // Adds the publishing tap to the window's pipeline first.
+    WindowPublishing(WindowFeatures& window, const PublishOptions& options);
 
 private:
     void ShowStatus();

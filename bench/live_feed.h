@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/main_form.h"
+#include "app/window_widgets.h"
 #include "device/hid_controller.h"
 #include "device/sim_backend.h"
 #include "feed/report_tap.h"
@@ -39,7 +40,7 @@ public:
     // Runs the event loop until the window has listed (and so opened) every scanner, and
     // counts what its feed takes from then on.
     void WaitUntilListed(TForm1& form) {
-        while (form.DevListBox->count() < static_cast<int>(paths_.size()))
+        while (quorrel::WidgetsOf(form).DevListBox->count() < static_cast<int>(paths_.size()))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         form.pipeline().AddTap(std::make_unique<CountingTap>(taken_));
     }

@@ -24,8 +24,8 @@
 
 #include "app/log_panel.h"
 #include "app/main_form.h"
+#include "app/models/record_table_model.h"
 #include "app/quorrel_application.h"
-#include "app/record_table_model.h"
 #include "decode/scan_report_builder.h"
 #include "live_feed.h"
 

@@ -14,6 +14,7 @@
 #include "app/quorrel_application.h"
 #include "app/search_field.h"
 #include "app/view_sorting.h"
+#include "app/window_widgets.h"
 #include "decode/scan_report_builder.h"
 #include "live_feed.h"
 
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     quorrel::SightingTable table;
     quorrel::bench::LiveFeed feed;
     TForm1 form(table, clock, feed.MakeController());
+    const quorrel::WindowWidgets w = quorrel::WidgetsOf(form);
     form.show();
     feed.WaitUntilListed(form);
 
@@ -92,14 +94,14 @@ int main(int argc, char** argv) {
     std::printf("window_reports_per_s=%.0f\n", ReportsPerSecond(feed, form, reports, random));
     std::fflush(stdout);
 
-    form.statsView->SetSortOrder(2, Qt::AscendingOrder);
-    form.edtSearch->setText(QStringLiteral("c0:11"));
-    form.edtSearch->ApplyNow();
+    w.statsView->SetSortOrder(2, Qt::AscendingOrder);
+    w.edtSearch->setText(QStringLiteral("c0:11"));
+    w.edtSearch->ApplyNow();
     std::printf("window_sorted_searched_reports_per_s=%.0f\n",
                 ReportsPerSecond(feed, form, reports, random));
     std::fflush(stdout);
-    form.statsView->SetSortOrder(-1, Qt::AscendingOrder);
-    form.edtSearch->clear();
+    w.statsView->SetSortOrder(-1, Qt::AscendingOrder);
+    w.edtSearch->clear();
 
     feed.Send(form, static_cast<long long>(kRecordRows - form.session().records().size()),
               [&](long long) -> const std::vector<uint8_t>& {
@@ -119,10 +121,10 @@ int main(int argc, char** argv) {
             .count();
     };
     std::printf("record_view_sort_1m_ms=%.0f\n",
-                millisecondsOf([&] { form.recordView->SetSortOrder(3, Qt::AscendingOrder); }));
+                millisecondsOf([&] { w.recordView->SetSortOrder(3, Qt::AscendingOrder); }));
     std::printf("record_view_search_1m_ms=%.0f\n", millisecondsOf([&] {
-                    form.edtSearch->setText(QStringLiteral("c0:11:00:0"));
-                    form.edtSearch->ApplyNow();
+                    w.edtSearch->setText(QStringLiteral("c0:11:00:0"));
+                    w.edtSearch->ApplyNow();
                 }));
     return 0;
 }

@@ -125,7 +125,7 @@ private:
         target_ = device->Path();
         // Selected as a click on its entry would select it: the commands go to the selection.
         list.SetItemIndex(entry);
-        scanners_.scanners().DevListBoxClick();
+        scanners_.scanners().LogSelected();
         waiting_ = true;
         timeout_.start(kReplyWaitMs);
         Write();
@@ -147,21 +147,21 @@ private:
         return -1;
     }
 
-    // The designed handlers, as the menu and the button call them.
+    // The counter commands, as the window's menu and button send them.
     void Write() {
         ScannerList& scanners = scanners_.scanners();
         switch (command_) {
             case Command::kRead:
-                scanners.N1Click();
+                scanners.ReadCounter();
                 break;
             case Command::kClear:
                 // The scanner takes the reset without a word; the read that follows shows
                 // the count it left, so the user sees the reset done.
-                scanners.N01Click();
-                scanners.N1Click();
+                scanners.ResetCounter();
+                scanners.ReadCounter();
                 break;
             case Command::kCollect:
-                scanners.Button1Click();
+                scanners.ReadCounter();
                 break;
         }
     }

@@ -90,7 +90,7 @@ const BluezAdapterState* AdapterList::Selected() const {
     return index >= 0 && index < Count() ? &entries_[static_cast<size_t>(index)] : nullptr;
 }
 
-void AdapterList::DevListBoxClick() {
+void AdapterList::LogSelected() {
     const BluezAdapterState* adapter = Selected();
     if (!adapter)
         return;
@@ -98,7 +98,7 @@ void AdapterList::DevListBoxClick() {
                     ", Alias:" + adapter->alias + ",");
 }
 
-void AdapterList::CommandClick() {
+void AdapterList::RefuseCommand() {
     if (const BluezAdapterState* adapter = Selected()) {
         window_.LogText("蓝牙适配器 " + adapter->name +
                         " 不接受扫描器的命令（读取、清0），什么也没有发送");
@@ -164,7 +164,7 @@ void AdapterList::Relist(const std::string& selectedPath) {
         // With nothing selected, the first adapter is, as the first scanner is after a
         // change, and its identity is logged the same way.
         part.SetItemIndex(0);
-        DevListBoxClick();
+        LogSelected();
     }
 }
 

@@ -20,7 +20,7 @@ class AdapterWindow {
 public:
     virtual ~AdapterWindow() = default;
     virtual void LogText(const std::string& text) = 0;
-    virtual bool StopReceiving() = 0;  // chkstoprev is ticked
+    virtual bool StopReceiving() = 0;  // the user stopped receiving
     // One report as a scanner would have sent it: `ReportID` 0 and the 64 bytes after it.
     virtual void HandleAdapterReport(const BluezAdapterState& adapter, uint8_t ReportID,
                                      const uint8_t* Data, uint16_t Size) = 0;
@@ -42,11 +42,11 @@ public:
     AdapterList(const AdapterList&) = delete;
     AdapterList& operator=(const AdapterList&) = delete;
 
-    // The list's click handler: logs the selected adapter's identity.
-    void DevListBoxClick();
+    // Logs the selected adapter's identity, as a click on its entry does.
+    void LogSelected();
     // The device commands (read and reset the counter) are the scanners': for a selected
     // adapter nothing is written and the log says so.
-    void CommandClick();
+    void RefuseCommand();
 
     // `listed` is called once, when the first look at BlueZ is over and the list shows every
     // adapter that could be opened (see BluezClient::Events::settled).

@@ -49,10 +49,10 @@ ScannerList::ScannerList(HidController& HidCtl, DeviceListBox& DevListBox, Scann
     HidCtl_.OnDeviceData = [this](HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
                                   uint16_t Size) {
         if (!closing_)
-            HidCtlDeviceData(HidDev, ReportID, Data, Size);
+            TakeReport(HidDev, ReportID, Data, Size);
     };
-    deviceChange_ = QObject::connect(&HidCtl_, &HidController::OnDeviceChange,
-                                     [this] { HidCtlDeviceChange(); });
+    deviceChange_ =
+        QObject::connect(&HidCtl_, &HidController::OnDeviceChange, [this] { Relist(); });
     reportsDropped_ = QObject::connect(&HidCtl_, &HidController::OnReportsDropped,
                                        [this](HidDevice* HidDev, quint64 dropped) {
                                            LogReportsDropped(*HidDev, dropped);
@@ -67,7 +67,7 @@ ScannerList::~ScannerList() {
     devices_.clear();
 }
 
-void ScannerList::HidCtlDeviceChange() {
+void ScannerList::Relist() {
     for (int i = 0; i < DevListBox_.Count(); ++i) {
         if (HidDevice* device = DevListBox_.ItemDevice(i))
             FreeDevice(device);
@@ -76,11 +76,11 @@ void ScannerList::HidCtlDeviceChange() {
     accessHintLogged_ = false;
     std::vector<Listed> before;
     before.swap(listed_);
-    HidCtl_.Enumerate([this](HidDevice& HidDev, int Idx) { return HidCtlEnumerate(HidDev, Idx); });
+    HidCtl_.Enumerate([this](HidDevice& HidDev, int Idx) { return ListIfScanner(HidDev, Idx); });
     if (DevListBox_.Count() > 0) {
         DevListBox_.SetItemIndex(0);
-        DevListBoxClick();
-        AttachDataHandler();
+        LogSelected();
+        ListenToSelected();
     }
     LogDisconnected(before);
 }
@@ -97,7 +97,7 @@ void ScannerList::LogDisconnected(const std::vector<Listed>& before) {
     }
 }
 
-bool ScannerList::HidCtlEnumerate(HidDevice& HidDev, int Idx) {
+bool ScannerList::ListIfScanner(HidDevice& HidDev, int Idx) {
     DevListBox_.SetItemIndex(-1);
     HidCaps caps = HidDev.GetCaps();
     if (!IsScanner(HidDev, caps))
@@ -124,7 +124,7 @@ bool ScannerList::HidCtlEnumerate(HidDevice& HidDev, int Idx) {
     return true;
 }
 
-void ScannerList::DevListBoxClick() {
+void ScannerList::LogSelected() {
     HidDevice* device = SelectedDevice();
     if (!device)
         return;
@@ -135,7 +135,7 @@ void ScannerList::DevListBoxClick() {
     window_.LogText(text);
 }
 
-void ScannerList::AttachDataHandler() {
+void ScannerList::ListenToSelected() {
     HidDevice* device = SelectedDevice();
     if (!device)
         return;
@@ -150,8 +150,8 @@ void ScannerList::AttachDataHandler() {
     }
 }
 
-void ScannerList::HidCtlDeviceData(HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
-                                   uint16_t Size) {
+void ScannerList::TakeReport(HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
+                             uint16_t Size) {
     if (window_.StopReceiving())
         return;  // dropped, not held back
     window_.HandleReport(HidDev, ReportID, Data, Size);
@@ -173,22 +173,16 @@ void ScannerList::SendCommand(const uint8_t* payload, int length) {
     device->WriteFile(buffer.data(), caps.OutputReportByteLength, written);
 }
 
-void ScannerList::N1Click() {
+void ScannerList::ReadCounter() {
     window_.ClearMemo();
     std::vector<uint8_t> payload = CounterCommand(kReadParameter);
     SendCommand(payload.data(), static_cast<int>(payload.size()));
 }
 
-void ScannerList::N01Click() {
+void ScannerList::ResetCounter() {
     std::vector<uint8_t> payload = CounterCommand(kResetParameter);
     SendCommand(payload.data(), static_cast<int>(payload.size()));
     window_.ClearMemo();
-}
-
-void ScannerList::Button1Click() {
-    window_.ClearMemo();
-    std::vector<uint8_t> payload = CounterCommand(kReadParameter);
-    SendCommand(payload.data(), static_cast<int>(payload.size()));
 }
 
 // Said once per device: from then on the window knows that what it shows is incomplete.

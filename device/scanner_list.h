@@ -20,7 +20,7 @@ public:
     virtual ~ScannerWindow() = default;
     virtual void LogText(const std::string& text) = 0;
     virtual void ClearMemo() = 0;      // empties the log memo
-    virtual bool StopReceiving() = 0;  // chkstoprev is ticked
+    virtual bool StopReceiving() = 0;  // the user stopped receiving
     virtual void HandleReport(HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
                               uint16_t Size) = 0;
 };
@@ -35,8 +35,8 @@ extern const char* const kScannerGoneText;
 
 class ScannerList {
 public:
-    // Wires the controller's OnDeviceChange to HidCtlDeviceChange and its OnDeviceData to
-    // HidCtlDeviceData. The list box and the window must outlive this object.
+    // Wires the controller's OnDeviceChange to Relist and its OnDeviceData to
+    // TakeReport. The list box and the window must outlive this object.
     ScannerList(HidController& HidCtl, DeviceListBox& DevListBox, ScannerWindow& window);
     // Frees every checked-out device; reports still handed over are dropped.
     ~ScannerList();
@@ -44,16 +44,23 @@ public:
     ScannerList(const ScannerList&) = delete;
     ScannerList& operator=(const ScannerList&) = delete;
 
-    void HidCtlDeviceChange();
-    bool HidCtlEnumerate(HidDevice& HidDev, int Idx);
-    void DevListBoxClick();
-    void AttachDataHandler();
-    void HidCtlDeviceData(HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data, uint16_t Size);
+    // Frees the scanners listed, lists the controller's scanners again and selects the first.
+    void Relist();
+    // Lists `HidDev` (the controller's `Idx`th device) when it is a scanner; true: go on.
+    bool ListIfScanner(HidDevice& HidDev, int Idx);
+    // Logs the selected scanner's identity, as a click on its entry does.
+    void LogSelected();
+    // Gives the selected scanner a data handler of its own that hands its reports straight to
+    // the window, without the stop check.
+    void ListenToSelected();
+    // A report from any listed scanner; dropped while receiving is stopped.
+    void TakeReport(HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data, uint16_t Size);
 
     void SendCommand(const uint8_t* payload, int length);
-    void N1Click();
-    void N01Click();
-    void Button1Click();
+    // The counter commands to the selected scanner; each clears the memo, a read before it
+    // writes (so the reply shows alone), a reset after.
+    void ReadCounter();
+    void ResetCounter();
 
     // The scanners of the latest listing, in list order.
     int ListedCount() const { return static_cast<int>(listed_.size()); }

@@ -13,6 +13,7 @@
 #include "app/advertiser_detail_window.h"
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
+#include "app/window_widgets.h"
 #include "device/controller_factory.h"
 
 namespace {
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
 
     quorrel::AdvertiserDetailWindow* window = nullptr;
     QTimer::singleShot(kOpenAfterMs, [&] {
-        const QString address = FirstBeacon(form.ListView1->model());
+        const QString address = FirstBeacon(quorrel::WidgetsOf(form).ListView1->model());
         if (address.isEmpty()) {
             std::fprintf(stderr, "no iBeacon heard\n");
             app.exit(1);

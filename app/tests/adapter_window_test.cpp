@@ -8,9 +8,10 @@
 #include <memory>
 
 #include "app/main_form.h"
+#include "app/models/record_table_model.h"
+#include "app/models/stats_table_model.h"
 #include "app/quorrel_application.h"
-#include "app/record_table_model.h"
-#include "app/stats_table_model.h"
+#include "app/window_widgets.h"
 #include "device/hid_controller.h"
 #include "device/sim_backend.h"
 #include "private_bus.h"
@@ -35,8 +36,11 @@ private:
     quorrel::SimBackend* sim_ = nullptr;
     std::unique_ptr<TForm1> form_;
 
+    // The window's controls, found by their designed names.
+    quorrel::WindowWidgets W() const { return quorrel::WidgetsOf(*form_); }
+
     QString MemoLastLine() const {
-        return form_->Memo1->toPlainText().split(QLatin1Char('\n')).last();
+        return W().Memo1->toPlainText().split(QLatin1Char('\n')).last();
     }
 
 private slots:
@@ -61,18 +65,17 @@ private slots:
     }
 
     void adapterIsListedAfterTheScanner() {
-        QTRY_COMPARE(form_->DevListBox->count(), 2);
-        QCOMPARE(form_->DevListBox->item(0)->text(), QStringLiteral("Device VID=0AB6 PID=0165"));
-        QCOMPARE(form_->DevListBox->item(1)->text(),
-                 QStringLiteral("Adapter hci0 00:01:02:03:04:05"));
-        QCOMPARE(form_->DevListBox->currentRow(), 0);
+        QTRY_COMPARE(W().DevListBox->count(), 2);
+        QCOMPARE(W().DevListBox->item(0)->text(), QStringLiteral("Device VID=0AB6 PID=0165"));
+        QCOMPARE(W().DevListBox->item(1)->text(), QStringLiteral("Adapter hci0 00:01:02:03:04:05"));
+        QCOMPARE(W().DevListBox->currentRow(), 0);
         QVERIFY(QTest::qWaitFor([&] { return !form_->ViewsPending(); }, 5000));
-        QVERIFY(form_->Memo1->toPlainText().contains(
+        QVERIFY(W().Memo1->toPlainText().contains(
             QString::fromUtf8("检测到蓝牙适配器 hci0，开始扫描")));
     }
 
     void advertsFillTheTableAndBothViews() {
-        QTRY_COMPARE(form_->DevListBox->count(), 2);
+        QTRY_COMPARE(W().DevListBox->count(), 2);
         QString kettle = bus_->AddDevice(
             QStringLiteral("hci0"), QStringLiteral("C0:FF:EE:00:00:01"), QStringLiteral("Kettle"));
         QString beacon =
@@ -101,8 +104,8 @@ private slots:
     }
 
     void commandsWriteNothingWithTheAdapterSelected() {
-        QTRY_COMPARE(form_->DevListBox->count(), 2);
-        form_->DevListBox->setCurrentRow(1);
+        QTRY_COMPARE(W().DevListBox->count(), 2);
+        W().DevListBox->setCurrentRow(1);
         form_->DevListBoxClick();
         QVERIFY(QTest::qWaitFor([&] { return !form_->ViewsPending(); }, 5000));
         QCOMPARE(MemoLastLine(),
@@ -110,12 +113,12 @@ private slots:
         form_->N01Click();
         QVERIFY(QTest::qWaitFor([&] { return !form_->ViewsPending(); }, 5000));
         QCOMPARE(
-            form_->Memo1->toPlainText(),
+            W().Memo1->toPlainText(),
             QString::fromUtf8("蓝牙适配器 hci0 不接受扫描器的命令（读取、清0），什么也没有发送"));
         QVERIFY(sim_->Stats("sim:scanner0").writes.empty());
 
         // With the scanner selected again, the command goes to it and nothing is said.
-        form_->DevListBox->setCurrentRow(0);
+        W().DevListBox->setCurrentRow(0);
         form_->N1Click();
         QCOMPARE(sim_->Stats("sim:scanner0").writes.size(), size_t{1});
     }

@@ -16,6 +16,7 @@
 #include "app/advertiser_detail_window.h"
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
+#include "app/window_widgets.h"
 #include "decode/scan_report_builder.h"
 #include "live_scanner.h"
 
@@ -45,7 +46,7 @@ const std::vector<uint8_t> kSensorAdv = {0x02, 0x01, 0x06, 0x07, 0x09, 'S',  'e'
 
 // The row of `address` in the statistics view, found through its MAC column.
 QModelIndex StatsRowOf(TForm1& form, const QString& address) {
-    QAbstractItemModel* model = form.ListView1->model();
+    QAbstractItemModel* model = quorrel::WidgetsOf(form).ListView1->model();
     for (int row = 0; row < model->rowCount(); ++row) {
         if (model->index(row, 1).data().toString() == address)
             return model->index(row, 1);
@@ -54,7 +55,7 @@ QModelIndex StatsRowOf(TForm1& form, const QString& address) {
 }
 
 void DoubleClickRow(TForm1& form, const QModelIndex& index) {
-    QTableView* view = form.ListView1;
+    QTableView* view = quorrel::WidgetsOf(form).ListView1;
     const QPoint center = view->visualRect(index).center();
     // A double click is a click, then a second press that the system calls double.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, center);
@@ -70,6 +71,9 @@ private:
     std::unique_ptr<quorrel::SightingTable> table_;
     StepClock clock_;
     std::unique_ptr<TForm1> form_;
+
+    // The window's controls, found by their designed names.
+    quorrel::WindowWidgets W() const { return quorrel::WidgetsOf(*form_); }
     quorrel::testing::LiveScanner scanner_;
 
     // The report is taken and shown before this returns.
@@ -149,7 +153,7 @@ private slots:
     }
 
     void enterOpensAWindowPerAdvertiser() {
-        QTableView* view = form_->ListView1;
+        QTableView* view = W().ListView1;
         view->setFocus();
         view->setCurrentIndex(RowOf(QStringLiteral("11:22:33:44:55:66")));
         QTest::keyClick(view, Qt::Key_Return);
@@ -197,6 +201,9 @@ private:
     std::unique_ptr<quorrel::SightingTable> table_;
     quorrel::SystemClock clock_;
     std::unique_ptr<TForm1> form_;
+
+    // The window's controls, found by their designed names.
+    quorrel::WindowWidgets W() const { return quorrel::WidgetsOf(*form_); }
     quorrel::testing::LiveScanner scanner_;
 
     void Send(const Address& address, int rssi, const std::vector<uint8_t>& adv) {
@@ -233,8 +240,8 @@ private slots:
         Send(kBeacon, -60, IBeaconAdv());
         Send(kSensor, -70, kSensorAdv);
         QVERIFY(QTest::qWaitFor([&] { return table_->size() == 2; }, 5000));
-        form_->chkstoprev->click();
-        QVERIFY(form_->chkstoprev->isChecked());
+        W().chkstoprev->click();
+        QVERIFY(W().chkstoprev->isChecked());
         Send(kSensor, -71, {0x02, 0x01, 0x06, 0x05, 0x09, 'G', 'o', 'n', 'e'});
         QVERIFY(QTest::qWaitFor([&] { return form_->pipeline().feed().stopped() == 1; }, 5000));
 

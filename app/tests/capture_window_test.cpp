@@ -22,9 +22,10 @@
 #include "app/advertiser_detail_window.h"
 #include "app/capture_controls.h"
 #include "app/main_form.h"
+#include "app/models/record_table_model.h"
+#include "app/models/stats_table_model.h"
 #include "app/quorrel_application.h"
-#include "app/record_table_model.h"
-#include "app/stats_table_model.h"
+#include "app/window_widgets.h"
 #include "decode/scan_report_builder.h"
 #include "live_scanner.h"
 
@@ -59,7 +60,8 @@ WindowTexts TextsOf(TForm1& form) {
     WindowTexts texts;
     texts.stats = Cells(form.statsModel());
     texts.records = Cells(form.recordModel());
-    for (const QString& line : form.Memo1->toPlainText().split(QLatin1Char('\n'))) {
+    for (const QString& line :
+         quorrel::WidgetsOf(form).Memo1->toPlainText().split(QLatin1Char('\n'))) {
         if (!line.startsWith(QStringLiteral("Capture: ")))
             texts.log << line;
     }
@@ -315,7 +317,7 @@ private slots:
                 continue;
             QVERIFY2(designed[i]->geometry() == before[i], qPrintable(designed[i]->objectName()));
         }
-        QCOMPARE(controls.menuButton()->parentWidget(), form.StatusBar1);
+        QCOMPARE(controls.menuButton()->parentWidget(), quorrel::WidgetsOf(form).StatusBar1);
         QVERIFY(!controls.saveAction()->isEnabled());  // nothing recorded to save
     }
 };

@@ -29,9 +29,10 @@
 #include "app/command_line.h"
 #include "app/interface_language.h"
 #include "app/main_form.h"
+#include "app/models/sorted_view_model.h"
 #include "app/settings_store.h"
-#include "app/sorted_view_model.h"
 #include "app/view_sorting.h"
+#include "app/window_widgets.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ public:
 // Every text the window shows of its own: captions, titles, tabs, menu entries, column
 // headers, tool tips, place holders and the status bar.
 QStringList InterfaceTexts(TForm1& form) {
+    const quorrel::WindowWidgets w = quorrel::WidgetsOf(form);
     QStringList texts;
     for (auto* button : form.findChildren<QAbstractButton*>())
         texts << button->text() << button->toolTip();
@@ -54,13 +56,13 @@ QStringList InterfaceTexts(TForm1& form) {
         texts << box->title();
     for (auto* action : form.findChildren<QAction*>())
         texts << action->text();
-    for (int tab = 0; tab < form.PageControl1->count(); ++tab)
-        texts << form.PageControl1->tabText(tab);
-    for (QTableView* view : {form.ListView1, form.ListView2}) {
+    for (int tab = 0; tab < w.PageControl1->count(); ++tab)
+        texts << w.PageControl1->tabText(tab);
+    for (QTableView* view : {w.ListView1, w.ListView2}) {
         for (int c = 0; c < view->model()->columnCount(); ++c)
             texts << view->model()->headerData(c, Qt::Horizontal).toString();
     }
-    texts << form.StatusBar1->currentMessage() << form.windowTitle();
+    texts << w.StatusBar1->currentMessage() << form.windowTitle();
     texts.removeAll(QString());
     return texts;
 }
@@ -233,17 +235,19 @@ private slots:
         QVERIFY(quorrel::InstallInterfaceLanguage(*QCoreApplication::instance(), "en"));
         quorrel::SightingTable table;
         TForm1 english(table, clock_);
-        english.StatusBar1->showMessage(
+        const quorrel::WindowWidgets en = quorrel::WidgetsOf(english);
+        const quorrel::WindowWidgets zh = quorrel::WidgetsOf(chinese);
+        en.StatusBar1->showMessage(
             QCoreApplication::translate("TForm1", "设备未连接"));  // the log took it over
         const QStringList texts = InterfaceTexts(english);
         QCOMPARE(texts.size(), designed.size());
         QVERIFY2(texts.filter(kChinese).isEmpty(), qPrintable(texts.filter(kChinese).join('|')));
-        QCOMPARE(english.btnexport->text(), QStringLiteral("Export Excel"));
-        QCOMPARE(english.ListView1->model()->headerData(3, Qt::Horizontal).toString(),
+        QCOMPARE(en.btnexport->text(), QStringLiteral("Export Excel"));
+        QCOMPARE(en.ListView1->model()->headerData(3, Qt::Horizontal).toString(),
                  QStringLiteral("Distance"));
         // The designed places do not change with the language.
-        QCOMPARE(english.btnexport->geometry(), chinese.btnexport->geometry());
-        QCOMPARE(english.Label5->pos(), chinese.Label5->pos());
+        QCOMPARE(en.btnexport->geometry(), zh.btnexport->geometry());
+        QCOMPARE(en.Label5->pos(), zh.Label5->pos());
     }
 
     // Chinese throughout: the captures' button, menu and dialogs, the detail window with its
@@ -335,28 +339,30 @@ private slots:
         {
             quorrel::SightingTable table;
             TForm1 form(table, clock_);
+            const quorrel::WindowWidgets w = quorrel::WidgetsOf(form);
             form.setGeometry(40, 50, 900, 640);
-            form.ListView1->setColumnWidth(7, 180);
-            form.ListView2->setColumnWidth(1, 210);
-            form.statsView->SetSortOrder(4, Qt::DescendingOrder);
-            form.recordView->SetSortOrder(3, Qt::AscendingOrder);
-            form.PageControl1->setCurrentIndex(1);
-            form.edtRSSI->setText(QStringLiteral("-90"));
+            w.ListView1->setColumnWidth(7, 180);
+            w.ListView2->setColumnWidth(1, 210);
+            w.statsView->SetSortOrder(4, Qt::DescendingOrder);
+            w.recordView->SetSortOrder(3, Qt::AscendingOrder);
+            w.PageControl1->setCurrentIndex(1);
+            w.edtRSSI->setText(QStringLiteral("-90"));
             quorrel::SettingsStore::SaveWindow(form);
         }
         quorrel::SightingTable table;
         TForm1 form(table, clock_);
+        const quorrel::WindowWidgets w = quorrel::WidgetsOf(form);
         quorrel::SettingsStore::RestoreWindow(form);
         QCOMPARE(form.size(), QSize(900, 640));
-        QCOMPARE(form.ListView1->columnWidth(7), 180);
-        QCOMPARE(form.ListView2->columnWidth(1), 210);
-        QCOMPARE(form.ListView1->columnWidth(1), 106);
-        QCOMPARE(form.statsView->model().sortColumn(), 4);
-        QCOMPARE(form.statsView->model().sortOrder(), Qt::DescendingOrder);
-        QCOMPARE(form.ListView1->horizontalHeader()->sortIndicatorSection(), 4);
-        QCOMPARE(form.recordView->model().sortColumn(), 3);
-        QCOMPARE(form.PageControl1->currentIndex(), 1);
-        QCOMPARE(form.edtRSSI->text(), QStringLiteral("-68"));
+        QCOMPARE(w.ListView1->columnWidth(7), 180);
+        QCOMPARE(w.ListView2->columnWidth(1), 210);
+        QCOMPARE(w.ListView1->columnWidth(1), 106);
+        QCOMPARE(w.statsView->model().sortColumn(), 4);
+        QCOMPARE(w.statsView->model().sortOrder(), Qt::DescendingOrder);
+        QCOMPARE(w.ListView1->horizontalHeader()->sortIndicatorSection(), 4);
+        QCOMPARE(w.recordView->model().sortColumn(), 3);
+        QCOMPARE(w.PageControl1->currentIndex(), 1);
+        QCOMPARE(w.edtRSSI->text(), QStringLiteral("-68"));
 
         QCOMPARE(quorrel::SettingsStore::LastFolder(), QDir::homePath());
         quorrel::SettingsStore::RememberFolderOf(config_.filePath(QStringLiteral("stats.xlsx")));

@@ -11,6 +11,7 @@
 
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
+#include "app/window_widgets.h"
 #include "device/hid_controller.h"
 #include "device/sim_backend.h"
 #include "private_bus.h"
@@ -42,6 +43,9 @@ private:
     quorrel::SystemClock clock_;
     quorrel::SimBackend* sim_ = nullptr;
     std::unique_ptr<TForm1> form_;
+
+    // The window's controls, found by their designed names.
+    quorrel::WindowWidgets W() const { return quorrel::WidgetsOf(*form_); }
     int changes_ = 0;
 
     // The window over simulated devices plugged in before it starts.
@@ -57,7 +61,7 @@ private:
         form_ = std::make_unique<TForm1>(*table_, clock_, std::move(controller));
     }
 
-    QStringList Lines() const { return form_->Memo1->toPlainText().split(QLatin1Char('\n')); }
+    QStringList Lines() const { return W().Memo1->toPlainText().split(QLatin1Char('\n')); }
 
     bool WaitForLine(const QString& line) {
         return QTest::qWaitFor([&] { return Lines().contains(line); }, 5000);
@@ -151,7 +155,7 @@ private slots:
         QVERIFY(WaitForLine(line));
         QTest::qWait(200);  // nothing more follows
         QCOMPARE(Lines().filter(QString::fromUtf8("蓝牙")).size(), 1);
-        QVERIFY(!form_->Memo1->toPlainText().contains(QStringLiteral("org.freedesktop")));
+        QVERIFY(!W().Memo1->toPlainText().contains(QStringLiteral("org.freedesktop")));
         form_.reset();
     }
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/main_form.h"
+#include "app/window_widgets.h"
 #include "device/hid_controller.h"
 #include "device/sim_backend.h"
 
@@ -32,7 +33,8 @@ public:
     // Waits for the window's first listing, which opens the scanners.
     bool WaitUntilListed(TForm1& form) {
         const int scanners = static_cast<int>(sim_->Paths().size());
-        return QTest::qWaitFor([&] { return form.DevListBox->count() >= scanners; }, 10000);
+        return QTest::qWaitFor(
+            [&] { return quorrel::WidgetsOf(form).DevListBox->count() >= scanners; }, 10000);
     }
 
     // Scanner `scanner` sends the reports (each the bytes after the report ID); waits until

@@ -26,9 +26,10 @@
 
 #include "app/companion_program.h"
 #include "app/main_form.h"
+#include "app/models/record_table_model.h"
+#include "app/models/stats_table_model.h"
 #include "app/quorrel_application.h"
-#include "app/record_table_model.h"
-#include "app/stats_table_model.h"
+#include "app/window_widgets.h"
 #include "decode/scan_report_builder.h"
 #include "device/controller_factory.h"
 #include "live_scanner.h"
@@ -60,7 +61,7 @@ std::vector<uint8_t> NameAdv(const std::string& name) {
 
 QStringList MemoLines(TForm1& form) {
     [&] { QVERIFY(QTest::qWaitFor([&] { return !form.ViewsPending(); }, 5000)); }();
-    QString text = form.Memo1->toPlainText();
+    QString text = quorrel::WidgetsOf(form).Memo1->toPlainText();
     return text.isEmpty() ? QStringList{} : text.split(QLatin1Char('\n'));
 }
 
@@ -73,6 +74,9 @@ private:
     std::unique_ptr<quorrel::SightingTable> table_;
     FakeClock clock_;
     std::unique_ptr<TForm1> form_;
+
+    // The window's controls, found by their designed names.
+    quorrel::WindowWidgets W() const { return quorrel::WidgetsOf(*form_); }
     quorrel::testing::LiveScanner scanner_;
 
     void Report(const Address& address, int rssi, const std::vector<uint8_t>& adv = {}) {
@@ -102,7 +106,7 @@ private slots:
     void controlsAreNamedCaptionedAndPlacedAsDesigned() {
         OpenWithoutScanner();
         TForm1& f = *form_;
-        QCOMPARE(Form1, &f);
+        const quorrel::WindowWidgets w = W();
         QCOMPARE(f.windowTitle(), QStringLiteral("Quorrel "));
         struct Caption {
             const char* name;
@@ -133,26 +137,26 @@ private slots:
             auto* edit = f.findChild<QLineEdit*>(name);
             QVERIFY2(edit && edit->text().isEmpty(), name);
         }
-        QCOMPARE(f.edtRSSI->text(), QStringLiteral("-68"));
-        QCOMPARE(f.edtRSSI->toolTip(), QStringLiteral("貿空不过滤"));
-        QVERIFY(f.Button1->isHidden());
-        QCOMPARE(f.N1->text(), QStringLiteral("读取"));
-        QCOMPARE(f.N01->text(), QStringLiteral("清0"));
+        QCOMPARE(w.edtRSSI->text(), QStringLiteral("-68"));
+        QCOMPARE(w.edtRSSI->toolTip(), QStringLiteral("貿空不过滤"));
+        QVERIFY(w.Button1->isHidden());
+        QCOMPARE(w.N1->text(), QStringLiteral("读取"));
+        QCOMPARE(w.N01->text(), QStringLiteral("清0"));
         // The status bar starts as "设备未连接"; the build date logged at start-up replaces it.
-        QCOMPARE(f.StatusBar1->currentMessage(), MemoLines(f).first());
-        QCOMPARE(f.GroupBox1->title(), QStringLiteral("过滤"));
-        QCOMPARE(f.DevListBox->geometry(), QRect(16, 15, 225, 25));
-        QCOMPARE(f.btnexport->geometry(), QRect(272, 16, 75, 25));
-        QCOMPARE(f.edtRSSI->geometry(), QRect(86, 12, 57, 21));
+        QCOMPARE(w.StatusBar1->currentMessage(), MemoLines(f).first());
+        QCOMPARE(w.GroupBox1->title(), QStringLiteral("过滤"));
+        QCOMPARE(w.DevListBox->geometry(), QRect(16, 15, 225, 25));
+        QCOMPARE(w.btnexport->geometry(), QRect(272, 16, 75, 25));
+        QCOMPARE(w.edtRSSI->geometry(), QRect(86, 12, 57, 21));
 
-        QCOMPARE(f.PageControl1->currentIndex(), 0);
-        QCOMPARE(f.PageControl1->count(), 3);
-        QCOMPARE(f.PageControl1->tabText(0), QStringLiteral("统计视图"));
-        QCOMPARE(f.PageControl1->tabText(1), QStringLiteral("记录视图"));
-        QCOMPARE(f.PageControl1->tabText(2), QStringLiteral("接收过滤"));
-        QCOMPARE(f.PageControl1->tabBar()->tabRect(1).width(), 150);
-        QVERIFY(f.Timer1->isActive());
-        QCOMPARE(f.Timer1->interval(), 1000);
+        QCOMPARE(w.PageControl1->currentIndex(), 0);
+        QCOMPARE(w.PageControl1->count(), 3);
+        QCOMPARE(w.PageControl1->tabText(0), QStringLiteral("统计视图"));
+        QCOMPARE(w.PageControl1->tabText(1), QStringLiteral("记录视图"));
+        QCOMPARE(w.PageControl1->tabText(2), QStringLiteral("接收过滤"));
+        QCOMPARE(w.PageControl1->tabBar()->tabRect(1).width(), 150);
+        QVERIFY(w.Timer1->isActive());
+        QCOMPARE(w.Timer1->interval(), 1000);
     }
 
     void viewsHaveTheDesignedColumns() {
@@ -172,17 +176,17 @@ private slots:
             QCOMPARE(view->selectionBehavior(), QAbstractItemView::SelectRows);
             QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
         };
-        check(form_->ListView1, stats, statsWidths);
-        check(form_->ListView2, records, recordWidths);
+        check(W().ListView1, stats, statsWidths);
+        check(W().ListView2, records, recordWidths);
     }
 
     void anchoredControlsFollowTheWindow() {
         form_->show();
         form_->resize(780 + 100, 530 + 50);
         QTRY_COMPARE(form_->width(), 880);
-        QCOMPARE(form_->PageControl1->geometry(), QRect(16, 56, 847, 395));
-        QCOMPARE(form_->Memo1->geometry(), QRect(16, 466, 847, 81));
-        QCOMPARE(form_->DevListBox->geometry(), QRect(16, 15, 225, 25));
+        QCOMPARE(W().PageControl1->geometry(), QRect(16, 56, 847, 395));
+        QCOMPARE(W().Memo1->geometry(), QRect(16, 466, 847, 81));
+        QCOMPARE(W().DevListBox->geometry(), QRect(16, 15, 225, 25));
     }
 
     void startupLogsTheBuildDate() {
@@ -202,19 +206,19 @@ private slots:
         QCOMPARE(MemoLines(*form_).size(), 5001);
         form_->LogText(QStringLiteral("after"));
         QCOMPARE(MemoLines(*form_), QStringList{"after"});
-        QCOMPARE(form_->StatusBar1->currentMessage(), QStringLiteral("after"));
+        QCOMPARE(W().StatusBar1->currentMessage(), QStringLiteral("after"));
     }
 
     void emptyLogTextAddsALineAndDoubleClickKeepsTheStatus() {
         OpenWithoutScanner();
         form_->LogText(QStringLiteral("x"));
         form_->LogText(QString());
-        QCOMPARE(form_->StatusBar1->currentMessage(), QString());
+        QCOMPARE(W().StatusBar1->currentMessage(), QString());
         QCOMPARE(MemoLines(*form_).size(), 3);
         form_->LogText(QStringLiteral("kept"));
         form_->Memo1DblClick();
         QVERIFY(MemoLines(*form_).isEmpty());
-        QCOMPARE(form_->StatusBar1->currentMessage(), QStringLiteral("kept"));
+        QCOMPARE(W().StatusBar1->currentMessage(), QStringLiteral("kept"));
     }
 
     void reportsFillBothViews() {
@@ -250,32 +254,32 @@ private slots:
         Report({2, 0, 0, 0, 0, 0xAB}, -69);
         Report({3, 0, 0, 0, 0, 0x6B}, -50, NameAdv("TAG"));
         QCOMPARE(StatsRows(), 3);  // the master switch is off
-        form_->chkfilter->setChecked(true);
+        W().chkfilter->setChecked(true);
         QCOMPARE(StatsRows(), 3);  // nothing changes until a report comes
         Report({3, 0, 0, 0, 0, 0x6B}, -50);
         QCOMPARE(StatsRows(), 2);
         QCOMPARE(StatsCell(0, 0), QStringLiteral("1"));
         QCOMPARE(StatsCell(1, 0), QStringLiteral("2"));
         QCOMPARE(StatsCell(1, 1), QStringLiteral("03:00:00:00:00:6B"));
-        form_->edtname->setText(QStringLiteral(" Tag "));
+        W().edtname->setText(QStringLiteral(" Tag "));
         Report({3, 0, 0, 0, 0, 0x6B}, -50);
         QCOMPARE(StatsRows(), 1);
         QCOMPARE(StatsCell(0, 1), QStringLiteral("01:00:00:00:00:6B"));
-        form_->edtname->clear();
-        form_->edtRSSI->clear();
-        form_->edtMacNo->setText(QStringLiteral("ab"));
+        W().edtname->clear();
+        W().edtRSSI->clear();
+        W().edtMacNo->setText(QStringLiteral("ab"));
         Report({3, 0, 0, 0, 0, 0x6B}, -50);
         QCOMPARE(StatsRows(), 2);
-        form_->chkibeacon->setChecked(true);
+        W().chkibeacon->setChecked(true);
         Report({3, 0, 0, 0, 0, 0x6B}, -50);
         QCOMPARE(StatsRows(), 0);
     }
 
     void recordViewAppliesOnlyTheRecordFilter() {
-        form_->chkfilter->setChecked(true);
-        form_->edttimes->setText(QStringLiteral("5"));
-        form_->edtname->setText(QStringLiteral("nothing"));
-        form_->chkibeacon->setChecked(true);
+        W().chkfilter->setChecked(true);
+        W().edttimes->setText(QStringLiteral("5"));
+        W().edtname->setText(QStringLiteral("nothing"));
+        W().chkibeacon->setChecked(true);
         Report({1, 2, 3, 4, 5, 6}, -68);
         Report({1, 2, 3, 4, 5, 6}, -69);
         QCOMPARE(RecordRows(), 1);
@@ -285,26 +289,26 @@ private slots:
     }
 
     void stopReceivingDropsEverything() {
-        form_->chkstoprev->setChecked(true);
+        W().chkstoprev->setChecked(true);
         int lines = MemoLines(*form_).size();
         Report({1, 2, 3, 4, 5, 6}, -50, NameAdv("x"));
         QCOMPARE(table_->size(), size_t{0});
         QCOMPARE(RecordRows(), 0);
         QCOMPARE(MemoLines(*form_).size(), lines);
-        QVERIFY(!form_->edtRSSI->palette().color(QPalette::Base).operator==(QColor(0, 128, 0)));
+        QVERIFY(!W().edtRSSI->palette().color(QPalette::Base).operator==(QColor(0, 128, 0)));
     }
 
     void clearEmptiesTableViewsAndLog() {
         form_->btnclearClick();  // with nothing held it changes nothing and raises nothing
         Report({1, 2, 3, 4, 5, 6}, -50, NameAdv("x"));
         Report({1, 2, 3, 4, 5, 6}, -50);
-        form_->chkshowpkg->setChecked(true);
+        W().chkshowpkg->setChecked(true);
         form_->btnclearClick();
         QCOMPARE(table_->size(), size_t{0});
         QCOMPARE(StatsRows(), 0);
         QCOMPARE(RecordRows(), 0);
         QVERIFY(MemoLines(*form_).isEmpty());
-        QVERIFY(form_->chkshowpkg->isChecked());
+        QVERIFY(W().chkshowpkg->isChecked());
         Report({1, 2, 3, 4, 5, 6}, -40);
         QCOMPARE(StatsRows(), 1);
         QCOMPARE(StatsCell(0, 4), QStringLiteral("1"));
@@ -312,17 +316,17 @@ private slots:
     }
 
     void modelsStayConsistent() {
-        QAbstractItemModelTester stats(form_->ListView1->model(),
+        QAbstractItemModelTester stats(W().ListView1->model(),
                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QAbstractItemModelTester records(form_->ListView2->model(),
+        QAbstractItemModelTester records(W().ListView2->model(),
                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
         // Rows are numbered by position, so only appends, changes and rebuilds are checked
         // here; the tester assumes cell data moves with inserted rows.
         for (int i = 0; i < 60; ++i) {
             Report({static_cast<uint8_t>(i % 7), 0, 0, 0, 0, 0}, -40 - (i * 13) % 40);
         }
-        form_->chkfilter->setChecked(true);
-        form_->edtRSSI->setText(QStringLiteral("-60"));
+        W().chkfilter->setChecked(true);
+        W().edtRSSI->setText(QStringLiteral("-60"));
         Report({1, 0, 0, 0, 0, 0}, -40);
         form_->btnclearClick();
         Report({1, 0, 0, 0, 0, 0}, -40);
@@ -332,19 +336,19 @@ private slots:
         for (int i = 0; i < 200; ++i)
             Report({static_cast<uint8_t>(i), 1, 0, 0, 0, 0}, -50);
         form_->show();
-        form_->ListView1->selectRow(120);
-        form_->ListView1->verticalScrollBar()->setValue(100);
+        W().ListView1->selectRow(120);
+        W().ListView1->verticalScrollBar()->setValue(100);
         Report({static_cast<uint8_t>(7), 1, 0, 0, 0, 0}, -40);
         Report({0xFE, 0xFE, 0, 0, 0, 0}, -40);
-        auto selected = form_->ListView1->selectionModel()->selectedRows();
+        auto selected = W().ListView1->selectionModel()->selectedRows();
         QCOMPARE(selected.size(), 1);
         QCOMPARE(StatsCell(selected[0].row(), 1), QStringLiteral("78:01:00:00:00:00"));
-        QCOMPARE(form_->ListView1->verticalScrollBar()->value(), 100);
+        QCOMPARE(W().ListView1->verticalScrollBar()->value(), 100);
         // A filter change rebuilds all rows; the advertiser stays selected where it now is.
-        form_->chkfilter->setChecked(true);
-        form_->edtMacNo->setText(QStringLiteral("00:01"));
+        W().chkfilter->setChecked(true);
+        W().edtMacNo->setText(QStringLiteral("00:01"));
         Report({0xFE, 0xFE, 0, 0, 0, 0}, -40);
-        selected = form_->ListView1->selectionModel()->selectedRows();
+        selected = W().ListView1->selectionModel()->selectedRows();
         QCOMPARE(selected.size(), 1);
         QCOMPARE(StatsCell(selected[0].row(), 1), QStringLiteral("78:01:00:00:00:00"));
     }
@@ -352,17 +356,17 @@ private slots:
     void flashStartsOnAReportAndEndsOnTheFirstTick() {
         const QColor green(0, 128, 0);
         form_->Timer1Timer();
-        QVERIFY(!form_->Timer1->isActive());
-        QVERIFY(form_->edtRSSI->palette().color(QPalette::Base) != green);
+        QVERIFY(!W().Timer1->isActive());
+        QVERIFY(W().edtRSSI->palette().color(QPalette::Base) != green);
         Report({1, 2, 3, 4, 5, 6}, -50);
-        QCOMPARE(form_->edtRSSI->palette().color(QPalette::Base), green);
-        QVERIFY(form_->Timer1->isActive());
+        QCOMPARE(W().edtRSSI->palette().color(QPalette::Base), green);
+        QVERIFY(W().Timer1->isActive());
         QTest::qWait(300);
-        int remaining = form_->Timer1->remainingTime();
+        int remaining = W().Timer1->remainingTime();
         Report({1, 2, 3, 4, 5, 6}, -50);  // a report during the flash does not extend it
-        QVERIFY(form_->Timer1->remainingTime() <= remaining);
-        QTRY_VERIFY_WITH_TIMEOUT(!form_->Timer1->isActive(), 2000);
-        QVERIFY(form_->edtRSSI->palette().color(QPalette::Base) != green);
+        QVERIFY(W().Timer1->remainingTime() <= remaining);
+        QTRY_VERIFY_WITH_TIMEOUT(!W().Timer1->isActive(), 2000);
+        QVERIFY(W().edtRSSI->palette().color(QPalette::Base) != green);
     }
 
     void companionProgramRunsWithArgument2AndABoundedWait() {
@@ -405,19 +409,19 @@ private slots:
         form_->ListView1Click();  // nothing selected: nothing happens
         QCOMPARE(MemoLines(*form_).size(), logged);
 
-        form_->ListView1->selectRow(0);
+        W().ListView1->selectRow(0);
         form_->ListView1Click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ffeeddccbbaa"));
         QCOMPARE(MemoLines(*form_).last(), QStringLiteral("ffeeddccbbaa"));
 
-        form_->ListView1->selectRow(1);
+        W().ListView1->selectRow(1);
         int before = MemoLines(*form_).size();
-        emit form_->ListView2->clicked(form_->recordModel().index(0, 0));  // either view
+        emit W().ListView2->clicked(form_->recordModel().index(0, 0));  // either view
         QStringList lines = MemoLines(*form_);
         QCOMPARE(lines.size(), before + 2);
         QCOMPARE(lines[before], QStringLiteral("010203040506"));
         QVERIFY(lines[before + 1].startsWith(QStringLiteral("[IBEACON] UUID:")));
-        QCOMPARE(form_->StatusBar1->currentMessage(), lines[before + 1]);
+        QCOMPARE(W().StatusBar1->currentMessage(), lines[before + 1]);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("010203040506"));
     }
 
@@ -446,7 +450,7 @@ private slots:
         form_->btnexportClick();
         QVERIFY(QFileInfo(base + QStringLiteral(".xlsx")).size() > 0);
 
-        form_->PageControl1->setCurrentIndex(2);
+        W().PageControl1->setCurrentIndex(2);
         answer(dir.filePath(QStringLiteral("filter")));
         form_->btnexportClick();
         QTRY_COMPARE(message, QStringLiteral("请选择要导出的视图"));
@@ -458,10 +462,10 @@ private slots:
         quorrel::DeviceOptions options;
         options.simulate = 2;
         form_ = std::make_unique<TForm1>(*table_, clock_, quorrel::MakeHidController(options));
-        QCOMPARE(form_->DevListBox->count(), 0);  // nothing is listed before the loop runs
-        QTRY_COMPARE(form_->DevListBox->count(), 2);
-        QCOMPARE(form_->DevListBox->currentRow(), 0);
-        QCOMPARE(form_->DevListBox->item(1)->text(), QStringLiteral("Device VID=0AB6 PID=0165"));
+        QCOMPARE(W().DevListBox->count(), 0);  // nothing is listed before the loop runs
+        QTRY_COMPARE(W().DevListBox->count(), 2);
+        QCOMPARE(W().DevListBox->currentRow(), 0);
+        QCOMPARE(W().DevListBox->item(1)->text(), QStringLiteral("Device VID=0AB6 PID=0165"));
         QCOMPARE(MemoLines(*form_).count(QStringLiteral("检测到设备已连接")), 2);
         QTRY_VERIFY(table_->size() > 0);  // their reports reach the table
     }

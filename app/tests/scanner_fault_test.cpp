@@ -10,8 +10,9 @@
 #include <memory>
 
 #include "app/main_form.h"
+#include "app/models/record_table_model.h"
 #include "app/quorrel_application.h"
-#include "app/record_table_model.h"
+#include "app/window_widgets.h"
 #include "decode/scan_report_builder.h"
 #include "device/hid_controller.h"
 #include "device/sim_backend.h"
@@ -53,6 +54,9 @@ private:
     quorrel::SimBackend* sim_ = nullptr;
     std::unique_ptr<TForm1> form_;
 
+    // The window's controls, found by their designed names.
+    quorrel::WindowWidgets W() const { return quorrel::WidgetsOf(*form_); }
+
     void Open(const std::vector<quorrel::SimDeviceConfig>& configs) {
         auto backend = std::make_unique<quorrel::SimBackend>();
         sim_ = backend.get();
@@ -77,10 +81,10 @@ private:
     // in for the check, sends one report and is unplugged again.
     void CheckWindowStillWorks() {
         const std::array<uint8_t, 6> address = {0xFE, 0xED, 0xFA, 0xCE, 0x00, 0x01};
-        const int listed = form_->DevListBox->count();
+        const int listed = W().DevListBox->count();
         const std::string path = SimScannerConfig(9, 0).path;
         sim_->Plug(SimScannerConfig(9, 0));
-        QTRY_COMPARE(form_->DevListBox->count(), listed + 1);
+        QTRY_COMPARE(W().DevListBox->count(), listed + 1);
         sim_->Inject(path, quorrel::BuildScanReport(address, -50, {0x04, 0x09, 'o', 'k', '!'}));
         // The record view shows its row once the views catch up, while other scanners may
         // still be sending.
@@ -97,7 +101,7 @@ private:
         QVERIFY(index);
         QCOMPARE(QString::fromUtf8((*table_)[*index].name), QStringLiteral("ok!"));
         sim_->Unplug(path);
-        QTRY_COMPARE(form_->DevListBox->count(), listed);
+        QTRY_COMPARE(W().DevListBox->count(), listed);
     }
 
 private slots:
@@ -109,11 +113,11 @@ private slots:
 
     void unplugInTheMiddleOfABurstKeepsWhatWasHandled() {
         Open({SimScannerConfig(0, 3000, 50), SimScannerConfig(1, 3000, 50)});
-        QTRY_COMPARE(form_->DevListBox->count(), 2);
+        QTRY_COMPARE(W().DevListBox->count(), 2);
         QTRY_VERIFY(CountedReports(*table_) > 300);
 
         sim_->Unplug("sim:scanner0");
-        QTRY_COMPARE(form_->DevListBox->count(), 1);
+        QTRY_COMPARE(W().DevListBox->count(), 1);
         Drain();
         QTRY_COMPARE(CountedReports(*table_), DeliveredByAll({"sim:scanner0", "sim:scanner1"}));
         QCOMPARE(static_cast<int64_t>(form_->session().records().size()), CountedReports(*table_));
@@ -122,7 +126,7 @@ private slots:
         // The same scanner plugged in again is listed and heard again.
         int64_t before = CountedReports(*table_);
         sim_->Plug(SimScannerConfig(2, 500, 5));
-        QTRY_COMPARE(form_->DevListBox->count(), 2);
+        QTRY_COMPARE(W().DevListBox->count(), 2);
         QTRY_VERIFY(CountedReports(*table_) > before + 20);
     }
 
@@ -131,16 +135,16 @@ private slots:
     void unplugAroundACommand() {
         for (bool unplugFirst : {false, true}) {
             Open({SimScannerConfig(0, 2000, 20)});
-            QTRY_COMPARE(form_->DevListBox->count(), 1);
+            QTRY_COMPARE(W().DevListBox->count(), 1);
             QTRY_VERIFY(CountedReports(*table_) > 100);
             if (unplugFirst) {
                 sim_->Unplug("sim:scanner0");
-                form_->N1->trigger();
+                W().N1->trigger();
             } else {
-                form_->N1->trigger();
+                W().N1->trigger();
                 sim_->Unplug("sim:scanner0");
             }
-            QTRY_COMPARE(form_->DevListBox->count(), 0);
+            QTRY_COMPARE(W().DevListBox->count(), 0);
             QTRY_COMPARE(CountedReports(*table_), Delivered(*sim_, "sim:scanner0"));
             // The command reached the scanner only when it was still there.
             QCOMPARE(sim_->Stats("sim:scanner0").writes.size(), unplugFirst ? 0u : 1u);
@@ -158,7 +162,7 @@ private slots:
             paths.push_back(configs.back().path);
         }
         Open(configs);
-        QTRY_COMPARE(form_->DevListBox->count(), 8);
+        QTRY_COMPARE(W().DevListBox->count(), 8);
         // Each scanner's advertisers are its own: all 48 reach the table.
         QTRY_COMPARE_WITH_TIMEOUT(table_->size(), size_t{48}, 10000);
         QTRY_VERIFY(CountedReports(*table_) > 8 * 100);
@@ -170,7 +174,7 @@ private slots:
         // Unplug them all at once, in the middle of the flow.
         for (const auto& path : paths)
             sim_->Unplug(path);
-        QTRY_COMPARE(form_->DevListBox->count(), 0);
+        QTRY_COMPARE(W().DevListBox->count(), 0);
         QCOMPARE(CountedReports(*table_), DeliveredByAll(paths));
         CheckWindowStillWorks();
     }
@@ -181,7 +185,7 @@ private slots:
         quorrel::SimDeviceConfig wide = SimScannerConfig(1, 0);
         wide.caps.InputReportByteLength = 201;
         Open({SimScannerConfig(0, 0), wide});
-        QTRY_COMPARE(form_->DevListBox->count(), 2);
+        QTRY_COMPARE(W().DevListBox->count(), 2);
 
         const std::vector<size_t> sizes = {0, 1, 63, 64, 65, 200};
         int scanReports = 0;
@@ -216,22 +220,22 @@ private slots:
     // goes unanswered, and it can still be unplugged and the window closed.
     void scannerThatStopsAnswering() {
         Open({SimScannerConfig(0, 1000, 10), SimScannerConfig(1, 1000, 10)});
-        QTRY_COMPARE(form_->DevListBox->count(), 2);
+        QTRY_COMPARE(W().DevListBox->count(), 2);
         QTRY_VERIFY(CountedReports(*table_) > 100);
 
         sim_->Stall("sim:scanner0");
         Spin(50);
         int64_t stalledAt = Delivered(*sim_, "sim:scanner0");
-        form_->N1->trigger();  // to the selected scanner: the silent one
+        W().N1->trigger();  // to the selected scanner: the silent one
         int64_t others = Delivered(*sim_, "sim:scanner1");
         QTRY_VERIFY(Delivered(*sim_, "sim:scanner1") > others + 100);
         QCOMPARE(Delivered(*sim_, "sim:scanner0"), stalledAt);
         QCOMPARE(sim_->Stats("sim:scanner0").writes.size(), 1u);
-        QVERIFY(!form_->Memo1->toPlainText().contains(QStringLiteral("读取次数")));
+        QVERIFY(!W().Memo1->toPlainText().contains(QStringLiteral("读取次数")));
         CheckWindowStillWorks();
 
         sim_->Unplug("sim:scanner0");
-        QTRY_COMPARE(form_->DevListBox->count(), 1);
+        QTRY_COMPARE(W().DevListBox->count(), 1);
         Drain();
         QTRY_COMPARE(CountedReports(*table_) - 1,  // the check's one report
                      DeliveredByAll({"sim:scanner0", "sim:scanner1"}));

@@ -12,14 +12,15 @@
 #include <memory>
 
 #include "app/main_form.h"
-#include "live_scanner.h"
-#include "app/record_table_model.h"
+#include "app/models/record_table_model.h"
+#include "app/models/sorted_view_model.h"
 #include "app/search_field.h"
 #include "app/shown_rows_export_view.h"
-#include "app/sorted_view_model.h"
 #include "app/view_sorting.h"
+#include "app/window_widgets.h"
 #include "decode/scan_report_builder.h"
 #include "export/stats_export_view.h"
+#include "live_scanner.h"
 
 namespace {
 
@@ -61,6 +62,9 @@ private:
     std::unique_ptr<quorrel::SightingTable> table_;
     FakeClock clock_;
     std::unique_ptr<TForm1> form_;
+
+    // The window's controls, found by their designed names.
+    quorrel::WindowWidgets W() const { return quorrel::WidgetsOf(*form_); }
     quorrel::testing::LiveScanner scanner_;
 
     void Report(uint8_t last, int rssi, const std::string& name = {}) {
@@ -69,7 +73,7 @@ private:
                                      name.empty() ? std::vector<uint8_t>{} : NameAdv(name));
         QVERIFY(scanner_.Send(*form_, bytes));
     }
-    QTableView* Stats() { return form_->ListView1; }
+    QTableView* Stats() { return W().ListView1; }
 
     // Four advertisers heard one second apart, then some heard again.
     void HearFour() {
@@ -177,12 +181,11 @@ private slots:
 
         // A click copies the address of the row clicked, not of the designed row there.
         form_->ListView1Click();
-        QCOMPARE(form_->StatusBar1->currentMessage(),
-                 selectedMac.toLower().remove(QLatin1Char(':')));
+        QCOMPARE(W().StatusBar1->currentMessage(), selectedMac.toLower().remove(QLatin1Char(':')));
 
         // A filter change rebuilds the designed rows; the selection is carried through.
-        form_->chkfilter->setChecked(true);
-        form_->edtRSSI->setText(QStringLiteral("-95"));
+        W().chkfilter->setChecked(true);
+        W().edtRSSI->setText(QStringLiteral("-95"));
         Report(200, -30);
         QCOMPARE(Column(Stats(), 1).first(), QStringLiteral("AA:00:00:00:00:31"));  // -89
         QCOMPARE(
@@ -213,21 +216,21 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, stats);
         QFETCH(int, records);
-        QAbstractItemModelTester tester(form_->ListView2->model(),
+        QAbstractItemModelTester tester(W().ListView2->model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
-        form_->edtRSSI->setText(QStringLiteral("-58"));  // keeps -45 and -52 only
-        form_->chkfilter->setChecked(filterOn);
+        W().edtRSSI->setText(QStringLiteral("-58"));  // keeps -45 and -52 only
+        W().chkfilter->setChecked(filterOn);
         HearFour();
 
         QTest::keyClick(form_.get(), Qt::Key_F, Qt::ControlModifier);
-        QVERIFY(form_->edtSearch->hasFocus());
-        QTest::keyClicks(form_->edtSearch, text);
-        QTRY_COMPARE(form_->statsView->model().searchText(), text);  // once typing pauses
+        QVERIFY(W().edtSearch->hasFocus());
+        QTest::keyClicks(W().edtSearch, text);
+        QTRY_COMPARE(W().statsView->model().searchText(), text);  // once typing pauses
         QStringList shown;
         for (const QString& mac : Column(Stats(), 1))
             shown << mac.right(2);
         QCOMPARE(shown, stats);
-        QCOMPARE(form_->ListView2->model()->rowCount(), records);
+        QCOMPARE(W().ListView2->model()->rowCount(), records);
         QCOMPARE(Stats()->verticalHeader()->count(), stats.size());
 
         // Rows that arrive while searching join only when they match.
@@ -236,23 +239,23 @@ private slots:
         const int expectStats = stats.size() + (text == "ALPHA" || text == "00:0" ? 1 : 0);
         QCOMPARE(Stats()->model()->rowCount(), expectStats);
 
-        QTest::keyClick(form_->edtSearch, Qt::Key_Escape);
-        QVERIFY(form_->edtSearch->text().isEmpty());
+        QTest::keyClick(W().edtSearch, Qt::Key_Escape);
+        QVERIFY(W().edtSearch->text().isEmpty());
         QCOMPARE(Stats()->model()->rowCount(), filterOn ? 4 : 5);
-        QCOMPARE(form_->ListView2->model()->rowCount(), form_->recordModel().rowCount());
+        QCOMPARE(W().ListView2->model()->rowCount(), form_->recordModel().rowCount());
     }
 
     // The export writes the rows as shown: sorted, searched, in Chinese captions as designed.
     void exportWritesTheRowsAsShown() {
         HearFour();
         quorrel::StatsExportView designed(form_->session(), form_->session().regional(), {}, {});
-        quorrel::ShownRowsExportView shown(designed, form_->statsView->model());
+        quorrel::ShownRowsExportView shown(designed, W().statsView->model());
         QCOMPARE(shown.RowCount(), 4u);
         QCOMPARE(shown.SubItemText(0, 0), std::string("AA:00:00:00:00:03"));  // designed order
 
-        form_->statsView->SetSortOrder(2, Qt::DescendingOrder);  // strongest first
-        form_->edtSearch->setText(QStringLiteral("ta"));         // beta, Delta
-        form_->edtSearch->ApplyNow();
+        W().statsView->SetSortOrder(2, Qt::DescendingOrder);  // strongest first
+        W().edtSearch->setText(QStringLiteral("ta"));         // beta, Delta
+        W().edtSearch->ApplyNow();
         QCOMPARE(shown.RowCount(), 2u);
         QCOMPARE(shown.SubItemText(0, 0), std::string("AA:00:00:00:00:01"));
         QCOMPARE(shown.RowCaption(0), std::string("2"));  // its designed row number
@@ -262,8 +265,8 @@ private slots:
 
     void recordViewSortsAndKeepsGrowing() {
         HearFour();
-        form_->PageControl1->setCurrentIndex(1);  // a person sees the view to click its header
-        QTableView* records = form_->ListView2;
+        W().PageControl1->setCurrentIndex(1);  // a person sees the view to click its header
+        QTableView* records = W().ListView2;
         ClickHeader(records, 3);  // RSSI
         QCOMPARE(Column(records, 3),
                  (QStringList{"-70", "-70", "-70", "-60", "-52", "-45", "-45"}));

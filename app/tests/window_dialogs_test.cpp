@@ -20,6 +20,7 @@
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
 #include "app/settings_store.h"
+#include "app/window_widgets.h"
 
 namespace {
 
@@ -95,6 +96,9 @@ private:
     std::unique_ptr<quorrel::SightingTable> table_;
     std::unique_ptr<TForm1> form_;
 
+    // The window's controls, found by their designed names.
+    quorrel::WindowWidgets W() const { return quorrel::WidgetsOf(*form_); }
+
     // Exports the current page through the dialog, answered with `name`; an export that
     // fails with an exception is shown like any other error (here: dropped).
     SeenDialog Export(const std::optional<QString>& name, QString* message = nullptr) {
@@ -163,7 +167,7 @@ private slots:
         const QRegularExpression stamp(QStringLiteral("-\\d{8}-\\d{6}\\.xlsx$"));
         for (auto [page, prefix] :
              {std::pair{0, "quorrel-statistics"}, std::pair{1, "quorrel-records"}}) {
-            form_->PageControl1->setCurrentIndex(page);
+            W().PageControl1->setCurrentIndex(page);
             const SeenDialog seen = Export(std::nullopt);
             QVERIFY2(seen.proposedName.startsWith(QLatin1String(prefix)) &&
                          stamp.match(seen.proposedName).hasMatch(),
@@ -174,7 +178,7 @@ private slots:
         // The proposed name, accepted as it is, is written.
         QTemporaryDir dir;
         SetRememberedFolder(dir.path());
-        form_->PageControl1->setCurrentIndex(0);
+        W().PageControl1->setCurrentIndex(0);
         Export(QString());
         const QStringList written = QDir(dir.path()).entryList({QStringLiteral("*.xlsx")});
         QCOMPARE(written.size(), 1);

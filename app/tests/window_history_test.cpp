@@ -9,11 +9,12 @@
 #include <memory>
 
 #include "app/main_form.h"
-#include "live_scanner.h"
+#include "app/models/stats_table_model.h"
 #include "app/quorrel_application.h"
-#include "app/stats_table_model.h"
 #include "app/window_history.h"
+#include "app/window_widgets.h"
 #include "decode/scan_report_builder.h"
+#include "live_scanner.h"
 #include "store/history_query.h"
 
 namespace {
@@ -27,7 +28,7 @@ public:
 QString LogText(TForm1& form) {
     if (!QTest::qWaitFor([&] { return !form.ViewsPending(); }, 5000))
         QTest::qFail("the views did not catch up", __FILE__, __LINE__);
-    return form.Memo1->toPlainText();
+    return quorrel::WidgetsOf(form).Memo1->toPlainText();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "app/interface_language.h"
 #include "app/main_form.h"
 #include "app/search_field.h"
+#include "app/window_widgets.h"
 #include "sightings/view_texts.h"
 
 namespace {
@@ -65,6 +66,7 @@ private slots:
         QVERIFY(quorrel::InstallInterfaceLanguage(*QCoreApplication::instance(), language));
         quorrel::SightingTable table;
         TForm1 form(table, clock_);
+        const quorrel::WindowWidgets w = quorrel::WidgetsOf(form);
         form.show();
         form.resize(640, 400);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -72,29 +74,30 @@ private slots:
                  qPrintable(QStringLiteral("%1x%2").arg(form.width()).arg(form.height())));
         const QRect window = form.rect();
         for (QWidget* control : std::initializer_list<QWidget*>{
-                 form.DevListBox, form.btnexport, form.btnclear, form.chkstoprev, form.chkshowpkg,
-                 form.PageControl1, form.edtSearch, form.Memo1, form.StatusBar1}) {
+                 w.DevListBox, w.btnexport, w.btnclear, w.chkstoprev, w.chkshowpkg, w.PageControl1,
+                 w.edtSearch, w.Memo1, w.StatusBar1}) {
             QVERIFY2(window.contains(PlaceIn(form, control)), qPrintable(control->objectName()));
         }
-        const QTabBar* tabs = form.PageControl1->tabBar();
+        const QTabBar* tabs = w.PageControl1->tabBar();
         const QRect lastTab =
             tabs->tabRect(tabs->count() - 1).translated(tabs->mapTo(&form, QPoint(0, 0)));
-        QVERIFY(!PlaceIn(form, form.edtSearch).intersects(lastTab));
-        QVERIFY(PlaceIn(form, form.Memo1).bottom() < PlaceIn(form, form.StatusBar1).top());
+        QVERIFY(!PlaceIn(form, w.edtSearch).intersects(lastTab));
+        QVERIFY(PlaceIn(form, w.Memo1).bottom() < PlaceIn(form, w.StatusBar1).top());
         // The designed places stay.
-        QCOMPARE(form.chkshowpkg->geometry(), QRect(680, 24, 81, 17));
+        QCOMPARE(w.chkshowpkg->geometry(), QRect(680, 24, 81, 17));
     }
 
     // A large window: each view's last column takes the room the others leave.
     void theLastColumnFillsTheView() {
         quorrel::SightingTable table;
         TForm1 form(table, clock_);
+        const quorrel::WindowWidgets w = quorrel::WidgetsOf(form);
         form.show();
         form.resize(1400, 900);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         for (int page : {0, 1}) {
-            form.PageControl1->setCurrentIndex(page);
-            QTableView* view = page == 0 ? form.ListView1 : form.ListView2;
+            w.PageControl1->setCurrentIndex(page);
+            QTableView* view = page == 0 ? w.ListView1 : w.ListView2;
             QTRY_COMPARE(view->horizontalHeader()->length(), view->viewport()->width());
             QVERIFY(view->viewport()->width() > 1000);
         }
@@ -107,23 +110,24 @@ private slots:
         QVERIFY(quorrel::InstallInterfaceLanguage(*QCoreApplication::instance(), language));
         quorrel::SightingTable table;
         TForm1 form(table, clock_);
+        const quorrel::WindowWidgets w = quorrel::WidgetsOf(form);
         for (size_t c = 0; c < quorrel::kStatsColumns.size(); ++c)
-            QVERIFY(form.ListView1->columnWidth(int(c)) >= quorrel::kStatsColumns[c].width);
+            QVERIFY(w.ListView1->columnWidth(int(c)) >= quorrel::kStatsColumns[c].width);
         for (size_t c = 0; c < quorrel::kRecordColumns.size(); ++c)
-            QVERIFY(form.ListView2->columnWidth(int(c)) >= quorrel::kRecordColumns[c].width);
-        for (QTableView* view : {form.ListView1, form.ListView2}) {
+            QVERIFY(w.ListView2->columnWidth(int(c)) >= quorrel::kRecordColumns[c].width);
+        for (QTableView* view : {w.ListView1, w.ListView2}) {
             for (int c = 0; c + 1 < view->model()->columnCount(); ++c) {
                 const QString header = view->model()->headerData(c, Qt::Horizontal).toString();
                 QVERIFY2(view->columnWidth(c) >= NeededWidth(view, header), qPrintable(header));
             }
         }
-        QVERIFY(form.ListView1->columnWidth(2) >=
-                NeededWidth(form.ListView1, QStringLiteral("-100 [-104~-100]")));
+        QVERIFY(w.ListView1->columnWidth(2) >=
+                NeededWidth(w.ListView1, QStringLiteral("-100 [-104~-100]")));
         quorrel::RecordRow row;
         row.timeMs = k2021_04_09_080503_045 + 15 * 3600 * 1000;
         const QString time =
             QString::fromStdString(quorrel::RecordCellText(row, 1, 1, form.session().regional()));
-        QVERIFY(form.ListView2->columnWidth(1) >= NeededWidth(form.ListView2, time));
+        QVERIFY(w.ListView2->columnWidth(1) >= NeededWidth(w.ListView2, time));
     }
     void columnsHoldTheirTexts_data() { layout_data(); }
 

@@ -11,6 +11,7 @@
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
 #include "app/window_publishing.h"
+#include "app/window_widgets.h"
 #include "publish/testing/test_broker.h"
 
 namespace quorrel {
@@ -38,7 +39,7 @@ TEST(WindowPublishing, StatusLabelFollowsTheBroker) {
     CompleteDefaults(options);
     TForm1 form(table, clock);
     new WindowPublishing(form, options);
-    auto* label = form.StatusBar1->findChild<QLabel*>("publishStatus");
+    auto* label = quorrel::WidgetsOf(form).StatusBar1->findChild<QLabel*>("publishStatus");
     ASSERT_NE(label, nullptr);
     const QString broker_ = QString("MQTT 127.0.0.1:%1 ").arg(broker.port());
     EXPECT_TRUE(SpinUntil([&] {
@@ -49,15 +50,16 @@ TEST(WindowPublishing, StatusLabelFollowsTheBroker) {
         << label->text().toStdString();
     EXPECT_FALSE(label->toolTip().isEmpty());
     // The problem also reaches the log, whose latest line the status bar shows on its left.
-    EXPECT_TRUE(form.StatusBar1->currentMessage().startsWith("MQTT: lost the connection"))
-        << form.StatusBar1->currentMessage().toStdString();
+    EXPECT_TRUE(quorrel::WidgetsOf(form).StatusBar1->currentMessage().startsWith(
+        "MQTT: lost the connection"))
+        << quorrel::WidgetsOf(form).StatusBar1->currentMessage().toStdString();
 }
 
 TEST(WindowPublishing, WithoutMqttTheStatusBarIsAsDesigned) {
     SightingTable table;
     SystemClock clock;
     TForm1 form(table, clock);
-    EXPECT_EQ(form.StatusBar1->findChild<QLabel*>("publishStatus"), nullptr);
+    EXPECT_EQ(quorrel::WidgetsOf(form).StatusBar1->findChild<QLabel*>("publishStatus"), nullptr);
 }
 
 }  // namespace

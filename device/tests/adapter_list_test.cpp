@@ -254,11 +254,11 @@ TEST_F(AdapterListTest, CommandsDoNothingForAnAdapterAndSaySo) {
     Open();
     ASSERT_TRUE(Listed(1));
     window.log.clear();
-    list->CommandClick();
+    list->RefuseCommand();
     EXPECT_EQ(window.log, (std::vector<std::string>{
                               "蓝牙适配器 hci0 不接受扫描器的命令（读取、清0），什么也没有发送"}));
     box.SetItemIndex(-1);
-    list->CommandClick();
+    list->RefuseCommand();
     EXPECT_EQ(window.log.size(), 1u);
 }
 

@@ -226,9 +226,9 @@ TEST_F(EmulatedScannerListTest, CounterCommandsAreWrittenAndTheirRepliesLogged) 
         uint8_t parameter;
         const char* logged;  // null: no reply
     };
-    for (const Step& step : {Step{&ScannerList::N1Click, 0x00, "读取次数:1234 "},
-                             Step{&ScannerList::N01Click, 0xAA, nullptr},
-                             Step{&ScannerList::N1Click, 0x00, "读取次数:0 "}}) {
+    for (const Step& step : {Step{&ScannerList::ReadCounter, 0x00, "读取次数:1234 "},
+                             Step{&ScannerList::ResetCounter, 0xAA, nullptr},
+                             Step{&ScannerList::ReadCounter, 0x00, "读取次数:0 "}}) {
         size_t before = scanner.written().size();
         (scanners.get()->*step.click)();
         std::vector<std::vector<uint8_t>> written = scanner.written();

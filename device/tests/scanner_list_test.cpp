@@ -115,7 +115,7 @@ TEST_F(ScannerListTest, UnrelatedDeviceComingOrGoingRebuildsTheList) {
     HidDevice* picked = listBox.ItemDevice(1);
     listBox.SetItemIndex(1);
     window.log.clear();
-    scanners->DevListBoxClick();
+    scanners->LogSelected();
     EXPECT_EQ(window.log, (Log{kIdentity}));
     EXPECT_EQ(listBox.ItemDevice(1), picked);
 
@@ -164,7 +164,7 @@ TEST_F(ScannerListTest, ReadCommandIsWrittenAndItsReplyDecoded) {
     sim->Plug(SimScannerConfig(0, 0));
     Start();
     window.log = {"old line"};
-    scanners->N1Click();
+    scanners->ReadCounter();
     EXPECT_EQ(window.memoClears, 1);
     SimDeviceStats stats = sim->Stats("sim:scanner0");
     ASSERT_EQ(stats.writes.size(), 1u);
@@ -179,27 +179,27 @@ TEST_F(ScannerListTest, ReadCommandIsWrittenAndItsReplyDecoded) {
 
     // The reset command: written with 0xAA as the sixth byte, then the memo is cleared.
     window.log = {"reply"};
-    scanners->N01Click();
+    scanners->ResetCounter();
     EXPECT_TRUE(window.log.empty());
     expected[5] = 0xAA;
     EXPECT_EQ(sim->Stats("sim:scanner0").writes.at(1), expected);
 
-    scanners->Button1Click();
+    scanners->ReadCounter();
     expected[5] = 0x00;
     EXPECT_EQ(sim->Stats("sim:scanner0").writes.at(2), expected);
 }
 
 TEST_F(ScannerListTest, CommandsWithoutASelectedScannerWriteNothing) {
     Start();
-    scanners->N01Click();
-    scanners->N1Click();
+    scanners->ResetCounter();
+    scanners->ReadCounter();
     EXPECT_EQ(window.memoClears, 2);
     EXPECT_TRUE(window.log.empty());
 
     sim->Plug(SimScannerConfig(0, 0));
     RunUntil([&] { return listBox.Count() == 1; });
     listBox.SetItemIndex(-1);
-    scanners->N1Click();
+    scanners->ReadCounter();
     EXPECT_TRUE(sim->Stats("sim:scanner0").writes.empty());
 }
 
@@ -208,7 +208,7 @@ TEST_F(ScannerListTest, LongerOutputReportIsPaddedWithZeros) {
     wide.caps.OutputReportByteLength = 80;
     sim->Plug(wide);
     Start();
-    scanners->N1Click();
+    scanners->ReadCounter();
     std::vector<uint8_t> expected(80, 0);
     expected[1] = 0xC1;
     EXPECT_EQ(sim->Stats("sim:scanner0").writes.at(0), expected);
@@ -255,7 +255,7 @@ TEST_F(ScannerListTest, RebuildWhileReportsWaitForTheGuiRunsThemAndDoesNotDeadlo
     ASSERT_TRUE(RunUntil([&] { return Reports() >= 10; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // reports wait for the GUI
     int before = Reports();
-    scanners->HidCtlDeviceChange();
+    scanners->Relist();
     auto delivered = [&](const char* path) {
         SimDeviceStats stats = sim->Stats(path);
         return static_cast<int>(stats.sent - stats.dropped);
@@ -280,7 +280,7 @@ TEST_F(ScannerListTest, ScannerWithoutAccessIsListedOnceWithAHintAndDeliversNoth
     EXPECT_EQ(window.log, (Log{kConnected, kScannerAccessHint, kConnected, kIdentity}));
     RunFor(100);
     EXPECT_EQ(Reports(), 0);
-    scanners->N1Click();
+    scanners->ReadCounter();
     RunFor(50);
     EXPECT_TRUE(window.log.empty()) << "the write fails silently";
 }

@@ -72,8 +72,8 @@ TEST(Pipeline, EveryReportOfEveryScannerReachesATapWhicheverIsSelected) {
     RunFor(400);
     // Another scanner selected, as a click on the list does: all four still arrive.
     rig.listBox.SetItemIndex(2);
-    rig.pipeline.scanners()->DevListBoxClick();
-    rig.pipeline.scanners()->AttachDataHandler();
+    rig.pipeline.scanners()->LogSelected();
+    rig.pipeline.scanners()->ListenToSelected();
     RunFor(400);
     rig.sim->StopSending();
     RunFor(200);

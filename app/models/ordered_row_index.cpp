@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/ordered_row_index.h"
+#include "app/models/ordered_row_index.h"
 
 namespace quorrel {
 

@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <vector>
 
-#include "app/ordered_row_index.h"
-#include "app/view_row_source.h"
+#include "app/models/ordered_row_index.h"
+#include "app/models/view_row_source.h"
 
 namespace quorrel {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/view_row_source.h"
+#include "app/models/view_row_source.h"
 
 #include <cstring>
 

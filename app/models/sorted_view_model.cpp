@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/sorted_view_model.h"
+#include "app/models/sorted_view_model.h"
 
 #include <QCoreApplication>
 

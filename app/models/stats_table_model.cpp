@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/stats_table_model.h"
+#include "app/models/stats_table_model.h"
 
 #include "app/qt_text.h"
 #include "sightings/view_texts.h"

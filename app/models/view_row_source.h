@@ -6,7 +6,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "app/ordered_row_index.h"
+#include "app/models/ordered_row_index.h"
 #include "sightings/sightings_session.h"
 
 namespace quorrel {

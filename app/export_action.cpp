@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/export_action.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <vector>
+
+#include "app/qt_text.h"
+#include "app/settings_store.h"
+#include "app/shown_rows_export_view.h"
+#include "export/list_view_to_excel.h"
+#include "export/record_export_view.h"
+#include "export/stats_export_view.h"
+#include "sightings/sightings_session.h"
+
+namespace quorrel {
+
+namespace {
+
+// The export's message box: no owner window, the error icon, one OK button.
+class MessageBoxExportUi : public ExportUi {
+public:
+    void ShowMessage(const std::string& text, const std::string& caption) override {
+        // A message the export knows by heart is an interface text; others name files and
+        // reasons and are shown as they are.
+        QMessageBox box(QMessageBox::Critical, FromBytes(caption),
+                        QCoreApplication::translate("ExportMessages", text.c_str()),
+                        QMessageBox::Ok);
+        box.exec();
+    }
+};
+
+std::vector<int> ColumnWidths(const QTableView* view) {
+    std::vector<int> widths;
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+        widths.push_back(view->columnWidth(c));
+    return widths;
+}
+
+ExportFont ViewFont(const QTableView* view) {
+    return {QFontInfo(view->font()).pointSize(), ToBytes(view->font().family())};
+}
+
+// The name the save dialog proposes for an export of `page` made at `now`.
+QString ProposedExportName(ExportPage page, const QDateTime& now) {
+    const char* view = nullptr;
+    switch (page) {
+        case ExportPage::Statistics:
+            view = "statistics";
+            break;
+        case ExportPage::Records:
+            view = "records";
+            break;
+        case ExportPage::None:
+            return {};  // nothing will be written
+    }
+    return QStringLiteral("quorrel-%1-%2.%3")
+        .arg(QLatin1String(view), now.toString(QStringLiteral("yyyyMMdd-HHmmss")),
+             QLatin1String(DefaultExportExtension()));
+}
+
+}  // namespace
+
+QString ExportAction::ChooseFile() {
+    QFileDialog dialog(sources_.window);
+    dialog.setObjectName(QStringLiteral("SaveDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The file written is an .xlsx workbook, so that is the extension a bare name gets.
+    dialog.setDefaultSuffix(QString::fromLatin1(DefaultExportExtension()));
+    // The translations know the window's texts under the window's name.
+    dialog.setNameFilter(QCoreApplication::translate("TForm1", "Excel 工作簿 (*.xlsx)"));
+    dialog.setDirectory(SettingsStore::LastFolder());
+    dialog.selectFile(ProposedExportName(ExportPageOf(sources_.pages->currentIndex()),
+                                         QDateTime::currentDateTime()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+void ExportAction::Run() {
+    const QString file = ChooseFile();
+    if (file.isEmpty())
+        return;
+    // Rows that arrived while the dialog was open join the view first; the export then runs
+    // to its end without handing control to the event loop, so it reads one set of rows.
+    sources_.catchUp();
+    const std::string fileName = ToBytes(file);
+    SightingsSession& session = *sources_.session;
+    MessageBoxExportUi ui;
+    switch (ExportPageOf(sources_.pages->currentIndex())) {
+        case ExportPage::Statistics: {
+            StatsExportView view(session, session.regional(), ViewFont(sources_.statsTable),
+                                 ColumnWidths(sources_.statsTable));
+            ShownRowsExportView shown(view, *sources_.statsShown);
+            ListView2Excel(shown, fileName, ui);
+            break;
+        }
+        case ExportPage::Records: {
+            RecordExportView view(session.records(), session.regional(),
+                                  ViewFont(sources_.recordTable),
+                                  ColumnWidths(sources_.recordTable));
+            ShownRowsExportView shown(view, *sources_.recordShown);
+            ListView2Excel(shown, fileName, ui);
+            break;
+        }
+        case ExportPage::None:
+            QMessageBox::information(sources_.window, QCoreApplication::applicationName(),
+                                     QCoreApplication::translate("TForm1", kChooseViewMessage));
+            return;
+    }
+    // A failed export throws past this line or writes nothing; only a folder that took a
+    // workbook is offered again next time.
+    if (QFileInfo(file).isFile())
+        SettingsStore::RememberFolderOf(file);
+}
+
+}  // namespace quorrel
