@@ -31,6 +31,7 @@ class HidController;
 class LogPanel;
 class RecordTableModel;
 class SearchField;
+class SensorPage;
 class SortedView;
 class StatsTableModel;
 }  // namespace quorrel
@@ -104,6 +105,8 @@ public:
     quorrel::SortedView* statsView = nullptr;
     quorrel::SortedView* recordView = nullptr;
     quorrel::SearchField* edtSearch = nullptr;
+    // The last tab, after the designed ones: the recognised sensors and their readings.
+    quorrel::SensorPage* sensorPage = nullptr;
 
 public slots:
     void FormCreate();
