@@ -39,7 +39,8 @@ const Address kBeacon = {0x6B, 0xCD, 0xFE, 0x4D, 0xAB, 0x10};
 const Address kShelly = {0x54, 0x48, 0xE6, 0x8F, 0x80, 0xA5};
 
 std::vector<uint8_t> Hex(const char* text) {
-    return QByteArray::fromHex(QByteArray(text).replace(' ', "")).toStdVector();
+    const QByteArray bytes = QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+    return {bytes.begin(), bytes.end()};
 }
 
 // A Xiaomi thermometer on the ATC1441 firmware: temperature in tenths, humidity and battery.
