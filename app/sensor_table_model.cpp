@@ -46,7 +46,13 @@ QString SensorValueDisplay(const SensorValue& value) {
 QString SensorReadingsText(const std::vector<SensorValue>& values) {
     QStringList parts;
     for (const SensorValue& value : values) {
-        if (!IsFahrenheitTwin(value))
+        if (IsFahrenheitTwin(value))
+            continue;
+        // A number without a unit (an iBeacon's major, a counter) or a yes/no says nothing
+        // without its key.
+        if (value.isBool || !*value.unit)
+            parts << QString::fromLatin1(value.key) + QLatin1Char(' ') + SensorValueDisplay(value);
+        else
             parts << SensorValueDisplay(value);
     }
     return parts.join(QStringLiteral(" · "));

@@ -54,7 +54,7 @@ private:
 QString SensorValueDisplay(const SensorValue& value);
 
 // The values of a reading as one line, "21.9 °C · 40.6 % · 100 %"; the °F twins of the °C
-// values are left out, as they say nothing more.
+// values are left out, as they say nothing more; a value without a unit is named by its key.
 QString SensorReadingsText(const std::vector<SensorValue>& values);
 
 }  // namespace quorrel

@@ -2,10 +2,11 @@
 // Runs the window with a simulated scanner whose advertisers include household sensors (two
 // thermometers, a Govee hygrometer whose readings drift, and an encrypted BTHome sensor), for
 // pictures of the Sensors tab and of a sensor's detail window. Not installed. Run it under a
-// display, for instance: xvfb-run -a build/app/quorrel-sensor-demo
+// display, for instance: xvfb-run -a build/app/quorrel-sensor-demo en   (zh when not named)
 #include <QTimer>
 #include <cmath>
 
+#include "app/interface_language.h"
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
 #include "decode/scan_report_builder.h"
@@ -24,7 +25,8 @@ void Put16(std::vector<uint8_t>& data, int value) {
 // A Xiaomi thermometer on the ATC1441 firmware.
 std::vector<uint8_t> Atc(const Address& address, int tenths, int humidity, int battery) {
     std::vector<uint8_t> adv = {0x02, 0x01, 0x06, 0x10, 0x16, 0x1A, 0x18};
-    adv.insert(adv.end(), address.begin(), address.end());
+    for (uint8_t byte : address)
+        adv.push_back(byte);
     Put16(adv, tenths);
     adv.push_back(uint8_t(humidity));
     adv.push_back(uint8_t(battery));
@@ -35,7 +37,7 @@ std::vector<uint8_t> Atc(const Address& address, int tenths, int humidity, int b
 
 // A Govee H5075: temperature and humidity packed in one number, then the battery.
 std::vector<uint8_t> Govee(int tenths, int humidityTenths, int battery) {
-    std::vector<uint8_t> adv = {0x02, 0x01, 0x06, 0x0D, 0x09, 'G', 'V', 'H', '5', '0', '7',
+    std::vector<uint8_t> adv = {0x02, 0x01, 0x06, 0x0D, 0x09, 'G', 'V',  'H',  '5',  '0',  '7',
                                 '5',  '_',  '1',  '2',  '3',  '4', 0x09, 0xFF, 0x88, 0xEC, 0x00};
     const int packed = tenths * 1000 + humidityTenths;
     adv.push_back(uint8_t(packed >> 16));
@@ -60,6 +62,8 @@ const Address kShelly = {0x54, 0x48, 0xE6, 0x8F, 0x80, 0xA5};
 int main(int argc, char** argv) {
     quorrel::SightingTable table;
     QuorrelApplication app(argc, argv);
+    quorrel::InstallInterfaceLanguage(
+        app, argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("zh"));
     auto backend = std::make_unique<quorrel::SimBackend>();
     quorrel::SimBackend* sim = backend.get();
     // The usual simulated scene around the sensors, at a few reports a second.

@@ -146,10 +146,12 @@ private slots:
         QCOMPARE(f.edtRSSI->geometry(), QRect(86, 12, 57, 21));
 
         QCOMPARE(f.PageControl1->currentIndex(), 0);
-        QCOMPARE(f.PageControl1->count(), 3);
+        // The three designed pages, then the Sensors page added after them.
+        QCOMPARE(f.PageControl1->count(), 4);
         QCOMPARE(f.PageControl1->tabText(0), QStringLiteral("统计视图"));
         QCOMPARE(f.PageControl1->tabText(1), QStringLiteral("记录视图"));
         QCOMPARE(f.PageControl1->tabText(2), QStringLiteral("接收过滤"));
+        QCOMPARE(f.PageControl1->tabText(3), QStringLiteral("传感器"));
         QCOMPARE(f.PageControl1->tabBar()->tabRect(1).width(), 150);
         QVERIFY(f.Timer1->isActive());
         QCOMPARE(f.Timer1->interval(), 1000);
