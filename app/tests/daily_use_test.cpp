@@ -29,6 +29,7 @@
 #include "app/command_line.h"
 #include "app/interface_language.h"
 #include "app/main_form.h"
+#include "app/sensor_page.h"
 #include "app/settings_store.h"
 #include "app/sorted_view_model.h"
 #include "app/view_sorting.h"
@@ -56,7 +57,7 @@ QStringList InterfaceTexts(TForm1& form) {
         texts << action->text();
     for (int tab = 0; tab < form.PageControl1->count(); ++tab)
         texts << form.PageControl1->tabText(tab);
-    for (QTableView* view : {form.ListView1, form.ListView2}) {
+    for (QTableView* view : {form.ListView1, form.ListView2, form.sensorPage->view()}) {
         for (int c = 0; c < view->model()->columnCount(); ++c)
             texts << view->model()->headerData(c, Qt::Horizontal).toString();
     }
