@@ -25,11 +25,12 @@ int AddressColumn(const QAbstractItemModel* model) {
 
 AdvertiserDetailOpener::AdvertiserDetailOpener(QWidget* window, Pipeline& pipeline,
                                                const SightingTable& table,
-                                               std::initializer_list<QAbstractItemView*> views)
+                                               std::initializer_list<QAbstractItemView*> views,
+                                               std::shared_ptr<const SensorKeys> keys)
     : QObject(window),
       window_(window),
       table_(table),
-      tracker_(std::make_shared<AdvertiserTracker>()) {
+      tracker_(std::make_shared<AdvertiserTracker>(std::move(keys))) {
     pipeline.AddTap(std::make_unique<AdvertiserTrackerTap>(tracker_));
     for (QAbstractItemView* view : views) {
         connect(view, &QAbstractItemView::doubleClicked, this, &AdvertiserDetailOpener::OpenRow);

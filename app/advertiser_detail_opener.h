@@ -19,6 +19,7 @@ namespace quorrel {
 class AdvertiserDetailWindow;
 class AdvertiserTracker;
 class Pipeline;
+class SensorKeys;
 class SightingTable;
 
 class AdvertiserDetailOpener : public QObject {
@@ -26,8 +27,10 @@ class AdvertiserDetailOpener : public QObject {
 public:
     // Adds the tap that feeds the windows to `pipeline`, and listens to `views`. The windows
     // are windows of their own above `window`; `table` must outlive them.
+    // `keys` read the adverts of sensors that encrypt them; may be null.
     AdvertiserDetailOpener(QWidget* window, Pipeline& pipeline, const SightingTable& table,
-                           std::initializer_list<QAbstractItemView*> views);
+                           std::initializer_list<QAbstractItemView*> views,
+                           std::shared_ptr<const SensorKeys> keys = nullptr);
 
     // Opens the window of `address`, or raises the one already open.
     AdvertiserDetailWindow* Open(const QString& address);

@@ -3,7 +3,9 @@
 
 #include <qcustomplot.h>
 
+#include <QComboBox>
 #include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include <algorithm>
 
 #include "app/rssi_chart.h"
+#include "app/sensor_table_model.h"
 #include "dissect/ad_dissector.h"
 #include "dissect/advert_summary.h"
 #include "dissect/value_text.h"
@@ -108,6 +111,20 @@ AdvertiserDetailWindow::AdvertiserDetailWindow(const QString& address,
     form->addRow(tr("信标："), beaconLabel_);
     form->addRow(tr("接收次数："), countLabel_);
     form->addRow(tr("接收速率："), rateLabel_);
+    sensorLabel_ = new QLabel(this);
+    sensorLabel_->setObjectName(QStringLiteral("sensorReading"));
+    sensorLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    sensorLabel_->setWordWrap(true);
+    valueChooser_ = new QComboBox(this);
+    valueChooser_->setObjectName(QStringLiteral("sensorValueChooser"));
+    valueChooser_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    valueChooser_->setEnabled(false);
+    valueChooser_->setToolTip(tr("在 RSSI 图表旁绘制的传感器数值"));
+    auto* chooserRow = new QHBoxLayout;
+    chooserRow->addWidget(valueChooser_);
+    chooserRow->addStretch(1);
+    form->addRow(tr("传感器："), sensorLabel_);
+    form->addRow(tr("图表数值："), chooserRow);
 
     tree_ = new QTreeWidget(this);
     tree_->setObjectName(QStringLiteral("advertTree"));
@@ -157,6 +174,9 @@ AdvertiserDetailWindow::AdvertiserDetailWindow(const QString& address,
     connect(tree_, &QTreeWidget::viewportEntered, this,
             [this] { HighlightItem(tree_->currentItem()); });
 
+    connect(valueChooser_, &QComboBox::currentIndexChanged, this,
+            &AdvertiserDetailWindow::ChartChosenValue);
+
     refresh_ = new QTimer(this);
     connect(refresh_, &QTimer::timeout, this, &AdvertiserDetailWindow::Refresh);
     refresh_->start(kRefreshMs);
@@ -169,6 +189,14 @@ AdvertiserDetailWindow::~AdvertiserDetailWindow() {
 
 int AdvertiserDetailWindow::ChartPointCount() const {
     return chart_->PointCount();
+}
+
+int AdvertiserDetailWindow::ChartValuePointCount() const {
+    return chart_->ValuePointCount();
+}
+
+QString AdvertiserDetailWindow::SensorText() const {
+    return sensorLabel_->text();
 }
 
 QString AdvertiserDetailWindow::SummaryText() const {
@@ -184,12 +212,57 @@ void AdvertiserDetailWindow::Refresh() {
         dissection_ = history_.latestDissection;
         BuildTree();
         ShowHex();
+        ShowSensorReading();
     }
     if (history_.points.size() != pointsShown_ || pointsShown_ == 0) {
         chart_->Append(history_.points, pointsShown_);
         pointsShown_ = history_.points.size();
         UpdateLabels();
     }
+    if (history_.sensorPoints.size() != sensorPointsShown_) {
+        chart_->AppendValues(history_.sensorPoints, sensorPointsShown_);
+        sensorPointsShown_ = history_.sensorPoints.size();
+    }
+}
+
+void AdvertiserDetailWindow::ShowSensorReading() {
+    const SensorReading& reading = tracker_->LatestReading(history_);
+    // An advertiser may send other adverts between its readings (a scan response with its
+    // name): the last reading stays shown until the next one.
+    if (!reading.Recognised())
+        return;
+    QStringList parts;
+    for (const SensorValue& value : reading.values)
+        parts << QString::fromLatin1(value.key) + QLatin1Char(' ') + SensorValueDisplay(value);
+    QString text = QString::fromUtf8(reading.brand ? reading.brand : "") + QLatin1Char(' ') +
+                   QString::fromUtf8(reading.model);
+    if (!parts.isEmpty())
+        text += QStringLiteral("  ") + parts.join(QStringLiteral(" · "));
+    if (reading.wrongKey)
+        text += QStringLiteral("  ") + tr("（已加密，密钥不符）");
+    else if (reading.encrypted)
+        text += QStringLiteral("  ") + tr("（已加密，没有密钥）");
+    for (const std::string& reason : reading.dropped)
+        text += QLatin1Char('\n') + tr("不可能的读数：%1").arg(Text(reason));
+    sensorLabel_->setText(text);
+
+    // New keys join the chooser; the one chosen stays chosen.
+    for (const SensorValue& value : reading.values) {
+        const QString key = QString::fromLatin1(value.key);
+        if (valueChooser_->findData(key) < 0) {
+            QString label = key;
+            if (*value.unit)
+                label += QStringLiteral(" (") + QString::fromUtf8(value.unit) + QLatin1Char(')');
+            valueChooser_->addItem(label, key);
+        }
+    }
+    valueChooser_->setEnabled(valueChooser_->count() > 0);
+}
+
+void AdvertiserDetailWindow::ChartChosenValue() {
+    const QString key = valueChooser_->currentData().toString();
+    chart_->ShowValue(key.toStdString(), valueChooser_->currentText(), history_.sensorPoints);
+    sensorPointsShown_ = history_.sensorPoints.size();
 }
 
 void AdvertiserDetailWindow::UpdateLabels() {

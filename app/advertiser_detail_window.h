@@ -12,6 +12,7 @@
 #include "app/advertiser_tracker.h"
 #include "dissect/dissection.h"
 
+class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QTimer;
@@ -37,6 +38,11 @@ public:
     QTreeWidget* tree() const { return tree_; }
     QPlainTextEdit* hexView() const { return hex_; }
     int ChartPointCount() const;
+    // The sensor's line ("Xiaomi LYWSD03MMC_ATC  tempc 21.9 °C · ..."), the chooser of the
+    // value charted beside the RSSI, and how many points of that value the chart holds.
+    QString SensorText() const;
+    QComboBox* valueChooser() const { return valueChooser_; }
+    int ChartValuePointCount() const;
     QString SummaryText() const;
 
     // Takes what came since the last refresh; the timer calls it at most ten times a second.
@@ -55,6 +61,9 @@ private:
     void HighlightBytes(int offset, int length);
     void ShowHex();
     void UpdateLabels();
+    // Shows what the latest advert says as a sensor's, and offers its keys to chart.
+    void ShowSensorReading();
+    void ChartChosenValue();
 
     QString address_;
     std::shared_ptr<AdvertiserTracker> tracker_;
@@ -66,12 +75,15 @@ private:
     QLabel* beaconLabel_;
     QLabel* countLabel_;
     QLabel* rateLabel_;
+    QLabel* sensorLabel_;
+    QComboBox* valueChooser_;
     QTreeWidget* tree_;
     QPlainTextEdit* hex_;
     std::unique_ptr<RssiChart> chart_;
     QTimer* refresh_;
 
     size_t pointsShown_ = 0;
+    size_t sensorPointsShown_ = 0;
     uint64_t advVersionShown_ = UINT64_MAX;
     std::vector<uint8_t> advShown_;  // the bytes the tree and the hex view show
     Dissection dissection_;

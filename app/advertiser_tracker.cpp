@@ -47,11 +47,17 @@ void AdvertiserTracker::OnReport(const FeedReport& report, const DecodedReport& 
     // reports come when they were fed, so that is when they are drawn and counted.
     const bool replayed = report.source && report.source->kind == SourceKind::kReplay;
     const double seconds = double(replayed ? NowUs() : report.arrivalUs) * 1e-6;
+    // The advert is read as a sensor's once, and only when a window watches its advertiser.
+    const SensorReading* reading = nullptr;
     for (const auto& history : histories_) {
         if (history->address != decoded.frame.addressText)
             continue;
         ++history->reports;
         history->points.push_back({seconds, decoded.frame.rssi});
+        if (!reading)
+            reading = &reader_.Read(decoded);
+        if (!reading->values.empty())
+            history->sensorPoints.push_back({seconds, reading->values});
         if (history->latestAdv.size() != size ||
             (size && std::memcmp(history->latestAdv.data(), adv, size) != 0)) {
             history->latestAdv.assign(adv, adv + size);
@@ -59,6 +65,10 @@ void AdvertiserTracker::OnReport(const FeedReport& report, const DecodedReport& 
             ++history->advVersion;
         }
     }
+}
+
+const SensorReading& AdvertiserTracker::LatestReading(const AdvertiserHistory& history) {
+    return reader_.Read(history.latestAdv.data(), history.latestAdv.size(), history.address);
 }
 
 void AdvertiserTrackerTap::OnReport(const FeedReport& report, const DecodedReport& decoded) {

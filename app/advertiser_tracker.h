@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/sensor_reader.h"
 #include "dissect/dissection.h"
 #include "feed/report_tap.h"
 
@@ -24,6 +25,12 @@ struct RssiPoint {
     int rssi = 0;
 };
 
+// The values of one report's sensor reading, at the report's time as the RSSI points count it.
+struct SensorPoint {
+    double seconds = 0;
+    std::vector<SensorValue> values;
+};
+
 struct AdvertiserHistory {
     std::string address;             // "6B:CD:FE:4D:AB:10"
     uint64_t reports = 0;            // since the history began
@@ -31,11 +38,17 @@ struct AdvertiserHistory {
     std::vector<uint8_t> latestAdv;  // the advertising data of the latest report
     Dissection latestDissection;     // the tree of latestAdv, as the feed's taps share it
     uint64_t advVersion = 0;         // grows whenever latestAdv's bytes change
+    // One per report whose advert a sensor decoder read values from, in arrival order.
+    std::vector<SensorPoint> sensorPoints;
 };
 
 // Lives on the feed's thread (the GUI thread): the windows read the histories there too.
 class AdvertiserTracker {
 public:
+    // `keys` read the adverts of the sensors that encrypt them; may be null.
+    explicit AdvertiserTracker(std::shared_ptr<const SensorKeys> keys = nullptr)
+        : reader_(std::move(keys)) {}
+
     // Starts a history of `address` and returns it; it stays at that address until
     // Unwatch. It begins with the advertiser's latest advert when one was heard before.
     AdvertiserHistory& Watch(const std::string& address);
@@ -44,7 +57,11 @@ public:
 
     void OnReport(const FeedReport& report, const DecodedReport& decoded);
 
+    // What the history's latest advert says as a sensor; valid until the next call or report.
+    const SensorReading& LatestReading(const AdvertiserHistory& history);
+
 private:
+    WindowSensorReader reader_;
     std::vector<std::unique_ptr<AdvertiserHistory>> histories_;
     // The advertising data of every advertiser's latest report, by address.
     std::unordered_map<std::string, std::vector<uint8_t>> latestAdv_;

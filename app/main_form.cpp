@@ -38,6 +38,7 @@
 #include "app/models/view_row_source.h"
 #include "app/qt_text.h"
 #include "app/search_field.h"
+#include "app/sensor_page.h"
 #include "app/sighting_alarm.h"
 #include "app/view_pacer.h"
 #include "app/view_sorting.h"
@@ -55,14 +56,19 @@ constexpr int kTabWidth = 150;
 constexpr int kViewSyncMs = 40;  // at most 25 view updates a second
 const QColor kActiveCaptionColour(153, 180, 209);
 
-// Tabs of one fixed width, as designed.
+// The designed tabs.
+constexpr int kDesignedTabs = 3;
+
+// Tabs of one fixed width, as designed. A tab added after them is as wide as its caption,
+// so that the search field beside them keeps its room.
 class FixedWidthTabBar : public QTabBar {
 public:
     using QTabBar::QTabBar;
 
 protected:
     QSize tabSizeHint(int index) const override {
-        return {kTabWidth, QTabBar::tabSizeHint(index).height()};
+        const QSize natural = QTabBar::tabSizeHint(index);
+        return {index < kDesignedTabs ? kTabWidth : natural.width(), natural.height()};
     }
 };
 
@@ -157,7 +163,9 @@ TForm1::TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock,
     ConnectHandlers();
     CreateActions();
     // A double click or Enter on a row of either view opens that advertiser's window.
-    new quorrel::AdvertiserDetailOpener(this, *pipeline_, sightings, {ListView1, ListView2});
+    new quorrel::AdvertiserDetailOpener(this, *pipeline_, sightings,
+                                        {ListView1, ListView2, sensorPage->view()},
+                                        sensorPage->keys());
     UpdateFilterTexts();
     // The controller lists nothing now; its first device change comes when the event loop
     // runs, after FormCreate.
@@ -238,8 +246,11 @@ void TForm1::CreateControls() {
     connect(viewSync_, &QTimer::timeout, this, &TForm1::FlushPending);
     pipeline_->AddTap(std::make_unique<quorrel::ViewPacerTap>(viewSync_));
     PlaceAnchoredControls();
-    edtSearch =
-        new quorrel::SearchField(PageControl1, {&statsView->model(), &recordView->model()}, this);
+    sensorPage = new quorrel::SensorPage(
+        PageControl1, *pipeline_, [this](const QString& line) { LogText(line); }, this);
+    edtSearch = new quorrel::SearchField(
+        PageControl1, {&statsView->model(), &recordView->model(), &sensorPage->sortedModel()},
+        this);
 }
 
 void TForm1::CreateViews() {
@@ -416,6 +427,7 @@ void TForm1::btnclearClick() {
     session().ClearStatsRows();
     session().ClearRecordRows();
     recordModel_->Reset();
+    sensorPage->Clear();
 }
 
 void TForm1::FlushPending() {
@@ -424,6 +436,7 @@ void TForm1::FlushPending() {
     recordModel_->SyncRows();
     statsView->model().Flush();
     recordView->model().Flush();
+    sensorPage->Flush();
 }
 
 // ---- reports -----------------------------------------------------------------------------

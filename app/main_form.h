@@ -37,6 +37,7 @@ class HidController;
 class LogPanel;
 class RecordTableModel;
 class SearchField;
+class SensorPage;
 class SightingAlarm;
 class SortedView;
 class StatsTableModel;
@@ -122,6 +123,8 @@ private:
     quorrel::SortedView* statsView = nullptr;
     quorrel::SortedView* recordView = nullptr;
     quorrel::SearchField* edtSearch = nullptr;
+    // The last tab, after the designed ones: the recognised sensors and their readings.
+    quorrel::SensorPage* sensorPage = nullptr;
 
 public slots:
     void FormCreate();

@@ -42,6 +42,52 @@ RssiChart::RssiChart(QWidget* parent) : plot_(new QCustomPlot(parent)) {
     mean_ = plot_->addGraph();
     mean_->setName(QObject::tr("平均"));
     mean_->setPen(QPen(QColor(200, 60, 30), 2));
+
+    // The sensor's value over the same seconds, on an axis of its own at the right.
+    value_ = plot_->addGraph(plot_->xAxis, plot_->yAxis2);
+    value_->setPen(QPen(QColor(30, 140, 60), 2));
+    value_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 4));
+    value_->setObjectName(QStringLiteral("sensorValueGraph"));
+}
+
+int RssiChart::ValuePointCount() const {
+    return value_->dataCount();
+}
+
+void RssiChart::ShowValue(const std::string& key, const QString& label,
+                          const std::vector<SensorPoint>& points) {
+    valueKey_ = key;
+    value_->data()->clear();
+    value_->setName(label);
+    plot_->yAxis2->setLabel(label);
+    plot_->yAxis2->setVisible(!key.empty());
+    AppendValues(points, 0);
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void RssiChart::AppendValues(const std::vector<SensorPoint>& points, size_t first) {
+    if (valueKey_.empty() || first >= points.size())
+        return;
+    for (size_t k = first; k < points.size(); ++k) {
+        if (!hasOrigin_) {
+            origin_ = points[k].seconds;
+            hasOrigin_ = true;
+        }
+        for (const SensorValue& value : points[k].values) {
+            if (valueKey_ == value.key) {
+                value_->addData(std::max(0.0, points[k].seconds - origin_), value.number);
+                break;
+            }
+        }
+    }
+    bool found = false;
+    QCPRange range = value_->getValueRange(found);
+    if (found) {
+        // A steady value gets a band around it rather than a flat line on the axis' edge.
+        const double margin = std::max(0.5, range.size() * 0.1);
+        plot_->yAxis2->setRange(range.lower - margin, range.upper + margin);
+    }
+    plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
 int RssiChart::PointCount() const {

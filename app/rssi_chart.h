@@ -3,7 +3,9 @@
 // time slice, and the band between each slice's lowest and highest RSSI.
 #pragma once
 
+#include <QString>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "app/advertiser_tracker.h"
@@ -23,6 +25,14 @@ public:
     void Append(const std::vector<RssiPoint>& points, size_t first);
     int PointCount() const;
 
+    // Charts the value under `key` of the sensor points beside the RSSI, on the right-hand
+    // axis labelled `label`, in place of the value charted before; an empty key charts none.
+    void ShowValue(const std::string& key, const QString& label,
+                   const std::vector<SensorPoint>& points);
+    // Adds the sensor points from `first` on to the value charted, and redraws.
+    void AppendValues(const std::vector<SensorPoint>& points, size_t first);
+    int ValuePointCount() const;
+
 private:
     struct Slice {
         int lowest = 0;
@@ -39,7 +49,9 @@ private:
     QCPGraph* mean_;
     QCPGraph* highest_;
     QCPGraph* lowest_;
-    double origin_ = 0;  // the first point's time: the chart counts seconds from it
+    QCPGraph* value_;       // the chosen sensor value, on the right-hand axis
+    std::string valueKey_;  // its key; empty when none is charted
+    double origin_ = 0;     // the first point's time: the chart counts seconds from it
     bool hasOrigin_ = false;
     std::vector<Slice> slices_;  // one per kSliceSeconds from the origin
 };

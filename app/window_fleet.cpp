@@ -5,7 +5,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "app/main_form.h"
+#include "app/window_features.h"
 #include "pipeline/fleet_wiring.h"
 
 namespace quorrel {
@@ -17,15 +17,16 @@ constexpr int kRefreshMs = 1000;
 
 }  // namespace
 
-WindowFleet::WindowFleet(TForm1& form, const FleetArguments& arguments)
-    : QObject(&form),
-      source_(StartFleetSource(form.pipeline(), arguments,
-                               [&form](const std::string& text) { form.LogText(text); })) {
+WindowFleet::WindowFleet(WindowFeatures& window, const FleetArguments& arguments)
+    : QObject(&window.featureOwner()),
+      source_(StartFleetSource(window.pipeline(), arguments, [&window](const std::string& text) {
+          window.LogText(QString::fromStdString(text));
+      })) {
     const BrokerAddress& broker = arguments.options.connection.broker;
     broker_ = broker.host + ":" + std::to_string(broker.port);
-    label_ = new QLabel(form.StatusBar1);
+    label_ = new QLabel;
     label_->setObjectName("fleetStatus");
-    form.StatusBar1->addPermanentWidget(label_);
+    window.AddStatusWidget(label_);
     auto* refresh = new QTimer(this);
     connect(refresh, &QTimer::timeout, this, &WindowFleet::ShowGateways);
     refresh->start(kRefreshMs);

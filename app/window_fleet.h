@@ -11,7 +11,9 @@
 #include "fleet/fleet_arguments.h"
 
 class QLabel;
-class TForm1;
+namespace quorrel {
+class WindowFeatures;
+}
 
 namespace quorrel {
 
@@ -20,7 +22,7 @@ class FleetSource;
 class WindowFleet : public QObject {
 public:
     // Lives as long as `form`, as its child.
-    WindowFleet(TForm1& form, const FleetArguments& arguments);
+    WindowFleet(WindowFeatures& window, const FleetArguments& arguments);
     ~WindowFleet() override;
 
 private:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window_widgets.h"
 
+#include "app/sensor_page.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -54,6 +56,10 @@ WindowWidgets WidgetsOf(const QWidget& window) {
     find(w.statsView, "statsView");
     find(w.recordView, "recordView");
     find(w.edtSearch, "edtSearch");
+    find(w.sensorPage, "sensors");
+    find(w.TabSheet1, "TabSheet1");
+    find(w.TabSheet2, "TabSheet2");
+    find(w.TabSheet3, "TabSheet3");
     return w;
 }
 

@@ -22,6 +22,7 @@ class QWidget;
 namespace quorrel {
 
 class SearchField;
+class SensorPage;
 class SortedView;
 
 struct WindowWidgets {
@@ -35,6 +36,9 @@ struct WindowWidgets {
     QCheckBox* chkstoprev;
     QCheckBox* chkshowpkg;
     QTabWidget* PageControl1;
+    QWidget* TabSheet1;
+    QWidget* TabSheet2;
+    QWidget* TabSheet3;
     QTableView* ListView1;
     QTableView* ListView2;
     QGroupBox* GroupBox1;
@@ -53,6 +57,8 @@ struct WindowWidgets {
     SortedView* statsView;
     SortedView* recordView;
     SearchField* edtSearch;
+    // The last tab, after the designed ones: the recognised sensors.
+    SensorPage* sensorPage;
 };
 
 // Looks each control up under `window` by its name; a control that is not found is null.

@@ -304,6 +304,8 @@ private slots:
         quorrel::SightingTable table;
         TForm1 form(table, clock_);
         form.show();
+        // The window settles first: the views of hidden tabs are laid out on the first turn.
+        QCoreApplication::processEvents();
         QList<QWidget*> designed = form.findChildren<QWidget*>();
         QList<QRect> before;
         for (QWidget* widget : designed)

@@ -30,6 +30,7 @@
 #include "app/interface_language.h"
 #include "app/main_form.h"
 #include "app/models/sorted_view_model.h"
+#include "app/sensor_page.h"
 #include "app/settings_store.h"
 #include "app/view_sorting.h"
 #include "app/window_widgets.h"
@@ -58,7 +59,7 @@ QStringList InterfaceTexts(TForm1& form) {
         texts << action->text();
     for (int tab = 0; tab < w.PageControl1->count(); ++tab)
         texts << w.PageControl1->tabText(tab);
-    for (QTableView* view : {w.ListView1, w.ListView2}) {
+    for (QTableView* view : {w.ListView1, w.ListView2, w.sensorPage->view()}) {
         for (int c = 0; c < view->model()->columnCount(); ++c)
             texts << view->model()->headerData(c, Qt::Horizontal).toString();
     }

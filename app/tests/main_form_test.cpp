@@ -150,10 +150,12 @@ private slots:
         QCOMPARE(w.edtRSSI->geometry(), QRect(86, 12, 57, 21));
 
         QCOMPARE(w.PageControl1->currentIndex(), 0);
-        QCOMPARE(w.PageControl1->count(), 3);
+        // The three designed pages, then the Sensors page added after them.
+        QCOMPARE(w.PageControl1->count(), 4);
         QCOMPARE(w.PageControl1->tabText(0), QStringLiteral("统计视图"));
         QCOMPARE(w.PageControl1->tabText(1), QStringLiteral("记录视图"));
         QCOMPARE(w.PageControl1->tabText(2), QStringLiteral("接收过滤"));
+        QCOMPARE(w.PageControl1->tabText(3), QStringLiteral("传感器"));
         QCOMPARE(w.PageControl1->tabBar()->tabRect(1).width(), 150);
         QVERIFY(w.Timer1->isActive());
         QCOMPARE(w.Timer1->interval(), 1000);

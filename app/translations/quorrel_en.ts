@@ -36,6 +36,21 @@
     </message>
 </context>
 <context>
+    <name>SensorValues</name>
+    <message>
+        <source>是</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>已加密</source>
+        <translation>encrypted</translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>请选择要导出的视图</source>
@@ -168,6 +183,26 @@
         <source>时间</source>
         <translation>Time</translation>
     </message>
+    <message>
+        <source>品牌</source>
+        <translation>Brand</translation>
+    </message>
+    <message>
+        <source>型号</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>读数</source>
+        <translation>Readings</translation>
+    </message>
+    <message>
+        <source>电量</source>
+        <translation>Battery</translation>
+    </message>
+    <message>
+        <source>最后读数</source>
+        <translation>Last reading</translation>
+    </message>
 </context>
 <context>
     <name>quorrel::AdvertiserDetailWindow</name>
@@ -219,6 +254,30 @@
         <source>长度 %1</source>
         <translation>length %1</translation>
     </message>
+    <message>
+        <source>在 RSSI 图表旁绘制的传感器数值</source>
+        <translation>The sensor value charted beside the RSSI</translation>
+    </message>
+    <message>
+        <source>传感器：</source>
+        <translation>Sensor:</translation>
+    </message>
+    <message>
+        <source>图表数值：</source>
+        <translation>Chart value:</translation>
+    </message>
+    <message>
+        <source>（已加密，密钥不符）</source>
+        <translation>(encrypted, the key does not match)</translation>
+    </message>
+    <message>
+        <source>（已加密，没有密钥）</source>
+        <translation>(encrypted, no key)</translation>
+    </message>
+    <message>
+        <source>不可能的读数：%1</source>
+        <translation>Impossible reading: %1</translation>
+    </message>
 </context>
 <context>
     <name>quorrel::CaptureControls</name>
@@ -268,6 +327,21 @@
     <message>
         <source>只显示 MAC、名称或备注包含此文字的行（不区分大小写）；Esc 清除</source>
         <translation>Shows only the rows whose MAC, name or remark contains this text, ignoring case; Esc clears it</translation>
+    </message>
+</context>
+<context>
+    <name>quorrel::SensorPage</name>
+    <message>
+        <source>传感器</source>
+        <translation>Sensors</translation>
+    </message>
+    <message>
+        <source>传感器密钥文件无法使用：%1</source>
+        <translation>The sensor keys file cannot be used: %1</translation>
+    </message>
+    <message>
+        <source>%1 的传感器密钥不符，其加密读数未显示</source>
+        <translation>The sensor key of %1 does not match; its encrypted readings are not shown</translation>
     </message>
 </context>
 </TS>

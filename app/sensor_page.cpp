@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/sensor_page.h"
+
+#include <QHeaderView>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "app/qt_text.h"
+#include "app/sensor_table_model.h"
+#include "app/sensor_tap.h"
+#include "app/view_sorting.h"
+#include "pipeline/pipeline.h"
+
+namespace quorrel {
+
+namespace {
+
+// Pixels at 96 dpi: an address, a brand, a model name, a line of readings, a battery and a
+// time as the statistics view shows it.
+constexpr int kColumnWidths[SensorTableModel::kColumnCount] = {106, 80, 130, 220, 50, 130};
+
+}  // namespace
+
+SensorPage::SensorPage(QTabWidget* pages, Pipeline& pipeline,
+                       std::function<void(const QString&)> log, QObject* parent)
+    : QObject(parent), rows_(std::make_shared<SensorRows>()) {
+    setObjectName(QStringLiteral("sensors"));
+    page_ = new QWidget;
+    page_->setObjectName(QStringLiteral("sensorPage"));
+    pages->addTab(page_, tr("传感器"));
+    // The margins of the designed views on their pages.
+    auto* layout = new QVBoxLayout(page_);
+    layout->setContentsMargins(9, 1, 8, 3);
+    view_ = new QTableView(page_);
+    view_->setObjectName(QStringLiteral("sensorList"));
+    layout->addWidget(view_);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->verticalHeader()->hide();
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->verticalHeader()->setDefaultSectionSize(18);
+    view_->horizontalHeader()->setHighlightSections(false);
+    view_->horizontalHeader()->setStretchLastSection(true);
+    view_->setWordWrap(false);
+
+    model_ = new SensorTableModel(rows_, this);
+    sorted_ = new SortedView(view_, *model_, std::make_unique<SensorRowSource>(*model_), this);
+    for (int column = 0; column < SensorTableModel::kColumnCount; ++column)
+        view_->setColumnWidth(column, kColumnWidths[column]);
+
+    std::string problem;
+    keys_ = LoadWindowSensorKeys(problem);
+    if (!problem.empty() && log)
+        log(tr("传感器密钥文件无法使用：%1").arg(FromBytes(problem)));
+    // Said once per advertiser, and never the key itself.
+    auto wrongKey = [log](const std::string& address) {
+        if (log)
+            log(tr("%1 的传感器密钥不符，其加密读数未显示").arg(FromBytes(address)));
+    };
+    pipeline.AddTap(std::make_unique<SensorTap>(rows_, keys_, wrongKey));
+}
+
+SortedViewModel& SensorPage::sortedModel() {
+    return sorted_->model();
+}
+
+void SensorPage::Flush() {
+    model_->Sync();
+    sorted_->model().Flush();
+}
+
+void SensorPage::Clear() {
+    model_->Clear();
+}
+
+}  // namespace quorrel

@@ -1,0 +1,274 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's sensor readings, offscreen, fed by a simulated scanner: the Sensors tab after
+// the designed tabs filling and updating live, sorted and searched as the other views are;
+// the detail window's sensor line and the chosen value charted beside the RSSI; and the keys
+// file's problems and wrong keys said in the log.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "app/advertiser_detail_window.h"
+#include "app/main_form.h"
+#include "app/window_widgets.h"
+#include "app/search_field.h"
+#include "app/sensor_page.h"
+#include "decode/scan_report_builder.h"
+#include "live_scanner.h"
+
+namespace {
+
+class StepClock : public quorrel::Clock {
+public:
+    int64_t nowMs = 1'640'995'200'000;
+    int64_t NowMs() override { return nowMs; }
+};
+
+using Address = std::array<uint8_t, 6>;
+const Address kThermometer = {0xA4, 0xC1, 0x38, 0x11, 0x22, 0x33};
+const Address kGovee = {0xE3, 0x60, 0x59, 0x12, 0x34, 0x56};
+const Address kBeacon = {0x6B, 0xCD, 0xFE, 0x4D, 0xAB, 0x10};
+const Address kShelly = {0x54, 0x48, 0xE6, 0x8F, 0x80, 0xA5};
+
+std::vector<uint8_t> Hex(const char* text) {
+    const QByteArray bytes = QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+    return {bytes.begin(), bytes.end()};
+}
+
+// A Xiaomi thermometer on the ATC1441 firmware: temperature in tenths, humidity and battery.
+std::vector<uint8_t> AtcAdvert(int tenths, int humidity, int battery) {
+    std::vector<uint8_t> adv = Hex("020106 10161a18 a4c138112233");
+    adv.push_back(uint8_t((tenths >> 8) & 0xFF));
+    adv.push_back(uint8_t(tenths & 0xFF));
+    adv.push_back(uint8_t(humidity));
+    adv.push_back(uint8_t(battery));
+    for (uint8_t b : {0x0B, 0x8C, 0x12})  // 2.956 V, frame counter
+        adv.push_back(b);
+    return adv;
+}
+
+// Govee H5075: 21.7 °C, 50.2 %, battery 100 %.
+const std::vector<uint8_t> kGoveeAdvert =
+    Hex("020106 0d0947564835303735 5f31323334 09ff88ec0003519e6400");
+// Not a sensor: a name and a flags structure.
+const std::vector<uint8_t> kPlainAdvert = Hex("020106 0509 41424344");
+// The published BTHome v2 encrypted example of this address.
+const std::vector<uint8_t> kEncryptedAdvert = Hex("020106 1216d2fc 41a47266c95f730011223378237214");
+
+}  // namespace
+
+class SensorWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir config_;
+    std::unique_ptr<quorrel::SightingTable> table_;
+    StepClock clock_;
+    std::unique_ptr<TForm1> form_;
+    quorrel::testing::LiveScanner scanner_;
+
+    void Open() {
+        table_ = std::make_unique<quorrel::SightingTable>();
+        form_ = std::make_unique<TForm1>(*table_, clock_, scanner_.MakeController());
+        form_->show();
+        QVERIFY(scanner_.WaitUntilListed(*form_));
+    }
+    void Report(const Address& address, const std::vector<uint8_t>& adv, int rssi = -60) {
+        clock_.nowMs += 10;
+        QVERIFY(scanner_.Send(*form_, quorrel::BuildScanReport(address, rssi, adv)));
+    }
+    void WriteKeys(const QByteArray& text) {
+        QDir(config_.path()).mkpath(QStringLiteral("Quorrel"));
+        QFile file(config_.path() + QStringLiteral("/Quorrel/keys.conf"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    QAbstractItemModel* SensorView() { return quorrel::WidgetsOf(*form_).sensorPage->view()->model(); }
+    QString Cell(int row, int column) { return SensorView()->index(row, column).data().toString(); }
+    int RowOf(const QString& address) {
+        for (int row = 0; row < SensorView()->rowCount(); ++row) {
+            if (Cell(row, 0) == address)
+                return row;
+        }
+        return -1;
+    }
+    QString Log() { return quorrel::WidgetsOf(*form_).Memo1->toPlainText(); }
+    quorrel::AdvertiserDetailWindow* OpenDetail(const QString& address) {
+        quorrel::WidgetsOf(*form_).PageControl1->setCurrentWidget(quorrel::WidgetsOf(*form_).sensorPage->page());
+        QTableView* view = quorrel::WidgetsOf(*form_).sensorPage->view();
+        const int row = RowOf(address);
+        if (row < 0)
+            return nullptr;
+        const QPoint center = view->visualRect(SensorView()->index(row, 0)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, center);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, center);
+        const auto windows = form_->findChildren<quorrel::AdvertiserDetailWindow*>();
+        return windows.size() == 1 ? windows.front() : nullptr;
+    }
+
+private slots:
+    void init() {
+        QVERIFY(config_.isValid());
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+        QFile::remove(config_.path() + QStringLiteral("/Quorrel/keys.conf"));
+    }
+    void cleanup() {
+        form_.reset();
+        table_.reset();
+    }
+
+    void sensorsTabIsLastAndFillsLive() {
+        Open();
+        QTabWidget* pages = quorrel::WidgetsOf(*form_).PageControl1;
+        QCOMPARE(pages->count(), 4);
+        QCOMPARE(pages->indexOf(quorrel::WidgetsOf(*form_).TabSheet1), 0);
+        QCOMPARE(pages->indexOf(quorrel::WidgetsOf(*form_).TabSheet2), 1);
+        QCOMPARE(pages->indexOf(quorrel::WidgetsOf(*form_).TabSheet3), 2);
+        QCOMPARE(pages->indexOf(quorrel::WidgetsOf(*form_).sensorPage->page()), 3);
+        QCOMPARE(pages->tabText(3), QStringLiteral("传感器"));
+        // The designed tabs keep their width; the new one stays clear of the search field.
+        for (int tab = 0; tab < 3; ++tab)
+            QCOMPARE(pages->tabBar()->tabRect(tab).width(), 150);
+        const QRect last = pages->tabBar()->tabRect(3);
+        QVERIFY(pages->tabBar()->mapTo(form_.get(), last.topRight()).x() <
+                quorrel::WidgetsOf(*form_).edtSearch->geometry().left());
+
+        Report(kThermometer, AtcAdvert(232, 46, 90));
+        Report(kBeacon, kPlainAdvert);
+        Report(kGovee, kGoveeAdvert);
+        QCOMPARE(SensorView()->rowCount(), 2);
+        QCOMPARE(SensorView()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("读数"));
+        const int atc = RowOf(QStringLiteral("A4:C1:38:11:22:33"));
+        QVERIFY(atc >= 0);
+        QCOMPARE(Cell(atc, 1), QStringLiteral("Xiaomi"));
+        QCOMPARE(Cell(atc, 2), QStringLiteral("LYWSD03MMC_ATC"));
+        QCOMPARE(Cell(atc, 3), QStringLiteral("23.2 °C · 46 % · 90 % · 2.956 V"));
+        QCOMPARE(Cell(atc, 4), QStringLiteral("90 %"));
+        // The time as the statistics view writes its times, "2026-12-17 11:52:3".
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}(-\\d{1,2}){2} \\d{1,2}(:\\d{1,2}){2}$"))
+                     .match(Cell(atc, 5))
+                     .hasMatch(),
+                 qPrintable(Cell(atc, 5)));
+        const int govee = RowOf(QStringLiteral("E3:60:59:12:34:56"));
+        QCOMPARE(Cell(govee, 2), QStringLiteral("H5075"));
+        QCOMPARE(Cell(govee, 3), QStringLiteral("21.7 °C · 50.2 % · 100 %"));
+
+        // A stream of new readings reaches the row on the view timer, the last one shown.
+        for (int tenths = -50; tenths <= -10; tenths += 10)
+            scanner_.Stream(quorrel::BuildScanReport(kThermometer, -60, AtcAdvert(tenths, 80, 85)));
+        QVERIFY(scanner_.Settle(*form_));
+        QCOMPARE(Cell(atc, 3), QStringLiteral("-1.0 °C · 80 % · 85 % · 2.956 V"));
+        QCOMPARE(Cell(atc, 4), QStringLiteral("85 %"));
+        QCOMPARE(SensorView()->rowCount(), 2);
+
+        form_->btnclearClick();
+        QCOMPARE(SensorView()->rowCount(), 0);
+    }
+
+    void sortsAndSearchesAsTheOtherViews() {
+        Open();
+        Report(kGovee, kGoveeAdvert);
+        Report(kThermometer, AtcAdvert(232, 46, 90));
+        QCOMPARE(Cell(0, 2), QStringLiteral("H5075"));  // the order of the first readings
+
+        // A click on the battery header sorts ascending: 90 % before 100 %.
+        quorrel::WidgetsOf(*form_).PageControl1->setCurrentWidget(quorrel::WidgetsOf(*form_).sensorPage->page());
+        QHeaderView* header = quorrel::WidgetsOf(*form_).sensorPage->view()->horizontalHeader();
+        const QPoint battery(header->sectionViewportPosition(4) + 10, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, battery);
+        QCOMPARE(Cell(0, 2), QStringLiteral("LYWSD03MMC_ATC"));
+        QCOMPARE(Cell(1, 2), QStringLiteral("H5075"));
+        // Sorted, a new reading moves its row on the view timer.
+        Report(kThermometer, AtcAdvert(232, 46, 100));
+        Report(kGovee, kGoveeAdvert);
+        QTRY_COMPARE(Cell(1, 2), QStringLiteral("LYWSD03MMC_ATC"));
+
+        quorrel::WidgetsOf(*form_).edtSearch->setText(QStringLiteral("govee"));
+        quorrel::WidgetsOf(*form_).edtSearch->ApplyNow();
+        QCOMPARE(SensorView()->rowCount(), 1);
+        QCOMPARE(Cell(0, 1), QStringLiteral("Govee"));
+        quorrel::WidgetsOf(*form_).edtSearch->setText(QStringLiteral("a4:c1"));
+        quorrel::WidgetsOf(*form_).edtSearch->ApplyNow();
+        QCOMPARE(SensorView()->rowCount(), 1);
+        QCOMPARE(Cell(0, 0), QStringLiteral("A4:C1:38:11:22:33"));
+    }
+
+    void detailWindowShowsAndChartsTheChosenValue() {
+        Open();
+        Report(kThermometer, AtcAdvert(232, 46, 90));
+        quorrel::AdvertiserDetailWindow* window = OpenDetail(QStringLiteral("A4:C1:38:11:22:33"));
+        QVERIFY(window);
+        // The latest reading at once, before any report reaches the window.
+        QVERIFY2(window->SensorText().startsWith(
+                     QStringLiteral("Xiaomi LYWSD03MMC_ATC  tempc 23.2 °C · tempf 73.76 °F · "
+                                    "hum 46 % · batt 90 % · volt 2.956 V")),
+                 qPrintable(window->SensorText()));
+        QComboBox* chooser = window->valueChooser();
+        QCOMPARE(chooser->count(), 5);
+        QCOMPARE(chooser->currentData().toString(), QStringLiteral("tempc"));
+
+        for (int k = 0; k < 6; ++k)
+            Report(kThermometer, AtcAdvert(200 + k, 50 + k, 90));
+        QTRY_COMPARE_WITH_TIMEOUT(window->ChartValuePointCount(), 6, 2000);
+        QCOMPARE(window->ChartPointCount(), 6);
+        QTRY_VERIFY(window->SensorText().contains(QStringLiteral("tempc 20.5 °C")));
+        chooser->setCurrentIndex(chooser->findData(QStringLiteral("hum")));
+        QCOMPARE(window->ChartValuePointCount(), 6);
+
+        // An advert of another advertiser charts nothing here; one without the value neither.
+        Report(kGovee, kGoveeAdvert);
+        Report(kThermometer, kPlainAdvert);
+        QTest::qWait(250);
+        QCOMPARE(window->ChartValuePointCount(), 6);
+        QCOMPARE(window->ChartPointCount(), 7);
+        window->close();
+
+        // Opened while receiving is stopped, the window shows the latest reading it can.
+        Report(kThermometer, Hex("020106 12161a18332211 38c1a4 0809 3075 8c0b 5a 12 05"));
+        quorrel::WidgetsOf(*form_).chkstoprev->setChecked(true);
+        QTRY_VERIFY(form_->findChildren<quorrel::AdvertiserDetailWindow*>().isEmpty());
+        window = OpenDetail(QStringLiteral("A4:C1:38:11:22:33"));
+        QVERIFY(window);
+        QVERIFY2(window->SensorText().contains(QStringLiteral("LYWSD03MMC_PVVX")),
+                 qPrintable(window->SensorText()));
+        QVERIFY2(window->SensorText().contains(QStringLiteral("hum 300.00 % is outside 0..100 %")),
+                 qPrintable(window->SensorText()));
+    }
+
+    void keysFileProblemsAndWrongKeysAreLoggedOnce() {
+        struct Case {
+            const char* what;
+            QByteArray keys;
+            const char* logged;  // a part of the one line logged
+        };
+        const Case cases[] = {
+            {"a malformed line", "A4:C1:38:11:22:33 nothex\n", "传感器密钥文件无法使用"},
+            {"a wrong key", "54:48:E6:8F:80:A5 231d39c1d7cc1ab1aee224cd096db933\n",
+             "54:48:E6:8F:80:A5 的传感器密钥不符"},
+        };
+        for (const Case& c : cases) {
+            WriteKeys(c.keys);
+            Open();
+            Report(kShelly, kEncryptedAdvert);
+            Report(kShelly, kEncryptedAdvert);
+            const QString log = Log();
+            QCOMPARE(log.count(QString::fromUtf8(c.logged)), 1);
+            QVERIFY2(!log.contains(QStringLiteral("231d39")), c.what);
+            cleanup();
+        }
+    }
+};
+
+QTEST_MAIN(SensorWindowTest)
+#include "sensor_window_test.moc"
