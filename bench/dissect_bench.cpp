@@ -21,7 +21,7 @@
 #include "bench/report_mix.h"
 #include "decode/decoded_report.h"
 #include "dissect/ad_dissector.h"
-#include "dissect/json_lines_tap.h"
+#include "feed/json_lines_tap.h"
 #include "dissect/sensors/sensor_reading.h"
 #include "pipeline/pipeline.h"
 

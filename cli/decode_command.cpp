@@ -22,7 +22,7 @@
 #include "cli/usage_error.h"
 #include "cli/view_exports.h"
 #include "cli/view_options.h"
-#include "dissect/json_lines_tap.h"
+#include "feed/json_lines_tap.h"
 #include "pipeline/pipeline.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/sightings_session.h"

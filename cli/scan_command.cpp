@@ -23,7 +23,7 @@
 #include "pipeline/pipeline.h"
 #include "pipeline/pipeline_arguments.h"
 #include "pipeline/pipeline_assembly.h"
-#include "dissect/json_lines_tap.h"
+#include "feed/json_lines_tap.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/sightings_session.h"
 

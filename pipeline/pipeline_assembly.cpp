@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "capture/capture_tap.h"
-#include "dissect/json_lines_tap.h"
+#include "feed/json_lines_tap.h"
 #include "pipeline/history.h"
 #include "pipeline/publish_wiring.h"
 

@@ -12,7 +12,7 @@
 
 #include "capture/capture_tap.h"
 #include "decode/scan_report_builder.h"
-#include "dissect/json_lines_tap.h"
+#include "feed/json_lines_tap.h"
 #include "store/history_tap.h"
 
 namespace quorrel {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dissect/json_lines_tap.h"
+#include "feed/json_lines_tap.h"
 
 #include <utility>
 

@@ -22,7 +22,7 @@
 #include "pipeline/publish_wiring.h"
 #include "publish/testing/test_broker.h"
 #include "publish/testing/test_subscriber.h"
-#include "publish_test_support.h"
+#include "publish/tests/publish_test_support.h"
 
 namespace quorrel::testing {
 namespace {
