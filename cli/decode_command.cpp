@@ -24,6 +24,7 @@
 #include "cli/view_options.h"
 #include "feed/json_lines_tap.h"
 #include "pipeline/pipeline.h"
+#include "pipeline/pipeline_assembly.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/sightings_session.h"
 
@@ -175,12 +176,16 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
     Pipeline pipeline(frontend, clock, table);
     SightingsSession& session = pipeline.session();
     session.SetRegional(SystemRegionalSettings());
-    JsonLinesTap* jsonTap = nullptr;
+    // The same assembly as a live scan's: the JSON lines, then the history.
+    PipelineOptions taps;
     if (json) {
-        jsonTap = &pipeline.Add<JsonLinesTap>(stdout, JsonLinesTap::Writing::kOnTheFeedThread,
-                                              CliSensorKeyring("quorrel-cli decode"));
+        taps.jsonLines = stdout;
+        taps.jsonOnTheFeedThread = true;
     }
-    AddChosenHistory(store, pipeline, "quorrel-cli decode");
+    taps.history = ChosenHistory(store, "quorrel-cli decode");
+    taps.sensorKeys = CliSensorKeyring("quorrel-cli decode");
+    std::string captureError;  // no capture is asked for
+    JsonLinesTap* jsonTap = AddTaps(pipeline, taps, captureError).jsonLines;
 
     frontend.BeginOutput();
     bool allGood = IsBinaryCapture(*in) ? DecodeCapture(*in, pipeline) : DecodeLines(*in, pipeline);

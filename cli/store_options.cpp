@@ -3,8 +3,6 @@
 
 #include <cstdio>
 
-#include "cli/sensor_keyring.h"
-#include "pipeline/history.h"
 #include "store/default_path.h"
 
 namespace quorrel {
@@ -65,11 +63,6 @@ std::optional<HistoryOptions> ChosenHistory(const StoreChoice& choice, const cha
         std::fprintf(stderr, "%s%s\n", prefix.c_str(), message.c_str());
     };
     return options;
-}
-
-void AddChosenHistory(const StoreChoice& choice, Pipeline& pipeline, const char* command) {
-    if (std::optional<HistoryOptions> options = ChosenHistory(choice, command))
-        AddHistoryTap(pipeline, std::move(*options), CliSensorKeyring(command));
 }
 
 }  // namespace quorrel

@@ -34,10 +34,4 @@ std::string StoreOptionsUsage(bool onByDefault);
 // without a history.
 std::optional<HistoryOptions> ChosenHistory(const StoreChoice& choice, const char* command);
 
-// Adds the history tap to `pipeline` when the choice is on. Its message (a locked, damaged
-// or full database) goes to standard error after "`command`: ", and the command goes on
-// without a history. A known sensor's readings are kept with its reports, encrypted ones
-// decrypted with the keys of CliSensorKeyring.
-void AddChosenHistory(const StoreChoice& choice, Pipeline& pipeline, const char* command);
-
 }  // namespace quorrel

@@ -15,7 +15,10 @@ PipelineTaps AddTaps(Pipeline& pipeline, const PipelineOptions& options,
     PipelineTaps taps;
     if (options.jsonLines) {
         taps.jsonLines =
-            &pipeline.Add<JsonLinesTap>(options.jsonLines, JsonLinesTap::Writing::kOnItsOwnThread,
+            &pipeline.Add<JsonLinesTap>(options.jsonLines,
+                                        options.jsonOnTheFeedThread
+                                            ? JsonLinesTap::Writing::kOnTheFeedThread
+                                            : JsonLinesTap::Writing::kOnItsOwnThread,
                                         options.sensorKeys);
     }
     if (options.history)

@@ -36,8 +36,10 @@ struct PipelineOptions {
     double replaySpeed = 1;
 
     // The taps, in the order they are added. One JSON object per scan report and line goes
-    // to this stream, written on a thread of its own; none when null.
+    // to this stream; none when null. A live scan writes on a thread of its own so that the
+    // feed never waits; decoding a file writes on the feed's thread, where nothing may be lost.
     std::FILE* jsonLines = nullptr;
+    bool jsonOnTheFeedThread = false;
     // The history database; none when empty.
     std::optional<HistoryOptions> history;
     // Publishing to an MQTT broker (--mqtt); the options may be filled before it is asked for.
