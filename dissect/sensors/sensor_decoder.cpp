@@ -30,7 +30,7 @@ uint32_t IndexKey(Carrier carrier, uint16_t id) {
 const Index& TheIndex() {
     static const Index index = [] {
         Index built;
-        const ModelSpec* rows = Models();
+        const ModelRow* rows = Models();
         for (size_t k = 0; k < RowCount(); ++k) {
             if (rows[k].carrier == Carrier::kAnyCompany)
                 built.anyCompany.push_back(uint16_t(k));
@@ -78,7 +78,7 @@ bool NameStartsWith(const Payload& payload, const char* prefix) {
            std::memcmp(payload.name, prefix, length) == 0;
 }
 
-bool Fits(const ModelSpec& row, const Payload& payload) {
+bool Fits(const ModelRow& row, const Payload& payload) {
     if (payload.size < row.minSize || payload.size > row.maxSize)
         return false;
     if (row.namePrefix && !NameStartsWith(payload, row.namePrefix))
@@ -92,7 +92,7 @@ bool Fits(const ModelSpec& row, const Payload& payload) {
     return true;
 }
 
-bool DecodeRow(const ModelSpec& row, const Payload& payload, SensorReading& out) {
+bool DecodeRow(const ModelRow& row, const Payload& payload, SensorReading& out) {
     if (!Fits(row, payload))
         return false;
     out.brand = row.brand;
@@ -204,21 +204,21 @@ void AddChecked(SensorReading& out, const char* key, double number, const char* 
     }
 }
 
-void AddValue(const ValueSpec& spec, const Payload& payload, SensorReading& out) {
-    if (spec.condMask && (spec.condOffset >= payload.size ||
-                          (payload.data[spec.condOffset] & spec.condMask) != spec.condValue))
+void AddValue(const ValueLayout& layout, const Payload& payload, SensorReading& out) {
+    if (layout.condMask && (layout.condOffset >= payload.size ||
+                          (payload.data[layout.condOffset] & layout.condMask) != layout.condValue))
         return;
     ByteCursor cursor(payload.data, 0, payload.size);
     uint64_t raw = 0;
-    if (!cursor.Skip(spec.offset) || !cursor.Read(spec.width, spec.order, raw))
+    if (!cursor.Skip(layout.offset) || !cursor.Read(layout.width, layout.order, raw))
         return;
-    if (spec.mask)
-        raw = (raw >> spec.shift) & spec.mask;
-    int64_t number = spec.isSigned && !spec.mask ? SignExtend(raw, spec.width) : int64_t(raw);
-    if (spec.hasInvalid && number == spec.invalid)
+    if (layout.mask)
+        raw = (raw >> layout.shift) & layout.mask;
+    int64_t number = layout.isSigned && !layout.mask ? SignExtend(raw, layout.width) : int64_t(raw);
+    if (layout.hasInvalid && number == layout.invalid)
         return;
     double value = 0;
-    switch (spec.transform) {
+    switch (layout.transform) {
         case Transform::kNone:
             value = double(number);
             break;
@@ -229,14 +229,14 @@ void AddValue(const ValueSpec& spec, const Payload& payload, SensorReading& out)
             value = double((raw & 0x7FFFFF) % 1000);
             break;
         case Transform::kSignMagnitude: {
-            const uint64_t top = uint64_t{1} << (spec.width * 8 - 1);
+            const uint64_t top = uint64_t{1} << (layout.width * 8 - 1);
             value = (raw & top) ? -double(raw & (top - 1)) : double(raw);
             break;
         }
         case Transform::kDigits:
-            value = double(raw / spec.divisor);
-            if (spec.modulus)
-                value = double((raw / spec.divisor) % spec.modulus);
+            value = double(raw / layout.divisor);
+            if (layout.modulus)
+                value = double((raw / layout.divisor) % layout.modulus);
             break;
         case Transform::kSwitchBotTemp: {
             const double magnitude = double(raw & 0x7F) + double((raw >> 8) & 0x0F) / 10;
@@ -255,8 +255,8 @@ void AddValue(const ValueSpec& spec, const Payload& payload, SensorReading& out)
             value = raw != 0;
             break;
     }
-    value = value * spec.scale + spec.add;
-    AddChecked(out, spec.key, value, spec.unit, spec.decimals, spec.isBool, spec.max);
+    value = value * layout.scale + layout.add;
+    AddChecked(out, layout.key, value, layout.unit, layout.decimals, layout.isBool, layout.max);
 }
 
 }  // namespace sensors

@@ -17,7 +17,7 @@ constexpr auto kPackedHum = Transform::kGoveePackedHum;
 // --- Xiaomi thermometers on the custom firmwares (service data 0x181A) ---
 
 // ATC1441: address, then big-endian values in tenths of a degree and whole percents.
-constexpr ValueSpec kAtc1441[] = {
+constexpr ValueLayout kAtc1441[] = {
     V("tempc", "°C", 6, 2).Be().Signed().Scale(0.1, 1),
     V("hum", "%", 8, 1),
     V("batt", "%", 9, 1),
@@ -25,7 +25,7 @@ constexpr ValueSpec kAtc1441[] = {
 };
 
 // pvvx: address reversed, then little-endian hundredths.
-constexpr ValueSpec kPvvx[] = {
+constexpr ValueLayout kPvvx[] = {
     V("tempc", "°C", 6, 2).Signed().Scale(0.01, 2),
     V("hum", "%", 8, 2).Scale(0.01, 2),
     V("volt", "V", 10, 2).Scale(0.001, 3),
@@ -34,7 +34,7 @@ constexpr ValueSpec kPvvx[] = {
 
 // --- Govee (company 0xEC88 and others; readings packed in three bytes) ---
 
-constexpr ValueSpec kGoveePacked1[] = {
+constexpr ValueLayout kGoveePacked1[] = {
     V("tempc", "°C", 1, 3).Be().Tf(kPackedTemp).Scale(0.1, 1),
     V("hum", "%", 1, 3).Be().Tf(kPackedHum).Scale(0.1, 1),
     V("batt", "%", 4, 1),
@@ -43,7 +43,7 @@ constexpr ValueSpec kGoveePacked1[] = {
 // --- Ruuvi (company 0x0499) ---
 
 // Data format 5 ("RAWv2"): big-endian, each value's all-ones or minimum means not measured.
-constexpr ValueSpec kRuuvi5[] = {
+constexpr ValueLayout kRuuvi5[] = {
     V("tempc", "°C", 1, 2).Be().Signed().Invalid(-32768).Scale(0.005, 3),
     V("hum", "%", 3, 2).Be().Invalid(0xFFFF).Scale(0.0025, 2),
     V("pres", "hPa", 5, 2).Be().Invalid(0xFFFF).Scale(0.01, 2).Add(500),
@@ -60,35 +60,35 @@ constexpr ValueSpec kRuuvi5[] = {
 // (The rows above take any name: the firmwares let users rename their devices.)
 
 // H5074: little-endian hundredths.
-constexpr ValueSpec kGovee5074[] = {
+constexpr ValueLayout kGovee5074[] = {
     V("tempc", "°C", 1, 2).Signed().Scale(0.01, 2),
     V("hum", "%", 3, 2).Scale(0.01, 2),
     V("batt", "%", 5, 1),
 };
 
 // H5100 family under company 0x0001: two fixed bytes, then the packed readings.
-constexpr ValueSpec kGoveePacked2[] = {
+constexpr ValueLayout kGoveePacked2[] = {
     V("tempc", "°C", 2, 3).Be().Tf(kPackedTemp).Scale(0.1, 1),
     V("hum", "%", 2, 3).Be().Tf(kPackedHum).Scale(0.1, 1),
     V("batt", "%", 5, 1),
 };
 
 // H5106: temperature, humidity and PM2.5 as decimal digits of one big-endian number.
-constexpr ValueSpec kGovee5106[] = {
+constexpr ValueLayout kGovee5106[] = {
     V("tempc", "°C", 2, 4).Be().Digits(1000000, 0).Scale(0.1, 1),
     V("hum", "%", 2, 4).Be().Digits(1000, 1000).Scale(0.1, 1),
     V("pm25", "µg/m³", 2, 4).Be().Digits(1, 1000),
 };
 
 // H5179: four fixed bytes, then little-endian hundredths.
-constexpr ValueSpec kGovee5179[] = {
+constexpr ValueLayout kGovee5179[] = {
     V("tempc", "°C", 4, 2).Signed().Scale(0.01, 2),
     V("hum", "%", 6, 2).Scale(0.01, 2),
     V("batt", "%", 8, 1),
 };
 
 // H5055 grill thermometer: two probes per advert, the pair named by bits 6-7 of byte 5.
-constexpr ValueSpec kGovee5055[] = {
+constexpr ValueLayout kGovee5055[] = {
     V("batt", "%", 4, 1),
     V("tempc1", "°C", 7, 2).Signed().Invalid(-1).Max(300).If(5, 0xC0, 0x00),
     V("tempc2", "°C", 14, 2).Signed().Invalid(-1).Max(300).If(5, 0xC0, 0x00),
@@ -102,7 +102,7 @@ constexpr ValueSpec kGovee5055[] = {
 
 // IBS-TH1/TH2: readings where the company identifier belongs; a humidity of 0 is the
 // temperature-only models' "none".
-constexpr ValueSpec kInkbirdTh[] = {
+constexpr ValueLayout kInkbirdTh[] = {
     V("tempc", "°C", 0, 2).Signed().Scale(0.01, 2),
     V("hum", "%", 2, 2).Invalid(0).Scale(0.01, 2),
     V("extprobe", "", 4, 1).Bool(),
@@ -110,17 +110,17 @@ constexpr ValueSpec kInkbirdTh[] = {
 };
 
 // IBT grill thermometers: the address, then each probe in tenths; 0xFFF6 is no probe.
-constexpr ValueSpec kInkbirdIbt2[] = {
+constexpr ValueLayout kInkbirdIbt2[] = {
     V("tempc", "°C", 8, 2).Signed().Invalid(-10).Scale(0.1, 1).Max(300),
     V("tempc2", "°C", 10, 2).Signed().Invalid(-10).Scale(0.1, 1).Max(300),
 };
-constexpr ValueSpec kInkbirdIbt4[] = {
+constexpr ValueLayout kInkbirdIbt4[] = {
     V("tempc", "°C", 8, 2).Signed().Invalid(-10).Scale(0.1, 1).Max(300),
     V("tempc2", "°C", 10, 2).Signed().Invalid(-10).Scale(0.1, 1).Max(300),
     V("tempc3", "°C", 12, 2).Signed().Invalid(-10).Scale(0.1, 1).Max(300),
     V("tempc4", "°C", 14, 2).Signed().Invalid(-10).Scale(0.1, 1).Max(300),
 };
-constexpr ValueSpec kInkbirdIbt6[] = {
+constexpr ValueLayout kInkbirdIbt6[] = {
     V("tempc", "°C", 8, 2).Signed().Invalid(-10).Scale(0.1, 1).Max(300),
     V("tempc2", "°C", 10, 2).Signed().Invalid(-10).Scale(0.1, 1).Max(300),
     V("tempc3", "°C", 12, 2).Signed().Invalid(-10).Scale(0.1, 1).Max(300),
@@ -130,40 +130,40 @@ constexpr ValueSpec kInkbirdIbt6[] = {
 };
 
 // --- ThermoPro: readings where the company identifier's second byte belongs ---
-constexpr ValueSpec kThermoPro[] = {
+constexpr ValueLayout kThermoPro[] = {
     V("tempc", "°C", 1, 2).Signed().Scale(0.1, 1),
     V("hum", "%", 3, 1),
 };
 
 // --- SwitchBot (service data 0xFD3D, formerly 0x0D00; byte 0 is the device type) ---
-constexpr ValueSpec kSwitchBotMeter[] = {
+constexpr ValueLayout kSwitchBotMeter[] = {
     V("tempc", "°C", 3, 2).Be().Tf(Transform::kSwitchBotTemp).Scale(1, 1),
     V("hum", "%", 5, 1).Bits(0, 0x7F),
     V("batt", "%", 2, 1).Bits(0, 0x7F),
 };
 // The meters' manufacturer data (company 0x0969): the address, then the same readings.
-constexpr ValueSpec kSwitchBotMeterMfr[] = {
+constexpr ValueLayout kSwitchBotMeterMfr[] = {
     V("tempc", "°C", 8, 2).Be().Tf(Transform::kSwitchBotTemp).Scale(1, 1),
     V("hum", "%", 10, 1).Bits(0, 0x7F),
 };
-constexpr ValueSpec kSwitchBotBattery[] = {
+constexpr ValueLayout kSwitchBotBattery[] = {
     V("batt", "%", 2, 1).Bits(0, 0x7F),
 };
-constexpr ValueSpec kSwitchBotContact[] = {
+constexpr ValueLayout kSwitchBotContact[] = {
     V("open", "", 3, 1).Bits(1, 0x3).Tf(Transform::kNonZero).Bool(),
     V("motion", "", 1, 1).Bits(6, 0x1).Bool(),
     V("batt", "%", 2, 1).Bits(0, 0x7F),
 };
-constexpr ValueSpec kSwitchBotMotion[] = {
+constexpr ValueLayout kSwitchBotMotion[] = {
     V("motion", "", 1, 1).Bits(6, 0x1).Bool(),
     V("batt", "%", 2, 1).Bits(0, 0x7F),
 };
 // In its switch mode, bit 6 is set while the Bot is off.
-constexpr ValueSpec kSwitchBotBot[] = {
+constexpr ValueLayout kSwitchBotBot[] = {
     V("on", "", 1, 1).Bits(6, 0x1).Scale(-1, 0).Add(1).Bool().If(1, 0x80, 0x80),
     V("batt", "%", 2, 1).Bits(0, 0x7F),
 };
-constexpr ValueSpec kSwitchBotCurtain[] = {
+constexpr ValueLayout kSwitchBotCurtain[] = {
     V("position", "%", 3, 1).Bits(0, 0x7F),
     V("moving", "", 3, 1).Bits(7, 0x1).Bool(),
     V("batt", "%", 2, 1).Bits(0, 0x7F),
@@ -171,7 +171,7 @@ constexpr ValueSpec kSwitchBotCurtain[] = {
 
 // Ruuvi data format 3 ("RAWv1"): humidity in half percents, temperature as sign,
 // whole degrees and hundredths.
-constexpr ValueSpec kRuuvi3[] = {
+constexpr ValueLayout kRuuvi3[] = {
     V("hum", "%", 1, 1).Scale(0.5, 1),
     V("tempc", "°C", 2, 2).Be().Tf(Transform::kRuuvi3Temp).Scale(1, 2),
     V("pres", "hPa", 4, 2).Be().Scale(0.01, 2).Add(500),
@@ -182,7 +182,7 @@ constexpr ValueSpec kRuuvi3[] = {
 };
 
 // --- Aranet4 (company 0x0702), with its smart home integration switched on ---
-constexpr ValueSpec kAranet4[] = {
+constexpr ValueLayout kAranet4[] = {
     V("co2", "ppm", 8, 2),
     V("tempc", "°C", 10, 2).Scale(0.05, 2),
     V("pres", "hPa", 12, 2).Scale(0.1, 1),
@@ -191,17 +191,17 @@ constexpr ValueSpec kAranet4[] = {
 };
 
 // --- Blue Maestro Tempo Disc (company 0x0133): big-endian tenths after a header ---
-constexpr ValueSpec kTempoDisc1[] = {
+constexpr ValueLayout kTempoDisc1[] = {
     V("batt", "%", 1, 1),
     V("tempc", "°C", 6, 2).Be().Signed().Scale(0.1, 1),
 };
-constexpr ValueSpec kTempoDisc3[] = {
+constexpr ValueLayout kTempoDisc3[] = {
     V("batt", "%", 1, 1),
     V("tempc", "°C", 6, 2).Be().Signed().Scale(0.1, 1),
     V("hum", "%", 8, 2).Be().Scale(0.1, 1),
     V("tempc2_dp", "°C", 10, 2).Be().Signed().Scale(0.1, 1),
 };
-constexpr ValueSpec kTempoDisc4[] = {
+constexpr ValueLayout kTempoDisc4[] = {
     V("batt", "%", 1, 1),
     V("tempc", "°C", 6, 2).Be().Signed().Scale(0.1, 1),
     V("hum", "%", 8, 2).Be().Scale(0.1, 1),
@@ -211,22 +211,22 @@ constexpr ValueSpec kTempoDisc4[] = {
 // --- Sensirion gadgets (company 0x06D5): byte 1 is the sample type ---
 // Temperature and humidity over the sensors' 16-bit ranges: -45 + 175 x / 65535 °C.
 constexpr double kSensirionT = 175.0 / 65535;
-constexpr ValueSpec kSensirionSht4x[] = {
+constexpr ValueLayout kSensirionSht4x[] = {
     V("tempc", "°C", 4, 2).Scale(kSensirionT, 2).Add(-45),
     V("hum", "%", 6, 2).Scale(125.0 / 65535, 2).Add(-6),
 };
-constexpr ValueSpec kSensirionSht3x[] = {
+constexpr ValueLayout kSensirionSht3x[] = {
     V("tempc", "°C", 4, 2).Scale(kSensirionT, 2).Add(-45),
     V("hum", "%", 6, 2).Scale(100.0 / 65535, 2),
 };
-constexpr ValueSpec kSensirionScd4x[] = {
+constexpr ValueLayout kSensirionScd4x[] = {
     V("tempc", "°C", 4, 2).Scale(kSensirionT, 2).Add(-45),
     V("hum", "%", 6, 2).Scale(100.0 / 65535, 2),
     V("co2", "ppm", 8, 2),
 };
 
 // --- Oral-B toothbrushes (company 0x00DC) ---
-constexpr ValueSpec kOralB[] = {
+constexpr ValueLayout kOralB[] = {
     V("state", "", 3, 1),
     V("pressure", "", 4, 1),
     V("duration", "s", 5, 2).Be().Tf(Transform::kMinutesSeconds),
@@ -235,7 +235,7 @@ constexpr ValueSpec kOralB[] = {
 };
 
 // --- Mopeka tank sensors (company 0x0059); the level needs code ---
-constexpr ValueSpec kMopeka[] = {
+constexpr ValueLayout kMopeka[] = {
     V("tempc", "°C", 2, 1).Bits(0, 0x7F).Add(-40),
     V("volt", "V", 1, 1).Bits(0, 0x7F).Scale(1.0 / 32, 3),
     V("quality", "", 4, 1).Bits(6, 0x3),
@@ -246,7 +246,7 @@ constexpr ValueSpec kMopeka[] = {
 
 // --- Tyre pressure sensors (company 0x0100): the address, whose first byte numbers the
 // wheel, then pressure in pascals and temperature in hundredths ---
-constexpr ValueSpec kTpms[] = {
+constexpr ValueLayout kTpms[] = {
     V("count", "", 0, 1).Bits(0, 0x7F).Add(1),
     V("pres", "bar", 6, 4).Scale(0.00001, 5),
     V("tempc", "°C", 10, 4).Signed().Scale(0.01, 2),
@@ -255,35 +255,35 @@ constexpr ValueSpec kTpms[] = {
 };
 
 // --- Xiaomi scales: weight in 5 g steps in kilograms, or 10 g steps in pounds ---
-constexpr ValueSpec kMiScale1[] = {
+constexpr ValueLayout kMiScale1[] = {
     V("weight", "kg", 1, 2).Scale(0.005, 2).If(0, 0x11, 0x00),
     V("weight", "lb", 1, 2).Scale(0.01, 2).If(0, 0x01, 0x01),
 };
-constexpr ValueSpec kMiScale2[] = {
+constexpr ValueLayout kMiScale2[] = {
     V("weight", "kg", 11, 2).Scale(0.005, 2).If(0, 0x01, 0x00),
     V("weight", "lb", 11, 2).Scale(0.01, 2).If(0, 0x01, 0x01),
     V("impedance", "Ω", 9, 2).If(1, 0x02, 0x02),
 };
 
 // --- Beacons that carry a reading ---
-constexpr ValueSpec kIbeacon[] = {
+constexpr ValueLayout kIbeacon[] = {
     V("major", "", 18, 2).Be(),
     V("minor", "", 20, 2).Be(),
     V("txpower", "dBm", 22, 1).Signed(),
 };
-constexpr ValueSpec kEddystoneTlm[] = {
+constexpr ValueLayout kEddystoneTlm[] = {
     V("volt", "V", 2, 2).Be().Invalid(0).Scale(0.001, 3),
     V("tempc", "°C", 4, 2).Be().Signed().Invalid(-32768).Scale(1.0 / 256, 2),
     V("count", "", 6, 4).Be(),
     V("time", "s", 10, 4).Be().Scale(0.1, 1),
 };
 // KKM's sensor frame beside Eddystone's: battery, then 8.8 fixed-point readings.
-constexpr ValueSpec kKkmK6p[] = {
+constexpr ValueLayout kKkmK6p[] = {
     V("volt", "V", 3, 2).Be().Scale(0.001, 3),
     V("tempc", "°C", 5, 2).Be().Signed().Scale(1.0 / 256, 2),
     V("hum", "%", 7, 2).Be().Scale(1.0 / 256, 2),
 };
-constexpr ValueSpec kKkmK9[] = {
+constexpr ValueLayout kKkmK9[] = {
     V("volt", "V", 3, 2).Be().Scale(0.001, 3),
     V("tempc", "°C", 5, 2).Be().Signed().Scale(1.0 / 256, 2),
     V("hum", "%", 7, 2).Be().Scale(1.0 / 256, 2),
@@ -293,7 +293,7 @@ constexpr ValueSpec kKkmK9[] = {
 };
 
 // --- Oria (company 0xAA55): big-endian hundredths after the address ---
-constexpr ValueSpec kOria[] = {
+constexpr ValueLayout kOria[] = {
     V("tempc", "°C", 10, 2).Be().Signed().Scale(0.01, 2),
     V("hum", "%", 12, 2).Be().Scale(0.01, 2),
     V("batt", "%", 14, 1),
@@ -301,7 +301,7 @@ constexpr ValueSpec kOria[] = {
 
 // --- ThermoBeacon (WS02/WS08, companies 0x0010 and 0x0011): the address, battery in
 // millivolts, then sixteenths ---
-constexpr ValueSpec kThermoBeacon[] = {
+constexpr ValueLayout kThermoBeacon[] = {
     V("volt", "V", 8, 2).Scale(0.001, 3),
     V("tempc", "°C", 10, 2).Signed().Scale(1.0 / 16, 2),
     V("hum", "%", 12, 2).Scale(1.0 / 16, 2),
@@ -310,7 +310,7 @@ constexpr ValueSpec kThermoBeacon[] = {
 
 // --- b-parasite soil sensor (service data 0x181A, protocol 1): big-endian values, the
 // humidity and soil moisture over 16 bits, the light only in the longer advert ---
-constexpr ValueSpec kBparasite[] = {
+constexpr ValueLayout kBparasite[] = {
     V("tempc", "°C", 4, 2).Be().Signed().Scale(0.001, 2),
     V("hum", "%", 6, 2).Be().Scale(100.0 / 65535, 2),
     V("moi", "%", 8, 2).Be().Scale(100.0 / 65535, 2),
@@ -320,7 +320,7 @@ constexpr ValueSpec kBparasite[] = {
 
 // --- April Brother N03 (company 0x03AB): the address, then eighths of a degree and half
 // percents ---
-constexpr ValueSpec kAprilBrotherN03[] = {
+constexpr ValueLayout kAprilBrotherN03[] = {
     V("tempc", "°C", 7, 2).Signed().Scale(0.125, 3),
     V("hum", "%", 9, 2).Scale(0.5, 1),
     V("lux", "lx", 11, 2),
@@ -329,22 +329,22 @@ constexpr ValueSpec kAprilBrotherN03[] = {
 
 // --- iBeacons whose major and minor are readings ---
 // Tilt hydrometer: degrees Fahrenheit and specific gravity in thousandths.
-constexpr ValueSpec kTilt[] = {
+constexpr ValueLayout kTilt[] = {
     V("tempc", "°C", 18, 2).Be().Scale(5.0 / 9, 1).Add(-32 * 5.0 / 9),
     V("gravity", "", 20, 2).Be().Scale(0.001, 3),
     V("txpower", "dBm", 22, 1).Signed(),
 };
 // Jaalee F525: the Sensirion conversions, and the battery after the measured power.
-constexpr ValueSpec kJaalee[] = {
+constexpr ValueLayout kJaalee[] = {
     V("tempc", "°C", 18, 2).Be().Scale(175.0 / 65535, 2).Add(-45),
     V("hum", "%", 20, 2).Be().Scale(100.0 / 65535, 2),
     V("batt", "%", 23, 1),
 };
 
 // --- iNode energy meters: the readings need the meter's constant ---
-constexpr ValueSpec kNone[] = {V("", "", 0, 0)};
+constexpr ValueLayout kNone[] = {V("", "", 0, 0)};
 
-constexpr ModelSpec kModels[] = {
+constexpr ModelRow kModels[] = {
     // Xiaomi and Qingping thermometers on the ATC1441 and pvvx firmwares.
     M("Qingping", "CGG1_ATC1441", kSvc, 0x181A, 13, 13).Name("CGG_").Values(kAtc1441),
     M("Qingping", "CGG1_PVVX", kSvc, 0x181A, 15, 15).Name("CGG_").Values(kPvvx),
@@ -502,7 +502,7 @@ constexpr ModelSpec kModels[] = {
 
 }  // namespace
 
-const ModelSpec* Models() {
+const ModelRow* Models() {
     return kModels;
 }
 
@@ -512,7 +512,7 @@ size_t RowCount() {
 
 size_t ModelCount() {
     size_t count = 0;
-    for (const ModelSpec& row : kModels)
+    for (const ModelRow& row : kModels)
         count += row.alias ? 0 : 1;
     return count;
 }

@@ -43,7 +43,7 @@ enum class Transform : uint8_t {
     kNonZero,
 };
 
-struct ValueSpec {
+struct ValueLayout {
     const char* key;
     const char* unit;
     uint8_t offset;  // in the payload
@@ -71,63 +71,63 @@ struct ValueSpec {
     uint32_t modulus;  // kDigits; 0 for none
 
     // The rows read best as a chain: V("hum", "%", 3, 2).Be().Scale(0.01, 2).
-    constexpr ValueSpec Be() const {
-        ValueSpec c = *this;
+    constexpr ValueLayout Be() const {
+        ValueLayout c = *this;
         c.order = ByteOrder::kBig;
         return c;
     }
-    constexpr ValueSpec Signed() const {
-        ValueSpec c = *this;
+    constexpr ValueLayout Signed() const {
+        ValueLayout c = *this;
         c.isSigned = true;
         return c;
     }
-    constexpr ValueSpec Scale(double s, uint8_t d) const {
-        ValueSpec c = *this;
+    constexpr ValueLayout Scale(double s, uint8_t d) const {
+        ValueLayout c = *this;
         c.scale = s;
         c.decimals = d;
         return c;
     }
-    constexpr ValueSpec Add(double a) const {
-        ValueSpec c = *this;
+    constexpr ValueLayout Add(double a) const {
+        ValueLayout c = *this;
         c.add = a;
         return c;
     }
-    constexpr ValueSpec Bits(uint8_t s, uint32_t m) const {
-        ValueSpec c = *this;
+    constexpr ValueLayout Bits(uint8_t s, uint32_t m) const {
+        ValueLayout c = *this;
         c.shift = s;
         c.mask = m;
         return c;
     }
-    constexpr ValueSpec Bool() const {
-        ValueSpec c = *this;
+    constexpr ValueLayout Bool() const {
+        ValueLayout c = *this;
         c.isBool = true;
         return c;
     }
-    constexpr ValueSpec Invalid(int64_t raw) const {
-        ValueSpec c = *this;
+    constexpr ValueLayout Invalid(int64_t raw) const {
+        ValueLayout c = *this;
         c.hasInvalid = true;
         c.invalid = raw;
         return c;
     }
-    constexpr ValueSpec Tf(Transform t) const {
-        ValueSpec c = *this;
+    constexpr ValueLayout Tf(Transform t) const {
+        ValueLayout c = *this;
         c.transform = t;
         return c;
     }
-    constexpr ValueSpec If(uint8_t offset_, uint8_t mask_, uint8_t value_) const {
-        ValueSpec c = *this;
+    constexpr ValueLayout If(uint8_t offset_, uint8_t mask_, uint8_t value_) const {
+        ValueLayout c = *this;
         c.condOffset = offset_;
         c.condMask = mask_;
         c.condValue = value_;
         return c;
     }
-    constexpr ValueSpec Max(double m) const {
-        ValueSpec c = *this;
+    constexpr ValueLayout Max(double m) const {
+        ValueLayout c = *this;
         c.max = m;
         return c;
     }
-    constexpr ValueSpec Digits(uint32_t d, uint32_t m) const {
-        ValueSpec c = *this;
+    constexpr ValueLayout Digits(uint32_t d, uint32_t m) const {
+        ValueLayout c = *this;
         c.transform = Transform::kDigits;
         c.divisor = d;
         c.modulus = m;
@@ -136,8 +136,8 @@ struct ValueSpec {
 };
 
 // An unsigned little-endian integer of `width` bytes at `offset`, unscaled.
-constexpr ValueSpec V(const char* key, const char* unit, uint8_t offset, uint8_t width) {
-    return ValueSpec{key, unit, offset, width, false, ByteOrder::kLittle, 1, 0, 0,
+constexpr ValueLayout V(const char* key, const char* unit, uint8_t offset, uint8_t width) {
+    return ValueLayout{key, unit, offset, width, false, ByteOrder::kLittle, 1, 0, 0,
                      0,   0,    false,  false, 0,     Transform::kNone,   0, 0, 0,
                      0,   1,    0};
 }
@@ -159,7 +159,7 @@ struct Payload {
 // Code for a format that is not a list of values; returns false when the payload is not one.
 using FormatFunction = bool (*)(const Payload&, SensorReading&);
 
-struct ModelSpec {
+struct ModelRow {
     const char* brand;
     const char* model;
     Carrier carrier;
@@ -169,52 +169,52 @@ struct ModelSpec {
     const char* namePrefix;  // nullptr: any name or none
     FixedByte fixed[4];
     uint8_t fixedCount;
-    const ValueSpec* values;
+    const ValueLayout* values;
     uint8_t valueCount;
     FormatFunction format;  // run after the values, when set
     // A second row for a model another row already names (the same format under an older
     // identifier, or without the name that tells models apart): not counted again.
     bool alias;
 
-    constexpr ModelSpec Name(const char* prefix) const {
-        ModelSpec c = *this;
+    constexpr ModelRow Name(const char* prefix) const {
+        ModelRow c = *this;
         c.namePrefix = prefix;
         return c;
     }
-    constexpr ModelSpec Fix(uint8_t offset, uint8_t value, uint8_t mask = 0xFF) const {
-        ModelSpec c = *this;
+    constexpr ModelRow Fix(uint8_t offset, uint8_t value, uint8_t mask = 0xFF) const {
+        ModelRow c = *this;
         c.fixed[c.fixedCount++] = FixedByte{offset, value, mask};
         return c;
     }
     template <size_t N>
-    constexpr ModelSpec Values(const ValueSpec (&list)[N]) const {
-        ModelSpec c = *this;
+    constexpr ModelRow Values(const ValueLayout (&list)[N]) const {
+        ModelRow c = *this;
         c.values = list;
         c.valueCount = uint8_t(N);
         return c;
     }
-    constexpr ModelSpec Alias() const {
-        ModelSpec c = *this;
+    constexpr ModelRow Alias() const {
+        ModelRow c = *this;
         c.alias = true;
         return c;
     }
-    constexpr ModelSpec Code(FormatFunction f) const {
-        ModelSpec c = *this;
+    constexpr ModelRow Code(FormatFunction f) const {
+        ModelRow c = *this;
         c.format = f;
         return c;
     }
 };
 
-constexpr ModelSpec M(const char* brand, const char* model, Carrier carrier, uint16_t id,
+constexpr ModelRow M(const char* brand, const char* model, Carrier carrier, uint16_t id,
                       uint8_t minSize, uint8_t maxSize) {
-    return ModelSpec{brand,   model,   carrier, id,
+    return ModelRow{brand,   model,   carrier, id,
                      minSize, maxSize, nullptr, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
                      0,       nullptr, 0,       nullptr,
                      false};
 }
 
 // The table, in the order rows are tried for one identifier.
-const ModelSpec* Models();
+const ModelRow* Models();
 size_t RowCount();
 // The models, without the rows that only repeat one.
 size_t ModelCount();
@@ -224,9 +224,9 @@ bool DecodeQingpingObjects(const Payload& payload, SensorReading& out);
 bool DecodeMopekaLevel(const Payload& payload, SensorReading& out);
 bool DecodeInodeMeter(const Payload& payload, SensorReading& out);
 
-// Reads one value spec into `out` (with its Fahrenheit twin for a temperature), or into
+// Reads one value layout into `out` (with its Fahrenheit twin for a temperature), or into
 // `out.dropped` when it cannot be true. Skips it when the payload is too short for it.
-void AddValue(const ValueSpec& spec, const Payload& payload, SensorReading& out);
+void AddValue(const ValueLayout& layout, const Payload& payload, SensorReading& out);
 
 // Adds a value after checking that it can be true.
 void AddChecked(SensorReading& out, const char* key, double number, const char* unit,

@@ -359,15 +359,15 @@ TEST(SensorDecoder, OtherAdvertsAreNoSensor) {
 // A row that reads past the largest payload it accepts, or tests a byte the smallest may
 // lack, is a typo in the table: its value or its model would silently never show.
 TEST(SensorTable, EveryRowReadsInsideItsPayload) {
-    const sensors::ModelSpec* rows = sensors::Models();
+    const sensors::ModelRow* rows = sensors::Models();
     for (size_t k = 0; k < sensors::RowCount(); ++k) {
-        const sensors::ModelSpec& row = rows[k];
+        const sensors::ModelRow& row = rows[k];
         SCOPED_TRACE(std::string(row.brand) + " " + row.model);
         EXPECT_LE(row.minSize, row.maxSize);
         for (uint8_t f = 0; f < row.fixedCount; ++f)
             EXPECT_LT(row.fixed[f].offset, row.minSize);
         for (uint8_t v = 0; v < row.valueCount; ++v) {
-            const sensors::ValueSpec& value = row.values[v];
+            const sensors::ValueLayout& value = row.values[v];
             if (value.key[0] == 0)
                 continue;
             EXPECT_GE(value.width, 1) << value.key;
