@@ -205,8 +205,9 @@ void AddChecked(SensorReading& out, const char* key, double number, const char* 
 }
 
 void AddValue(const ValueLayout& layout, const Payload& payload, SensorReading& out) {
-    if (layout.condMask && (layout.condOffset >= payload.size ||
-                          (payload.data[layout.condOffset] & layout.condMask) != layout.condValue))
+    if (layout.condMask &&
+        (layout.condOffset >= payload.size ||
+         (payload.data[layout.condOffset] & layout.condMask) != layout.condValue))
         return;
     ByteCursor cursor(payload.data, 0, payload.size);
     uint64_t raw = 0;

@@ -138,8 +138,8 @@ struct ValueLayout {
 // An unsigned little-endian integer of `width` bytes at `offset`, unscaled.
 constexpr ValueLayout V(const char* key, const char* unit, uint8_t offset, uint8_t width) {
     return ValueLayout{key, unit, offset, width, false, ByteOrder::kLittle, 1, 0, 0,
-                     0,   0,    false,  false, 0,     Transform::kNone,   0, 0, 0,
-                     0,   1,    0};
+                       0,   0,    false,  false, 0,     Transform::kNone,   0, 0, 0,
+                       0,   1,    0};
 }
 
 // A fixed byte that tells a model's payload from others under the same identifier.
@@ -206,11 +206,11 @@ struct ModelRow {
 };
 
 constexpr ModelRow M(const char* brand, const char* model, Carrier carrier, uint16_t id,
-                      uint8_t minSize, uint8_t maxSize) {
+                     uint8_t minSize, uint8_t maxSize) {
     return ModelRow{brand,   model,   carrier, id,
-                     minSize, maxSize, nullptr, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
-                     0,       nullptr, 0,       nullptr,
-                     false};
+                    minSize, maxSize, nullptr, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+                    0,       nullptr, 0,       nullptr,
+                    false};
 }
 
 // The table, in the order rows are tried for one identifier.
