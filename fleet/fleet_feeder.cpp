@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fleet/fleet_feeder.h"
 
+#include "decode/wall_clock.h"
+
 namespace quorrel {
 
 std::string GatewaySourceName(const std::string& gateway, const std::string& scanner) {
@@ -57,6 +59,8 @@ void FleetFeeder::SetOnline(const std::string& gateway, bool online) {
     it->second = online;
     if (log_)
         log_((online ? "网关上线: " : "网关离线: ") + gateway);
+    if (gatewayState_)
+        gatewayState_(gateway, online, NowUs());
 }
 
 }  // namespace quorrel

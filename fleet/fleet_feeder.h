@@ -5,6 +5,7 @@
 // Runs on the feed's thread.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -19,10 +20,14 @@ namespace quorrel {
 class FleetFeeder {
 public:
     using Log = std::function<void(const std::string&)>;
+    // A gateway came online or went offline, with the time the console learnt it.
+    using GatewayState =
+        std::function<void(const std::string& gateway, bool online, int64_t timeUs)>;
     // `log` takes the gateways' comings and goings and the link's notes.
     FleetFeeder(ReportFeed& feed, Log log);
 
     void Apply(const FleetEvent* events, size_t count);
+    void OnGatewayState(GatewayState handler) { gatewayState_ = std::move(handler); }
 
     // Every gateway heard of, with whether it is online now.
     const std::map<std::string, bool>& gateways() const { return gateways_; }
@@ -33,6 +38,7 @@ private:
 
     ReportFeed& feed_;
     Log log_;
+    GatewayState gatewayState_;
     std::unordered_map<std::string, const SourceInfo*> sources_;
     std::map<std::string, bool> gateways_;
 };

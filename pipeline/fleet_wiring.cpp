@@ -19,6 +19,10 @@ FleetSource::FleetSource(Pipeline& pipeline, const FleetOptions& options, FleetF
       feeder_(
           pipeline.feed(),
           log ? std::move(log) : [&pipeline](const std::string& text) { pipeline.LogText(text); }) {
+    rooms_ = new ConsoleRooms(pipeline, {}, this);
+    feeder_.OnGatewayState([this](const std::string& gateway, bool online, int64_t timeUs) {
+        rooms_->SetGatewayOnline(gateway, online, timeUs);
+    });
     // The wake-up is queued to this object's thread; it comes once per burst of messages,
     // not once per report.
     subscriber_ = std::make_unique<FleetSubscriber>(options, [this] {

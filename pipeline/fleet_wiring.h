@@ -13,6 +13,7 @@
 #include "fleet/fleet_feeder.h"
 #include "fleet/fleet_options.h"
 #include "fleet/fleet_subscriber.h"
+#include "pipeline/console_rooms.h"
 #include "pipeline/pipeline.h"
 
 namespace quorrel {
@@ -32,6 +33,8 @@ public:
 
     FleetSubscriber& subscriber() { return *subscriber_; }
     FleetFeeder& feeder() { return feeder_; }
+    // Which room each advertiser the gateways hear is in.
+    ConsoleRooms& rooms() { return *rooms_; }
 
 private:
     // Feeds a share of what arrived and comes back for the rest, so that a burst of a whole
@@ -39,6 +42,7 @@ private:
     void Drain();
 
     FleetFeeder feeder_;
+    ConsoleRooms* rooms_ = nullptr;  // a child of this object
     std::unique_ptr<FleetSubscriber> subscriber_;
     std::vector<FleetEvent> events_;
     size_t next_ = 0;  // the first of events_ not fed yet

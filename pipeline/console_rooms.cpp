@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pipeline/console_rooms.h"
+
+#include <QTimer>
+
+#include "decode/wall_clock.h"
+#include "feed/report_tap.h"
+
+namespace quorrel {
+
+namespace {
+
+// Forgetting walks every advertiser; once a minute is plenty for an hour's limit.
+constexpr int64_t kForgetEveryUs = 60'000'000;
+
+// Gives each report of a gateway source to the tracker; the scanners of the console's own
+// machine are no room's.
+class RoomsTap : public ReportTap {
+public:
+    explicit RoomsTap(std::shared_ptr<RoomTracker> tracker) : tracker_(std::move(tracker)) {}
+
+    void OnReport(const FeedReport& report, const DecodedReport& decoded) override {
+        ++seen_;
+        if (!decoded.IsScan() || report.source == nullptr ||
+            report.source->kind != SourceKind::kGateway)
+            return;
+        tracker_->Take(decoded.frame.addressText, GatewayOfSource(report.source->name),
+                       decoded.frame.rssi, report.arrivalUs);
+    }
+    TapCounts Counts() const override { return {"rooms", seen_, 0}; }
+
+private:
+    std::shared_ptr<RoomTracker> tracker_;
+    uint64_t seen_ = 0;
+};
+
+}  // namespace
+
+ConsoleRooms::ConsoleRooms(Pipeline& pipeline, ConsoleRoomsOptions options, QObject* parent)
+    : QObject(parent), options_(options), tracker_(std::make_shared<RoomTracker>(options.choice)) {
+    pipeline.Add<RoomsTap>(tracker_);
+    timer_ = new QTimer(this);
+    connect(timer_, &QTimer::timeout, this, &ConsoleRooms::Tick);
+    timer_->start(options_.tickMs);
+    lastForgetUs_ = NowUs();
+}
+
+ConsoleRooms::~ConsoleRooms() = default;
+
+void ConsoleRooms::SetGatewayOnline(const std::string& gateway, bool online, int64_t timeUs) {
+    tracker_->SetGatewayOnline(gateway, online, timeUs);
+    Hand(tracker_->TakeChanges());
+}
+
+void ConsoleRooms::OnChanges(ChangesHandler handler) {
+    handlers_.push_back(std::move(handler));
+}
+
+void ConsoleRooms::Tick() {
+    const int64_t nowUs = NowUs();
+    if (nowUs - lastForgetUs_ >= kForgetEveryUs) {
+        tracker_->Forget(nowUs - options_.forgetAfterUs, nowUs);
+        lastForgetUs_ = nowUs;
+    } else {
+        tracker_->Tick(nowUs);
+    }
+    Hand(tracker_->TakeChanges());
+}
+
+void ConsoleRooms::Hand(std::vector<RoomChange> changes) {
+    if (changes.empty())
+        return;
+    for (const ChangesHandler& handler : handlers_)
+        handler(changes);
+}
+
+}  // namespace quorrel
