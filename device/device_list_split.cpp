@@ -8,21 +8,26 @@ namespace quorrel {
 DeviceListSplit::DeviceListSplit(DeviceListBox& box) : box_(box) {}
 
 int DeviceListSplit::Offset(int part) const {
-    return part == 0 ? 0 : static_cast<int>(entries_[0].size());
+    int offset = 0;
+    for (int before = 0; before < part; ++before)
+        offset += static_cast<int>(entries_[before].size());
+    return offset;
 }
 
 bool DeviceListSplit::Selected(int& part, int& entry) const {
     int row = box_.ItemIndex();
     if (row < 0 || row >= static_cast<int>(shown_.size()))
         return false;
-    part = row < shownScanners_ ? 0 : 1;
-    entry = part == 0 ? row : row - shownScanners_;
+    for (part = 0; part < kParts - 1 && row >= shownCounts_[part]; ++part)
+        row -= shownCounts_[part];
+    entry = row;
     return true;
 }
 
 void DeviceListSplit::Show() {
-    std::vector<Entry> wanted = entries_[0];
-    wanted.insert(wanted.end(), entries_[1].begin(), entries_[1].end());
+    std::vector<Entry> wanted;
+    for (const std::vector<Entry>& entries : entries_)
+        wanted.insert(wanted.end(), entries.begin(), entries.end());
     bool appendOnly =
         shown_.size() <= wanted.size() && std::equal(shown_.begin(), shown_.end(), wanted.begin());
     int part = -1, entry = -1;
@@ -37,14 +42,18 @@ void DeviceListSplit::Show() {
             box_.SetItemDevice(row, wanted[i].device);
     }
     shown_ = std::move(wanted);
-    shownScanners_ = static_cast<int>(entries_[0].size());
+    for (int part = 0; part < kParts; ++part)
+        shownCounts_[part] = static_cast<int>(entries_[part].size());
     if (reselect && entry < static_cast<int>(entries_[part].size()))
         box_.SetItemIndex(Offset(part) + entry);
 }
 
 void DeviceListSplit::Part::Clear() {
     auto& entries = owner_.entries_[index_];
-    if (entries.empty() && owner_.entries_[1 - index_].empty()) {
+    bool allEmpty = true;
+    for (const std::vector<Entry>& part : owner_.entries_)
+        allEmpty = allEmpty && part.empty();
+    if (allEmpty) {
         owner_.box_.Clear();  // also drops the selection, as clearing a whole list does
         return;
     }

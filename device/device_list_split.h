@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One device list box shared by the scanners and the computer's Bluetooth adapters: the
-// scanners keep the first entries, the adapters follow, and each side sees only its own part
-// as a whole device list box of its own.
+// One device list box shared by the scanners, the computer's Bluetooth adapters and the
+// fleet's gateways: the scanners keep the first entries, the adapters follow, the gateways
+// come last, and each side sees only its own part as a whole device list box of its own.
 #pragma once
 
 #include <string>
@@ -22,7 +22,8 @@ public:
     DeviceListBox& box() { return box_; }
     DeviceListBox& ScannerPart() { return scanners_; }
     DeviceListBox& AdapterPart() { return adapters_; }
-    // Whether any entry, of either part, is selected.
+    DeviceListBox& GatewayPart() { return gateways_; }
+    // Whether any entry, of any part, is selected.
     bool AnySelected() const {
         int part = -1, entry = -1;
         return Selected(part, entry);
@@ -54,6 +55,8 @@ private:
         int index_;
     };
 
+    static constexpr int kParts = 3;
+
     int Offset(int part) const;
     // The part and entry the box selects now, by the entries it shows; false for none.
     bool Selected(int& part, int& entry) const;
@@ -62,11 +65,12 @@ private:
     void Show();
 
     DeviceListBox& box_;
-    std::vector<Entry> entries_[2];
-    std::vector<Entry> shown_;  // what the box holds now
-    int shownScanners_ = 0;     // how many of those are the scanners'
+    std::vector<Entry> entries_[kParts];
+    std::vector<Entry> shown_;      // what the box holds now
+    int shownCounts_[kParts] = {};  // how many of those are each part's
     Part scanners_{*this, 0};
     Part adapters_{*this, 1};
+    Part gateways_{*this, 2};
 };
 
 }  // namespace quorrel

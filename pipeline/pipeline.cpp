@@ -30,16 +30,27 @@ void Pipeline::AttachScanners(std::unique_ptr<HidController> controller, DeviceL
 void Pipeline::AttachAdapters(const std::string& busAddress, DeviceListBox& listBox,
                               const std::string& optOut) {
     adapters_.reset();
-    if (!split_ || &split_->box() != &listBox) {
-        // The scanners move into their part of the shared list; before the event loop runs
-        // they have listed nothing yet, so nothing is lost.
-        bool relist = scanners_ != nullptr;
-        scanners_.reset();
-        split_ = std::make_unique<DeviceListSplit>(listBox);
-        if (relist)
-            scanners_ = std::make_unique<ScannerList>(*controller_, split_->ScannerPart(), *this);
-    }
+    ShareListBox(listBox);
     adapters_ = std::make_unique<AdapterList>(busAddress, *split_, *this, optOut);
+}
+
+DeviceListBox& Pipeline::GatewayListBox(DeviceListBox& listBox) {
+    ShareListBox(listBox);
+    return split_->GatewayPart();
+}
+
+void Pipeline::ShareListBox(DeviceListBox& listBox) {
+    if (split_ && &split_->box() == &listBox)
+        return;
+    // The scanners move into their part of the shared list; before the event loop runs
+    // they have listed nothing yet, so nothing is lost.
+    bool relist = scanners_ != nullptr;
+    scanners_.reset();
+    // Adapters listed in another box would point into the split that goes.
+    adapters_.reset();
+    split_ = std::make_unique<DeviceListSplit>(listBox);
+    if (relist)
+        scanners_ = std::make_unique<ScannerList>(*controller_, split_->ScannerPart(), *this);
 }
 
 DeviceListBox& Pipeline::ScannerListBox(DeviceListBox& listBox) {

@@ -48,6 +48,9 @@ public:
     // no Bluetooth service (see AdapterList).
     void AttachAdapters(const std::string& busAddress, DeviceListBox& listBox,
                         const std::string& optOut = {});
+    // The part of `listBox` after the scanners and the adapters, for the entries of the
+    // fleet's gateways; call it before the event loop runs, as AttachAdapters.
+    DeviceListBox& GatewayListBox(DeviceListBox& listBox);
     // Frees the scanners, the controller and the adapters; reports still handed over are
     // dropped.
     void StopScanners();
@@ -92,6 +95,8 @@ private:
     const SourceInfo& AdapterSource(const BluezAdapterState& adapter);
     // The list box the scanners fill: their part of it when the adapters share it.
     DeviceListBox& ScannerListBox(DeviceListBox& listBox);
+    // Makes `listBox` the shared one, the scanners moving into their part of it.
+    void ShareListBox(DeviceListBox& listBox);
 
     Frontend& frontend_;
     Clock& clock_;
@@ -101,7 +106,7 @@ private:
     std::unordered_map<std::string, const SourceInfo*> scannerSources_;  // by device path
     std::unordered_map<std::string, const SourceInfo*> adapterSources_;  // by object path
     const SourceInfo* inputSource_ = nullptr;
-    // The one list box shared by scanners and adapters; it outlives both lists.
+    // The one list box shared by scanners, adapters and gateways; it outlives the lists.
     std::unique_ptr<DeviceListSplit> split_;
     // Declared last so they go first: their last reports still find the feed and the taps.
     std::unique_ptr<HidController> controller_;

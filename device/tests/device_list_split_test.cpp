@@ -117,5 +117,33 @@ TEST_F(DeviceListSplitTest, ClearingTheAdaptersDropsOnlyTheirSelection) {
     EXPECT_EQ(box.ItemIndex(), -1);
 }
 
+TEST_F(DeviceListSplitTest, GatewaysComeLastAndKeepTheirSelectionThroughRebuilds) {
+    split.GatewayPart().AddItem("gw-a");
+    ListAdapters({"Adapter hci0"});
+    Change([&] { sim->Plug(SimScannerConfig(0)); });
+    EXPECT_EQ(Texts(), (std::vector<std::string>{kScanner, "Adapter hci0", "gw-a"}));
+    box.SetItemIndex(2);
+    EXPECT_EQ(split.ScannerPart().ItemIndex(), -1);
+    EXPECT_EQ(split.AdapterPart().ItemIndex(), -1);
+    EXPECT_EQ(split.GatewayPart().ItemIndex(), 0);
+    EXPECT_EQ(box.ItemDevice(2), nullptr);
+
+    // The adapters going moves the gateway up and keeps it selected.
+    ListAdapters({});
+    EXPECT_EQ(Texts(), (std::vector<std::string>{kScanner, "gw-a"}));
+    EXPECT_EQ(split.GatewayPart().ItemIndex(), 0);
+    EXPECT_NE(box.ItemDevice(0), nullptr);
+
+    // The gateways relisted after the scanner went still come after the adapters.
+    Change([&] { sim->Unplug(SimScannerConfig(0).path); });
+    ListAdapters({"Adapter hci0"});
+    split.GatewayPart().Clear();
+    split.GatewayPart().AddItem("gw-a");
+    split.GatewayPart().AddItem("gw-b");
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Adapter hci0", "gw-a", "gw-b"}));
+    split.GatewayPart().SetItemIndex(1);
+    EXPECT_EQ(box.ItemIndex(), 2);
+}
+
 }  // namespace
 }  // namespace quorrel
