@@ -12,7 +12,7 @@ namespace quorrel {
 
 namespace {
 
-// The column whose caption is "MAC": the statistics and record views both have one.
+// The column whose caption is "MAC": the statistics, record and rooms views all have one.
 int AddressColumn(const QAbstractItemModel* model) {
     for (int column = 0; column < model->columnCount(); ++column) {
         if (model->headerData(column, Qt::Horizontal).toString() == QLatin1String("MAC"))
@@ -32,10 +32,13 @@ AdvertiserDetailOpener::AdvertiserDetailOpener(QWidget* window, Pipeline& pipeli
       table_(table),
       tracker_(std::make_shared<AdvertiserTracker>(std::move(keys))) {
     pipeline.AddTap(std::make_unique<AdvertiserTrackerTap>(tracker_));
-    for (QAbstractItemView* view : views) {
-        connect(view, &QAbstractItemView::doubleClicked, this, &AdvertiserDetailOpener::OpenRow);
-        view->installEventFilter(this);
-    }
+    for (QAbstractItemView* view : views)
+        AddView(view);
+}
+
+void AdvertiserDetailOpener::AddView(QAbstractItemView* view) {
+    connect(view, &QAbstractItemView::doubleClicked, this, &AdvertiserDetailOpener::OpenRow);
+    view->installEventFilter(this);
 }
 
 bool AdvertiserDetailOpener::eventFilter(QObject* watched, QEvent* event) {
@@ -62,7 +65,7 @@ void AdvertiserDetailOpener::OpenRow(const QModelIndex& index) {
 AdvertiserDetailWindow* AdvertiserDetailOpener::Open(const QString& address) {
     QPointer<AdvertiserDetailWindow>& window = open_[address];
     if (!window)
-        window = new AdvertiserDetailWindow(address, tracker_, table_, window_);
+        window = new AdvertiserDetailWindow(address, tracker_, table_, window_, rooms_);
     window->show();
     window->raise();
     window->activateWindow();

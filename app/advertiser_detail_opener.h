@@ -19,6 +19,7 @@ namespace quorrel {
 class AdvertiserDetailWindow;
 class AdvertiserTracker;
 class Pipeline;
+class RoomTracker;
 class SensorKeys;
 class SightingTable;
 
@@ -34,6 +35,11 @@ public:
 
     // Opens the window of `address`, or raises the one already open.
     AdvertiserDetailWindow* Open(const QString& address);
+    // A double click or Enter on a row of `view` opens its advertiser's window too.
+    void AddView(QAbstractItemView* view);
+    // The windows opened from now on also show which gateways hear their advertiser and
+    // which room it is in (the fleet's console).
+    void SetRooms(std::shared_ptr<RoomTracker> rooms) { rooms_ = std::move(rooms); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,6 +50,7 @@ private:
     QWidget* window_;
     const SightingTable& table_;
     std::shared_ptr<AdvertiserTracker> tracker_;
+    std::shared_ptr<RoomTracker> rooms_;
     QHash<QString, QPointer<AdvertiserDetailWindow>> open_;
 };
 

@@ -11,12 +11,14 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTextBlock>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/gateway_hearings_view.h"
 #include "app/rssi_chart.h"
 #include "app/sensor_table_model.h"
 #include "dissect/ad_dissector.h"
@@ -85,7 +87,8 @@ QTreeWidgetItem* ItemAt(QTreeWidget* tree, const std::vector<int>& path) {
 
 AdvertiserDetailWindow::AdvertiserDetailWindow(const QString& address,
                                                std::shared_ptr<AdvertiserTracker> tracker,
-                                               const SightingTable& table, QWidget* parent)
+                                               const SightingTable& table, QWidget* parent,
+                                               std::shared_ptr<RoomTracker> rooms)
     : QWidget(parent, Qt::Window),
       address_(address),
       tracker_(std::move(tracker)),
@@ -159,7 +162,17 @@ AdvertiserDetailWindow::AdvertiserDetailWindow(const QString& address,
     advertLayout->addWidget(hex_);
     auto* parts = new QSplitter(Qt::Vertical);
     parts->addWidget(advert);
-    parts->addWidget(chart_->widget());
+    if (rooms) {
+        // The RSSI chart keeps its place, with the gateways' tab beside it.
+        auto* charts = new QTabWidget;
+        charts->setObjectName(QStringLiteral("detailCharts"));
+        charts->addTab(chart_->widget(), QStringLiteral("RSSI"));
+        gateways_ = new GatewayHearingsView(address, std::move(rooms));
+        charts->addTab(gateways_, tr("网关"));
+        parts->addWidget(charts);
+    } else {
+        parts->addWidget(chart_->widget());
+    }
     parts->setStretchFactor(0, 3);
     parts->setStretchFactor(1, 2);
     auto* layout = new QVBoxLayout(this);

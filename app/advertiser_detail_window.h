@@ -21,6 +21,8 @@ class QTreeWidgetItem;
 
 namespace quorrel {
 
+class GatewayHearingsView;
+class RoomTracker;
 class RssiChart;
 class SightingTable;
 
@@ -28,9 +30,11 @@ class AdvertiserDetailWindow : public QWidget {
     Q_OBJECT
 public:
     // A window of its own above `parent`; it deletes itself when closed. `table` must outlive
-    // it; the tracker is shared.
+    // it; the tracker is shared. With the console's `rooms`, a tab beside the chart shows the
+    // advertiser's room and what each gateway hears of it.
     AdvertiserDetailWindow(const QString& address, std::shared_ptr<AdvertiserTracker> tracker,
-                           const SightingTable& table, QWidget* parent);
+                           const SightingTable& table, QWidget* parent,
+                           std::shared_ptr<RoomTracker> rooms = nullptr);
     ~AdvertiserDetailWindow() override;
 
     const QString& address() const { return address_; }
@@ -44,6 +48,8 @@ public:
     QComboBox* valueChooser() const { return valueChooser_; }
     int ChartValuePointCount() const;
     QString SummaryText() const;
+    // The gateways' tab; null outside the console.
+    GatewayHearingsView* gatewayView() const { return gateways_; }
 
     // Takes what came since the last refresh; the timer calls it at most ten times a second.
     void Refresh();
@@ -80,6 +86,7 @@ private:
     QTreeWidget* tree_;
     QPlainTextEdit* hex_;
     std::unique_ptr<RssiChart> chart_;
+    GatewayHearingsView* gateways_ = nullptr;
     QTimer* refresh_;
 
     size_t pointsShown_ = 0;

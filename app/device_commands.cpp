@@ -12,6 +12,8 @@ void DeviceCommands::LogSelected() {
         scanners->LogSelected();
     if (AdapterList* adapters = pipeline_.adapters())
         adapters->LogSelected();
+    for (const auto& entries : others_)
+        entries->LogSelected();
 }
 
 void DeviceCommands::Send(DeviceCommand command) {
@@ -27,6 +29,8 @@ void DeviceCommands::Send(DeviceCommand command) {
     }
     if (AdapterList* adapters = pipeline_.adapters())
         adapters->RefuseCommand();
+    for (const auto& entries : others_)
+        entries->RefuseCommand();
 }
 
 }  // namespace quorrel

@@ -163,9 +163,9 @@ TForm1::TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock,
     ConnectHandlers();
     CreateActions();
     // A double click or Enter on a row of either view opens that advertiser's window.
-    new quorrel::AdvertiserDetailOpener(this, *pipeline_, sightings,
-                                        {ListView1, ListView2, sensorPage->view()},
-                                        sensorPage->keys());
+    detailOpener_ = new quorrel::AdvertiserDetailOpener(this, *pipeline_, sightings,
+                                                        {ListView1, ListView2, sensorPage->view()},
+                                                        sensorPage->keys());
     UpdateFilterTexts();
     // The controller lists nothing now; its first device change comes when the event loop
     // runs, after FormCreate.

@@ -29,6 +29,7 @@ class QTimer;
 
 namespace quorrel {
 class AddressCopy;
+class AdvertiserDetailOpener;
 class DeviceCommands;
 class DeviceListBox;
 class DeviceListWidget;
@@ -65,7 +66,7 @@ public:
     // Ends the line logged when there is no Bluetooth service: how to start without adapters.
     static const char* const kAdapterOptOut;
     // The device list the scanners and adapters fill, for the sources attached after the window.
-    quorrel::DeviceListBox& deviceList();
+    quorrel::DeviceListBox& deviceList() override;
 
     void LogText(const std::string& text) override;
     void ClearMemo() override;
@@ -152,6 +153,9 @@ private:
     // quorrel::WindowFeatures
     QWidget& featureOwner() override { return *this; }
     void AddStatusWidget(QWidget* widget) override;
+    QTabWidget& pages() override { return *PageControl1; }
+    quorrel::DeviceCommands& deviceCommands() override { return *commands_; }
+    quorrel::AdvertiserDetailOpener& detailOpener() override { return *detailOpener_; }
 
     // quorrel::RememberedWindow
     QWidget& rememberedFrame() override { return *this; }
@@ -185,6 +189,7 @@ private:
     std::unique_ptr<quorrel::SightingAlarm> alarm_;
     std::unique_ptr<quorrel::AddressCopy> addressCopy_;
     std::unique_ptr<quorrel::DeviceCommands> commands_;
+    quorrel::AdvertiserDetailOpener* detailOpener_ = nullptr;  // a child
     std::unique_ptr<quorrel::ExportAction> export_;
     bool tearingDown_ = false;  // the destructor is taking the children down
     bool firstListingSeen_ = false;

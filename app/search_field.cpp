@@ -5,6 +5,7 @@
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "app/models/sorted_view_model.h"
 
@@ -42,10 +43,18 @@ bool SearchField::eventFilter(QObject* watched, QEvent* event) {
     return QLineEdit::eventFilter(watched, event);
 }
 
+// The field keeps its width while the tabs leave it room, as they do in the designed window;
+// a page added after the designed ones (the fleet's Rooms) may need more of the strip, and the
+// field then gets narrower, down to kMinWidth, rather than cover a tab.
 void SearchField::Place() {
+    constexpr int kGap = 4;
     const QRect pages = pages_->geometry();
-    const int height = std::max(pages_->tabBar()->sizeHint().height() - 2, 18);
-    setGeometry(pages.right() + 1 - kWidth, pages.top(), kWidth, height);
+    const QTabBar* tabs = pages_->tabBar();
+    const int height = std::max(tabs->sizeHint().height() - 2, 18);
+    const int tabsEnd = pages.left() + tabs->x() +
+                        (tabs->count() ? tabs->tabRect(tabs->count() - 1).right() + 1 : 0);
+    const int width = std::clamp(pages.right() + 1 - tabsEnd - kGap, kMinWidth, kWidth);
+    setGeometry(pages.right() + 1 - width, pages.top(), width, height);
 }
 
 void SearchField::TextChanged(const QString& text) {

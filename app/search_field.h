@@ -19,6 +19,8 @@ class SearchField : public QLineEdit {
     Q_OBJECT
 public:
     static constexpr int kWidth = 200;
+    // How narrow it gets when pages added after the designed ones need the strip's end.
+    static constexpr int kMinWidth = 120;
     // Each search rebuilds the views' order (a second or more for a million record rows), so
     // a text being typed is applied once the typing pauses; an emptied field applies at once.
     static constexpr int kTypingPauseMs = 250;

@@ -3,8 +3,13 @@
 
 #include <QLabel>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTimer>
 
+#include "app/advertiser_detail_opener.h"
+#include "app/device_commands.h"
+#include "app/gateway_entries.h"
+#include "app/rooms_page.h"
 #include "app/window_features.h"
 #include "pipeline/fleet_wiring.h"
 
@@ -27,6 +32,16 @@ WindowFleet::WindowFleet(WindowFeatures& window, const FleetArguments& arguments
     label_ = new QLabel;
     label_->setObjectName("fleetStatus");
     window.AddStatusWidget(label_);
+    if (source_) {
+        std::shared_ptr<RoomTracker> rooms = source_->rooms().sharedTracker();
+        rooms_ = new RoomsPage(&window.pages(), rooms, window.pipeline().session().table(), this);
+        window.detailOpener().AddView(rooms_->view());
+        window.detailOpener().SetRooms(std::move(rooms));
+        gateways_ = std::make_shared<GatewayEntries>(
+            window.pipeline().GatewayListBox(window.deviceList()),
+            [&window](const std::string& text) { window.LogText(QString::fromStdString(text)); });
+        window.deviceCommands().Add(gateways_);
+    }
     auto* refresh = new QTimer(this);
     connect(refresh, &QTimer::timeout, this, &WindowFleet::ShowGateways);
     refresh->start(kRefreshMs);
@@ -55,6 +70,7 @@ void WindowFleet::ShowGateways() {
     if (!offline.empty())
         text += ", offline: " + offline;
     label_->setText(QString::fromStdString(text));
+    gateways_->Show(source_->feeder().gateways());
 }
 
 }  // namespace quorrel

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window as the fleet's console (quorrel --mqtt-source URL): the fleet source on the
-// window's pipeline, the gateways' comings and goings in the log, and a label at the right of
-// the status bar with how many gateways are online and which are not. Without --mqtt-source
-// none of it exists and the window is as designed.
+// window's pipeline, the gateways' comings and goings in the log, a label at the right of the
+// status bar with how many gateways are online and which are not, the gateways in the device
+// list after the scanners and the adapters, a Rooms tab after every other page, and in the
+// detail windows the advertiser's room and RSSI per gateway. Without --mqtt-source none of it
+// exists and the window is as designed.
 #pragma once
 
 #include <QObject>
@@ -18,6 +20,8 @@ class WindowFeatures;
 namespace quorrel {
 
 class FleetSource;
+class GatewayEntries;
+class RoomsPage;
 
 class WindowFleet : public QObject {
 public:
@@ -25,11 +29,16 @@ public:
     WindowFleet(WindowFeatures& window, const FleetArguments& arguments);
     ~WindowFleet() override;
 
+    // The Rooms tab; null when the fleet could not be taken.
+    RoomsPage* roomsPage() const { return rooms_; }
+
 private:
     void ShowGateways();
 
     std::unique_ptr<FleetSource> source_;
     QLabel* label_ = nullptr;
+    RoomsPage* rooms_ = nullptr;
+    std::shared_ptr<GatewayEntries> gateways_;
     std::string broker_;
 };
 

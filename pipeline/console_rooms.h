@@ -42,6 +42,8 @@ public:
 
     RoomTracker& tracker() { return *tracker_; }
     const RoomTracker& tracker() const { return *tracker_; }
+    // For what may outlive this object: the window's detail windows.
+    std::shared_ptr<RoomTracker> sharedTracker() const { return tracker_; }
 
     // A gateway's state message said it is online (or its will said it is gone).
     void SetGatewayOnline(const std::string& gateway, bool online, int64_t timeUs);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/models/rooms_table_model.h"
 
+#include <QCoreApplication>
 #include <cmath>
+#include <limits>
 
 namespace quorrel {
 
@@ -58,7 +60,7 @@ QVariant RoomsTableModel::data(const QModelIndex& index, int role) const {
             if (gateway >= 0) {
                 const std::optional<double>& rssi =
                     rows_.rows[size_t(index.row())].rssi[size_t(gateway)];
-                return rssi ? QVariant(*rssi) : QVariant();
+                return rssi ? *rssi : std::numeric_limits<double>::lowest();
             }
             return CellText(index.row(), index.column());
         case Qt::TextAlignmentRole:
@@ -78,9 +80,9 @@ QVariant RoomsTableModel::headerData(int section, Qt::Orientation orientation, i
             // As in the other views, whose "MAC" column the detail window's opener finds.
             return QStringLiteral("MAC");
         case kName:
-            return tr("名称");
+            return QCoreApplication::translate("ViewColumns", "名称");
         case kRoom:
-            return tr("房间");
+            return QCoreApplication::translate("ViewColumns", "房间");
         default:
             break;
     }

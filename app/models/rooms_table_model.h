@@ -16,8 +16,8 @@ class RoomsTableModel : public QAbstractTableModel {
 public:
     // The gateways' columns follow the room's.
     enum Column { kAddress, kName, kRoom, kFirstGateway };
-    // A cell's value for sorting: the RSSI as a number, nothing where a gateway does not
-    // hear the advertiser, the text otherwise.
+    // A cell's value for sorting: the RSSI as a number, below every RSSI where a gateway does
+    // not hear the advertiser, the text otherwise.
     static constexpr int kSortRole = Qt::UserRole;
 
     explicit RoomsTableModel(QObject* parent = nullptr);

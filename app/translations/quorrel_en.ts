@@ -9,6 +9,17 @@
     </message>
 </context>
 <context>
+    <name>GatewayEntries</name>
+    <message>
+        <source>网关 %1</source>
+        <translation>Gateway %1</translation>
+    </message>
+    <message>
+        <source>网关 %1 (离线)</source>
+        <translation>Gateway %1 (offline)</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>窗口打开后的秒数</source>
@@ -203,6 +214,10 @@
         <source>最后读数</source>
         <translation>Last reading</translation>
     </message>
+    <message>
+        <source>房间</source>
+        <translation>Room</translation>
+    </message>
 </context>
 <context>
     <name>quorrel::AdvertiserDetailWindow</name>
@@ -278,6 +293,10 @@
         <source>不可能的读数：%1</source>
         <translation>Impossible reading: %1</translation>
     </message>
+    <message>
+        <source>网关</source>
+        <translation>Gateways</translation>
+    </message>
 </context>
 <context>
     <name>quorrel::CaptureControls</name>
@@ -316,6 +335,60 @@
     <message>
         <source>pcapng 捕获文件 (*.pcapng)</source>
         <translation>pcapng (*.pcapng)</translation>
+    </message>
+</context>
+<context>
+    <name>quorrel::GatewayHearingsView</name>
+    <message>
+        <source>窗口打开后的秒数</source>
+        <translation>seconds since the window opened</translation>
+    </message>
+    <message>
+        <source>网关</source>
+        <translation>Gateway</translation>
+    </message>
+    <message>
+        <source>最新 RSSI</source>
+        <translation>Latest RSSI</translation>
+    </message>
+    <message>
+        <source>平均 RSSI</source>
+        <translation>Mean RSSI</translation>
+    </message>
+    <message>
+        <source>次数</source>
+        <translation>Reports</translation>
+    </message>
+    <message>
+        <source>最近一次</source>
+        <translation>Last heard</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>房间：无</source>
+        <translation>Room: none</translation>
+    </message>
+    <message>
+        <source>房间：%1，自 %2 起</source>
+        <translation>Room: %1, since %2</translation>
+    </message>
+    <message>
+        <source>在线</source>
+        <translation>online</translation>
+    </message>
+    <message>
+        <source>离线</source>
+        <translation>offline</translation>
+    </message>
+</context>
+<context>
+    <name>quorrel::RoomsPage</name>
+    <message>
+        <source>房间</source>
+        <translation>Rooms</translation>
     </message>
 </context>
 <context>

@@ -51,9 +51,10 @@ private slots:
         QCOMPARE(model.CellText(2, RoomsTableModel::kRoom), "gw-a");
         QCOMPARE(model.CellText(0, RoomsTableModel::kFirstGateway), "");
         QCOMPARE(model.CellText(0, RoomsTableModel::kFirstGateway + 1), "-62");
-        QVERIFY(!model.index(0, RoomsTableModel::kFirstGateway)
-                     .data(RoomsTableModel::kSortRole)
-                     .isValid());
+        // Not heard sorts below every RSSI.
+        QVERIFY(model.index(0, RoomsTableModel::kFirstGateway)
+                    .data(RoomsTableModel::kSortRole)
+                    .toDouble() < -200);
         QCOMPARE(model.index(0, 4).data(RoomsTableModel::kSortRole).toDouble(), -61.5);
 
         model.Show(Rows({}));

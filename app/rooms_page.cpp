@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/rooms_page.h"
+
+#include <QHeaderView>
+#include <QSortFilterProxyModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "app/models/rooms_table_model.h"
+#include "decode/wall_clock.h"
+#include "rooms/rooms_rows.h"
+#include "sightings/sighting_table.h"
+
+namespace quorrel {
+
+namespace {
+
+// The room choice evaluates every advertiser once a second; the rows follow at that pace.
+constexpr int kRefreshMs = 1000;
+// Pixels at 96 dpi: an address as the designed views show it, a name, a room; each gateway's
+// column holds a short name or an RSSI.
+constexpr int kAddressWidth = 106, kNameWidth = 130, kRoomWidth = 90, kGatewayWidth = 70;
+
+}  // namespace
+
+RoomsPage::RoomsPage(QTabWidget* pages, std::shared_ptr<const RoomTracker> rooms,
+                     const SightingTable& table, QObject* parent)
+    : QObject(parent), rooms_(std::move(rooms)), table_(table) {
+    setObjectName(QStringLiteral("rooms"));
+    page_ = new QWidget;
+    page_->setObjectName(QStringLiteral("roomsPage"));
+    pages->addTab(page_, tr("房间"));
+    // The margins of the designed views on their pages.
+    auto* layout = new QVBoxLayout(page_);
+    layout->setContentsMargins(9, 1, 8, 3);
+    view_ = new QTableView(page_);
+    view_->setObjectName(QStringLiteral("roomsList"));
+    layout->addWidget(view_);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->verticalHeader()->hide();
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->verticalHeader()->setDefaultSectionSize(18);
+    view_->horizontalHeader()->setHighlightSections(false);
+    view_->horizontalHeader()->setStretchLastSection(true);
+    view_->horizontalHeader()->setDefaultSectionSize(kGatewayWidth);
+    view_->setWordWrap(false);
+
+    model_ = new RoomsTableModel(this);
+    sorted_ = new QSortFilterProxyModel(this);
+    sorted_->setSourceModel(model_);
+    sorted_->setSortRole(RoomsTableModel::kSortRole);
+    sorted_->setSortCaseSensitivity(Qt::CaseInsensitive);
+    view_->setModel(sorted_);
+    view_->setSortingEnabled(true);
+    view_->sortByColumn(RoomsTableModel::kAddress, Qt::AscendingOrder);
+    // A new gateway resets the columns, and with them their widths.
+    auto fitColumns = [this] {
+        view_->setColumnWidth(RoomsTableModel::kAddress, kAddressWidth);
+        view_->setColumnWidth(RoomsTableModel::kName, kNameWidth);
+        view_->setColumnWidth(RoomsTableModel::kRoom, kRoomWidth);
+    };
+    connect(model_, &QAbstractItemModel::modelReset, this, fitColumns);
+    fitColumns();
+
+    refresh_ = new QTimer(this);
+    connect(refresh_, &QTimer::timeout, this, &RoomsPage::Refresh);
+    refresh_->start(kRefreshMs);
+}
+
+void RoomsPage::Refresh() {
+    // The sighting table keeps the name an advertiser sent last, in its own bytes.
+    auto nameOf = [this](const std::string& address) {
+        const std::optional<size_t> row = table_.Find(address);
+        if (!row)
+            return std::string();
+        const char* name = table_[*row].name;
+        return std::string(name, strnlen(name, sizeof table_[*row].name));
+    };
+    model_->Show(BuildRoomsRows(*rooms_, NowUs(), nameOf));
+}
+
+}  // namespace quorrel
