@@ -55,8 +55,16 @@ GatewayHearingsView::GatewayHearingsView(const QString& address, std::shared_ptr
     chart_->yAxis->setLabel(QStringLiteral("RSSI (dBm)"));
     chart_->yAxis->setRange(-100, -30);
     chart_->xAxis->setRange(0, 10);
+    // The gateways' names in a row above the plot, where they cover no series however loud
+    // or faint the advertiser is.
     chart_->legend->setVisible(true);
-    chart_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
+    chart_->axisRect()->insetLayout()->take(chart_->legend);
+    chart_->plotLayout()->insertRow(0);
+    chart_->plotLayout()->addElement(0, 0, chart_->legend);
+    chart_->plotLayout()->setRowStretchFactor(0, 0.001);
+    chart_->legend->setFillOrder(QCPLegend::foColumnsFirst);
+    chart_->legend->setBorderPen(Qt::NoPen);
+    chart_->legend->setMargins(QMargins(4, 0, 4, 0));
 
     list_ = new QTreeWidget(this);
     list_->setObjectName(QStringLiteral("gatewayList"));
@@ -68,8 +76,8 @@ GatewayHearingsView::GatewayHearingsView(const QString& address, std::shared_ptr
     auto* parts = new QSplitter(Qt::Vertical, this);
     parts->addWidget(chart_);
     parts->addWidget(list_);
-    parts->setStretchFactor(0, 3);
-    parts->setStretchFactor(1, 1);
+    // The chart gets most of the height; the list scrolls once a site has many gateways.
+    parts->setSizes({3000, 1000});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(room_);
     layout->addWidget(parts, 1);

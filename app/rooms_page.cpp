@@ -46,7 +46,8 @@ RoomsPage::RoomsPage(QTabWidget* pages, std::shared_ptr<const RoomTracker> rooms
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view_->verticalHeader()->setDefaultSectionSize(18);
     view_->horizontalHeader()->setHighlightSections(false);
-    view_->horizontalHeader()->setStretchLastSection(true);
+    // The gateways' columns keep their width: a stretched last one would set its RSSI far
+    // from its name.
     view_->horizontalHeader()->setDefaultSectionSize(kGatewayWidth);
     view_->setWordWrap(false);
 
