@@ -276,7 +276,13 @@ TEST(ConsoleWindow, GatewaysFollowTheScannerInTheDeviceListAndTakeNoCommand) {
             << memo->toPlainText().toStdString();
     }
     EXPECT_TRUE(scanner.sim().Stats(scanner.path()).writes.empty());
-    // The gateways' entries change with their states; the one selected stays selected.
+
+    // The gateway coming back changes its entry; it stays selected.
+    ASSERT_TRUE(RunCommand("mosquitto_pub -h 127.0.0.1 -p " + std::to_string(broker.port()) +
+                           " -q 1 -r -t fleet/doomed/LWT -m online"));
+    ASSERT_TRUE(SpinUntil([&] {
+        return Entries(list) == QStringList{scannerEntry, "网关 doomed", "网关 kitchen"};
+    })) << Entries(list).join(", ").toStdString();
     EXPECT_EQ(list->currentRow(), 1);
 }
 
