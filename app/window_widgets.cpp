@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <type_traits>
 
+#include "app/rooms_page.h"
 #include "app/search_field.h"
 #include "app/view_sorting.h"
 
@@ -57,6 +58,7 @@ WindowWidgets WidgetsOf(const QWidget& window) {
     find(w.recordView, "recordView");
     find(w.edtSearch, "edtSearch");
     find(w.sensorPage, "sensors");
+    find(w.roomsPage, "rooms");
     find(w.TabSheet1, "TabSheet1");
     find(w.TabSheet2, "TabSheet2");
     find(w.TabSheet3, "TabSheet3");

@@ -21,6 +21,7 @@ class QWidget;
 
 namespace quorrel {
 
+class RoomsPage;
 class SearchField;
 class SensorPage;
 class SortedView;
@@ -59,6 +60,8 @@ struct WindowWidgets {
     SearchField* edtSearch;
     // The last tab, after the designed ones: the recognised sensors.
     SensorPage* sensorPage;
+    // The fleet's console only (--mqtt-source): its Rooms tab, after every other; else null.
+    RoomsPage* roomsPage;
 };
 
 // Looks each control up under `window` by its name; a control that is not found is null.

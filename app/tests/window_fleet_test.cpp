@@ -154,7 +154,8 @@ TEST(ConsoleWindow, RoomsTabIsLastAndClearOfTheSearchField) {
         QTabWidget* pages = w.PageControl1;
         ASSERT_EQ(pages->count(), 5);
         EXPECT_EQ(pages->indexOf(w.sensorPage->page()), 3);
-        EXPECT_EQ(pages->indexOf(fleet->roomsPage()->page()), 4);
+        ASSERT_EQ(w.roomsPage, fleet->roomsPage());
+        EXPECT_EQ(pages->indexOf(w.roomsPage->page()), 4);
         EXPECT_EQ(pages->tabText(4), QString::fromUtf8(test.caption));
         for (int tab = 0; tab < 3; ++tab)
             EXPECT_EQ(pages->tabBar()->tabRect(tab).width(), 150);
