@@ -16,7 +16,8 @@ namespace quorrel {
 // "<prefix>/<gateway>/BTtoMQTT/<ADDRESS without colons>".
 std::string AdvertiserTopic(const PublishOptions& options, const std::string& address);
 
-// "<prefix>/<gateway>/LWT": "online" while connected, "offline" as the will and at the end.
+// "<prefix>/<gateway>/LWT" (or the options' own state topic): "online" while connected,
+// "offline" as the will and at the end.
 std::string GatewayStateTopic(const PublishOptions& options);
 
 // The name a message shows: the report's own, else the one the table knows.

@@ -9,6 +9,7 @@
 #include "publish/ad_fields.h"
 #include "publish/advertiser_message.h"
 #include "publish/broker_connection.h"
+#include "publish/room_presence.h"
 #include "publish/value_discovery.h"
 
 namespace quorrel {
@@ -65,6 +66,7 @@ void PublishWorker::Start() {
     connect(connection_, &BrokerConnection::Connected, this, [this] {
         announced_.clear();
         announcedValues_.clear();
+        sentOnce_.clear();
     });
     connect(connection_, &BrokerConnection::Closed, this, &PublishWorker::Closed);
     connect(connection_, &BrokerConnection::StatusChanged, this, &PublishWorker::StatusChanged);
@@ -81,14 +83,17 @@ void PublishWorker::Start() {
 }
 
 void PublishWorker::Drain() {
-    takeReports_(batch_, rawTaken_);
-    for (const RawReport& report : rawTaken_)
+    takeReports_(taken_);
+    for (const RawReport& report : taken_.raw)
         CollectRaw(report);
-    rawTaken_.clear();
+    taken_.raw.clear();
     uint64_t throttled = 0;
-    for (const AdvertiserReport& report : batch_)
+    for (const AdvertiserReport& report : taken_.reports)
         throttled += PublishReport(report) ? 0 : 1;
-    batch_.clear();
+    taken_.reports.clear();
+    for (PendingMessage& pending : taken_.messages)
+        PublishMessage(pending);
+    taken_.messages.clear();
     if (throttled > 0)
         board_.Update([throttled](PublishStatus& status) { status.throttled += throttled; });
 }
@@ -117,6 +122,9 @@ bool PublishWorker::PublishReport(const AdvertiserReport& report) {
     }
     connection_->Publish(
         {AdvertiserTopic(options_, report.address), AdvertiserPayload(report, fields), false});
+    if (options_.rooms)
+        connection_->Publish(RoomPresenceMessage(options_.prefix, options_.gateway, report.address,
+                                                 DisplayName(report, fields), report.rssi));
     return true;
 }
 
@@ -180,6 +188,16 @@ void PublishWorker::SendRawBatch() {
         return;
     connection_->Publish(
         {RawReportsTopic(options_.prefix, options_.gateway), rawBatch_.Take(), false, 1});
+}
+
+void PublishWorker::PublishMessage(PendingMessage& pending) {
+    if (pending.oncePerConnection) {
+        std::string& sent = sentOnce_[pending.message.topic];
+        if (sent == pending.message.payload && !sent.empty())
+            return;
+        sent = pending.message.payload;
+    }
+    connection_->Publish(std::move(pending.message));
 }
 
 // A console takes a gateway's reports from its raw batches, and from its BTtoMQTT messages
