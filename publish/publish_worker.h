@@ -97,8 +97,9 @@ private:
     std::unordered_map<std::string, AnnouncedValues> announcedValues_;
     // Advertisers whose key did not verify, said once each while the publisher runs.
     std::unordered_set<std::string> wrongKeyTold_;
-    // The payload each topic of a once-per-connection message carried on this connection.
-    std::unordered_map<std::string, std::string> sentOnce_;
+    // A hash of the payload each topic of a once-per-connection message carried on this
+    // connection.
+    std::unordered_map<std::string, size_t> sentOnce_;
     PendingWork taken_;
     RawBatchWriter rawBatch_;
     QTimer* rawDelay_ = nullptr;
