@@ -11,6 +11,11 @@
 
 namespace quorrel {
 
+// The distance estimated from `rssi`, in metres to the centimetre, as the double nearest to
+// that decimal, so that JSON shows "2.51" and not the binary neighbour of 2.51 the estimate's
+// own rounding leaves.
+double DistanceMetres(int32_t rssi);
+
 // "<prefix>/rooms/<gateway>": Home Assistant's MQTT Room integration subscribes to
 // "<prefix>/rooms/+" and takes the last level as the room.
 std::string RoomPresenceTopic(const std::string& prefix, const std::string& gateway);

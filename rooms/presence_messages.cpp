@@ -5,8 +5,8 @@
 #include <ctime>
 
 #include "publish/json_text.h"
+#include "publish/room_presence.h"
 #include "publish/topic_level.h"
-#include "sightings/distance_text.h"
 
 namespace quorrel {
 
@@ -34,7 +34,7 @@ std::string PresencePayload(const std::string& address, const Presence& presence
         json.Text("room", presence.room);
         if (presence.rssi) {
             const auto rssi = int32_t(std::lround(*presence.rssi));
-            json.Integer("rssi", rssi).Number("distance", RssiToDistance(rssi));
+            json.Integer("rssi", rssi).Number("distance", DistanceMetres(rssi));
         }
     }
     json.Text("since", IsoUtcText(presence.sinceUs));

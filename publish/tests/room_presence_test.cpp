@@ -16,6 +16,9 @@ TEST(RoomPresence, RoomConventionDistance) {
     EXPECT_FALSE(message.retain);
     EXPECT_EQ(RoomPresenceMessage("home", "kitchen", kBeacon, "", -75).payload,
               R"({"id":"6B:CD:FE:4D:AB:10","distance":10})");
+    // Centimetres as written, not the binary fraction nearest to them.
+    EXPECT_EQ(RoomPresenceMessage("home", "kitchen", kBeacon, "", -60).payload,
+              R"({"id":"6B:CD:FE:4D:AB:10","distance":2.51})");
 }
 
 }  // namespace
