@@ -8,7 +8,6 @@
 #include "app/quorrel_application.h"
 #include "app/settings_store.h"
 #include "app/window_assembly.h"
-#include "app/window_fleet.h"
 #include "app/window_history.h"
 #include "device/controller_factory.h"
 
@@ -64,8 +63,6 @@ int main(int argc, char** argv) {
             settings.value(QStringLiteral("captures/recordSessions"), true).toBool();
         quorrel::CaptureControls* captureControls =
             quorrel::AssembleWindow(form, pipeline, history, captures);
-        if (pipeline.fleet.enabled)
-            new quorrel::WindowFleet(form, pipeline.fleet);
         quorrel::SettingsStore::RestoreWindow(form);
         form.show();
         if (!pipeline.replayPath.empty()) {

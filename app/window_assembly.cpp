@@ -4,7 +4,9 @@
 #include <string>
 
 #include "app/main_form.h"
+#include "app/window_fleet.h"
 #include "app/window_publishing.h"
+#include "publish/publish_tap.h"
 
 namespace quorrel {
 
@@ -22,7 +24,13 @@ CaptureControls* AssembleWindow(TForm1& form, PipelineOptions options, const Win
     // stays left of them.
     if (taps.publishing)
         new WindowPublishing(form, *taps.publishing);
-    return new CaptureControls(form, session, taps.capture, captureError);
+    auto* controls = new CaptureControls(form, session, taps.capture, captureError);
+    // The fleet's label comes right of the capture controls; its rooms go out through the
+    // window's publisher when there is one.
+    if (options.fleet.enabled)
+        new WindowFleet(form, options.fleet,
+                        taps.publishing ? &taps.publishing->publisher() : nullptr);
+    return controls;
 }
 
 }  // namespace quorrel

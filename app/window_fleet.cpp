@@ -22,11 +22,12 @@ constexpr int kRefreshMs = 1000;
 
 }  // namespace
 
-WindowFleet::WindowFleet(WindowFeatures& window, const FleetArguments& arguments)
+WindowFleet::WindowFleet(WindowFeatures& window, const FleetArguments& arguments,
+                         Publisher* publishing)
     : QObject(&window.featureOwner()),
-      source_(StartFleetSource(window.pipeline(), arguments, [&window](const std::string& text) {
-          window.LogText(QString::fromStdString(text));
-      })) {
+      source_(StartFleetSource(
+          window.pipeline(), arguments, publishing,
+          [&window](const std::string& text) { window.LogText(QString::fromStdString(text)); })) {
     const BrokerAddress& broker = arguments.options.connection.broker;
     broker_ = broker.host + ":" + std::to_string(broker.port);
     label_ = new QLabel;

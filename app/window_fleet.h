@@ -22,11 +22,14 @@ namespace quorrel {
 class FleetSource;
 class GatewayEntries;
 class RoomsPage;
+class Publisher;
 
 class WindowFleet : public QObject {
 public:
-    // Lives as long as `form`, as its child.
-    WindowFleet(WindowFeatures& window, const FleetArguments& arguments);
+    // Lives as long as `form`, as its child. The rooms go out through `publishing` (the
+    // window's --mqtt publisher), else through a publisher of the fleet's own.
+    WindowFleet(WindowFeatures& window, const FleetArguments& arguments,
+                Publisher* publishing = nullptr);
     ~WindowFleet() override;
 
     // The Rooms tab; null when the fleet could not be taken.

@@ -24,6 +24,7 @@
 #include "pipeline/pipeline_arguments.h"
 #include "pipeline/pipeline_assembly.h"
 #include "feed/json_lines_tap.h"
+#include "publish/publish_tap.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/sightings_session.h"
 
@@ -177,8 +178,9 @@ int RunScanCommand(const std::vector<std::string>& args) {
     std::string captureError;
     const PipelineTaps taps = AddTaps(pipeline, options, captureError);
     ScanPublishing publisher(taps.publishing, stderr);
-    std::unique_ptr<FleetSource> fleetSource =
-        StartFleetSource(pipeline, options.fleet, [&pipeline](const std::string& text) {
+    std::unique_ptr<FleetSource> fleetSource = StartFleetSource(
+        pipeline, options.fleet, taps.publishing ? &taps.publishing->publisher() : nullptr,
+        [&pipeline](const std::string& text) {
             std::fprintf(stderr, "quorrel-cli scan: %s\n", text.c_str());
             pipeline.LogText(text);
         });

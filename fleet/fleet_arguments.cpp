@@ -13,10 +13,16 @@ const char* const kFleetOptionsUsage =
     "A fleet of gateways (docs/fleet.md):\n"
     "  --mqtt-raw                 with --mqtt: also publish every report exactly, in batches\n"
     "                             on PREFIX/GATEWAY/quorrel/reports\n"
+    "  --mqtt-rooms               with --mqtt: also publish each advertiser's distance on\n"
+    "                             PREFIX/rooms/GATEWAY (Home Assistant's MQTT Room), once\n"
+    "                             whenever the --mqtt-*-interval and --mqtt-rssi-delta\n"
+    "                             throttle lets a report of it out\n"
     "  --mqtt-source URL          take the reports of every gateway publishing to this broker\n"
     "                             (raw batches, else their BTtoMQTT messages); logs in with the\n"
     "                             --mqtt-user, --mqtt-password-file, --mqtt-ca, --mqtt-cert,\n"
-    "                             --mqtt-key and --mqtt-prefix options above\n"
+    "                             --mqtt-key and --mqtt-prefix options above, and publishes\n"
+    "                             each advertiser's room, retained, on PREFIX/presence/ADDRESS\n"
+    "                             (through --mqtt if given, else to this broker)\n"
     "  --mqtt-source-gateways A,B only these gateways (default all)\n"
     "\n";
 
@@ -72,8 +78,8 @@ bool TakesGateway(const FleetOptions& options, const std::string& gateway) {
 FleetArgumentResult TakeFleetArgument(const std::vector<std::string>& args, size_t& i,
                                         FleetArguments& arguments, std::string& error) {
     const std::string& arg = args[i];
-    if (arg == "--mqtt-raw") {
-        arguments.raw = true;
+    if (arg == "--mqtt-raw" || arg == "--mqtt-rooms") {
+        (arg == "--mqtt-raw" ? arguments.raw : arguments.rooms) = true;
         return FleetArgumentResult::kTaken;
     }
     if (arg != "--mqtt-source" && arg != "--mqtt-source-gateways")
@@ -98,7 +104,10 @@ std::string FinishFleetArguments(FleetArguments& arguments, PublishOptions& publ
                                  bool publish) {
     if (arguments.raw && !publish)
         return "--mqtt-raw needs --mqtt URL";
+    if (arguments.rooms && !publish)
+        return "--mqtt-rooms needs --mqtt URL";
     publishing.raw = arguments.raw;
+    publishing.rooms = arguments.rooms;
     if (!arguments.enabled) {
         if (!arguments.options.gateways.empty())
             return "--mqtt-source-gateways needs --mqtt-source URL";
@@ -116,6 +125,7 @@ std::string FinishFleetArguments(FleetArguments& arguments, PublishOptions& publ
     connection.keyFile = shared.keyFile;
     connection.username = shared.username.empty() ? broker.username : shared.username;
     connection.prefix = shared.prefix;
+    connection.discoveryPrefix = shared.discoveryPrefix;
     if (std::string problem = ReadPassword(publishing, connection.password); !problem.empty())
         return problem;
     if (connection.certFile.empty() != connection.keyFile.empty())

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The fleet's options of the command line, shared by quorrel-cli scan and the window:
-// --mqtt-raw for a gateway, --mqtt-source and --mqtt-source-gateways for a console. The
+// --mqtt-raw and --mqtt-rooms for a gateway, --mqtt-source and --mqtt-source-gateways for a console. The
 // console logs in with the same --mqtt-user, --mqtt-password-file (or QUORREL_MQTT_PASSWORD),
 // --mqtt-ca, --mqtt-cert, --mqtt-key, --mqtt-protocol, --mqtt-keepalive and --mqtt-prefix as
 // the publishing side.
@@ -21,6 +21,7 @@ enum class FleetArgumentResult { kNotMine, kTaken, kError };
 struct FleetArguments {
     bool enabled = false;  // --mqtt-source was given
     bool raw = false;      // --mqtt-raw was given
+    bool rooms = false;    // --mqtt-rooms was given
     FleetOptions options;
 };
 
@@ -29,8 +30,9 @@ FleetArgumentResult TakeFleetArgument(const std::vector<std::string>& args, size
                                         FleetArguments& arguments, std::string& error);
 
 // Once all arguments are read, and after the publishing options are checked: hands --mqtt-raw
-// to the publishing options (`publish`: --mqtt was given) and completes the console's
-// connection from the shared options. Returns an error text, empty when all is well; the
+// and --mqtt-rooms to the publishing options (`publish`: --mqtt was given) and completes the
+// console's connection from the shared options (the discovery prefix included, for the rooms
+// the console publishes). Returns an error text, empty when all is well; the
 // password never appears in one.
 std::string FinishFleetArguments(FleetArguments& arguments, PublishOptions& publishing,
                                  bool publish);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "pipeline/console_presence.h"
+
 namespace quorrel {
 
 namespace {
@@ -10,15 +12,19 @@ namespace {
 // Reports fed in one turn of the event loop: some milliseconds of the table's work, so the
 // views and the controls stay responsive while a fleet's burst goes in.
 constexpr size_t kEventsPerTurn = 5000;
+// What the own presence publisher gets to send its last changes when the console ends: as
+// long as quorrel-cli scan gives its --mqtt publisher.
+constexpr int kPresenceFlushMs = 5000;
 
 }  // namespace
 
 FleetSource::FleetSource(Pipeline& pipeline, const FleetOptions& options, FleetFeeder::Log log,
                          QObject* parent)
     : QObject(parent),
-      feeder_(
-          pipeline.feed(),
-          log ? std::move(log) : [&pipeline](const std::string& text) { pipeline.LogText(text); }) {
+      pipeline_(pipeline),
+      options_(options),
+      log_(log ? std::move(log) : [&pipeline](const std::string& text) { pipeline.LogText(text); }),
+      feeder_(pipeline.feed(), log_) {
     rooms_ = new ConsoleRooms(pipeline, {}, this);
     feeder_.OnGatewayState([this](const std::string& gateway, bool online, int64_t timeUs) {
         rooms_->SetGatewayOnline(gateway, online, timeUs);
@@ -35,6 +41,18 @@ FleetSource::~FleetSource() {
     subscriber_->Stop();
 }
 
+void FleetSource::PublishRooms(Publisher* publishing) {
+    if (!publishing) {
+        presence_ = std::make_unique<Publisher>(OwnPresencePublishing(options_.connection));
+        // Its link's notes (connected, refused, retrying) belong in the console's log.
+        connect(presence_.get(), &Publisher::LogMessage, this,
+                [this](const QString& text) { log_("rooms: " + text.toStdString()); });
+        presence_->Start();
+        publishing = presence_.get();
+    }
+    PublishPresence(*rooms_, pipeline_.session().table(), *publishing);
+}
+
 bool FleetSource::Start(std::string& problem) {
     return subscriber_->Start(problem);
 }
@@ -44,13 +62,22 @@ void FleetSource::Stop() {
     do {
         Drain();
     } while (next_ < events_.size());
+    if (presence_) {
+        presence_->Stop(kPresenceFlushMs);
+        const PublishStatus status = presence_->Status();
+        if (status.dropped + status.reportsDropped > 0)
+            log_("rooms: " + std::to_string(status.dropped + status.reportsDropped) +
+                 " presence messages dropped");
+    }
 }
 
 std::unique_ptr<FleetSource> StartFleetSource(Pipeline& pipeline, const FleetArguments& arguments,
-                                              FleetFeeder::Log log, QObject* parent) {
+                                              Publisher* publishing, FleetFeeder::Log log,
+                                              QObject* parent) {
     if (!arguments.enabled)
         return nullptr;
     auto source = std::make_unique<FleetSource>(pipeline, arguments.options, log, parent);
+    source->PublishRooms(publishing);
     std::string problem;
     if (!source->Start(problem)) {
         const std::string text = "not taking the fleet's reports: " + problem;

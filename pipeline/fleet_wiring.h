@@ -15,6 +15,7 @@
 #include "fleet/fleet_subscriber.h"
 #include "pipeline/console_rooms.h"
 #include "pipeline/pipeline.h"
+#include "publish/publisher.h"
 
 namespace quorrel {
 
@@ -26,9 +27,14 @@ public:
                 QObject* parent = nullptr);
     ~FleetSource() override;
 
+    // Publishes each advertiser's room on the broker (pipeline/console_presence.h): through
+    // `publishing` when the console publishes anyway, else through a publisher of its own on
+    // the fleet's broker, started at once. Call it once, before Start.
+    void PublishRooms(Publisher* publishing);
     // Connects from the network thread; false only for what waiting cannot mend.
     bool Start(std::string& problem);
-    // Ends the network thread and pushes what it had received into the feed.
+    // Ends the network thread and pushes what it had received into the feed, then gives the
+    // own presence publisher a few seconds to send what it holds.
     void Stop();
 
     FleetSubscriber& subscriber() { return *subscriber_; }
@@ -41,17 +47,23 @@ private:
     // fleet's reports never holds the window's thread for long.
     void Drain();
 
+    Pipeline& pipeline_;
+    FleetOptions options_;
+    FleetFeeder::Log log_;
     FleetFeeder feeder_;
-    ConsoleRooms* rooms_ = nullptr;  // a child of this object
+    std::unique_ptr<Publisher> presence_;  // the console's own, without --mqtt
+    ConsoleRooms* rooms_ = nullptr;        // a child of this object
     std::unique_ptr<FleetSubscriber> subscriber_;
     std::vector<FleetEvent> events_;
     size_t next_ = 0;  // the first of events_ not fed yet
 };
 
 // A console's fleet source on `pipeline`, started, when `arguments` ask for one (null
-// otherwise). A problem that waiting cannot mend goes to `log` (or the pipeline's log), and
+// otherwise), publishing its rooms through `publishing` (the --mqtt publisher; null: one of
+// its own). A problem that waiting cannot mend goes to `log` (or the pipeline's log), and
 // the program goes on without the fleet, as it does without a broker to publish to.
 std::unique_ptr<FleetSource> StartFleetSource(Pipeline& pipeline, const FleetArguments& arguments,
-                                              FleetFeeder::Log log = {}, QObject* parent = nullptr);
+                                              Publisher* publishing, FleetFeeder::Log log = {},
+                                              QObject* parent = nullptr);
 
 }  // namespace quorrel

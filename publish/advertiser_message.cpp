@@ -85,6 +85,8 @@ std::string AdvertiserTopic(const PublishOptions& options, const std::string& ad
 }
 
 std::string GatewayStateTopic(const PublishOptions& options) {
+    if (!options.stateTopic.empty())
+        return options.stateTopic;
     return options.prefix + "/" + options.gateway + "/LWT";
 }
 

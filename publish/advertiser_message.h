@@ -7,25 +7,17 @@
 
 #include "publish/ad_fields.h"
 #include "publish/advertiser_report.h"
+#include "publish/outgoing_message.h"
 #include "publish/publish_options.h"
 #include "publish/topic_level.h"
 
 namespace quorrel {
 
-// One message for the broker.
-struct OutgoingMessage {
-    std::string topic;
-    std::string payload;
-    bool retain = false;
-    // -1: the QoS the options chose. The raw reports go at QoS 1 whatever was chosen, since
-    // a console counts them one by one.
-    int qos = -1;
-};
-
 // "<prefix>/<gateway>/BTtoMQTT/<ADDRESS without colons>".
 std::string AdvertiserTopic(const PublishOptions& options, const std::string& address);
 
-// "<prefix>/<gateway>/LWT": "online" while connected, "offline" as the will and at the end.
+// "<prefix>/<gateway>/LWT" (or the options' own state topic): "online" while connected,
+// "offline" as the will and at the end.
 std::string GatewayStateTopic(const PublishOptions& options);
 
 // The name a message shows: the report's own, else the one the table knows.

@@ -59,6 +59,14 @@ struct PublishOptions {
     // Also every report exactly as taken, in batches on <prefix>/<gateway>/quorrel/reports
     // (--mqtt-raw), for a console that gathers the fleet.
     bool raw = false;
+    // Also each advertiser's distance on <prefix>/rooms/<gateway> (--mqtt-rooms), in the
+    // convention of Home Assistant's MQTT Room integration, whenever the throttle lets a
+    // report of it out.
+    bool rooms = false;
+    // Where the link says "online" and leaves "offline" as its will; empty:
+    // <prefix>/<gateway>/LWT, the topic a console takes for a gateway's state. A publisher that
+    // is no gateway (the console's own presence) says it elsewhere.
+    std::string stateTopic;
 };
 
 // The environment variable a password may come from when no password file is given.

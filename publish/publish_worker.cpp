@@ -9,6 +9,7 @@
 #include "publish/ad_fields.h"
 #include "publish/advertiser_message.h"
 #include "publish/broker_connection.h"
+#include "publish/room_presence.h"
 #include "publish/value_discovery.h"
 
 namespace quorrel {
@@ -20,6 +21,8 @@ constexpr int kAwaySweepMs = 1000;
 // a tenth of a second late at most, and a busy gateway sends ten messages a second, not
 // thousands.
 constexpr int kRawBatchDelayMs = 100;
+// Topics of once-per-connection messages remembered: about 10 MB at most.
+constexpr size_t kSentOnceLimit = 100'000;
 
 std::string BeaconTitle(const BeaconIdentity& beacon) {
     return "iBeacon " + UuidText(beacon.uuid) + " " + std::to_string(beacon.major) + "/" +
@@ -65,6 +68,7 @@ void PublishWorker::Start() {
     connect(connection_, &BrokerConnection::Connected, this, [this] {
         announced_.clear();
         announcedValues_.clear();
+        sentOnce_.clear();
     });
     connect(connection_, &BrokerConnection::Closed, this, &PublishWorker::Closed);
     connect(connection_, &BrokerConnection::StatusChanged, this, &PublishWorker::StatusChanged);
@@ -81,14 +85,17 @@ void PublishWorker::Start() {
 }
 
 void PublishWorker::Drain() {
-    takeReports_(batch_, rawTaken_);
-    for (const RawReport& report : rawTaken_)
+    takeReports_(taken_);
+    for (const RawReport& report : taken_.raw)
         CollectRaw(report);
-    rawTaken_.clear();
+    taken_.raw.clear();
     uint64_t throttled = 0;
-    for (const AdvertiserReport& report : batch_)
+    for (const AdvertiserReport& report : taken_.reports)
         throttled += PublishReport(report) ? 0 : 1;
-    batch_.clear();
+    taken_.reports.clear();
+    for (PendingMessage& pending : taken_.messages)
+        PublishMessage(pending);
+    taken_.messages.clear();
     if (throttled > 0)
         board_.Update([throttled](PublishStatus& status) { status.throttled += throttled; });
 }
@@ -117,6 +124,9 @@ bool PublishWorker::PublishReport(const AdvertiserReport& report) {
     }
     connection_->Publish(
         {AdvertiserTopic(options_, report.address), AdvertiserPayload(report, fields), false});
+    if (options_.rooms)
+        connection_->Publish(RoomPresenceMessage(options_.prefix, options_.gateway, report.address,
+                                                 DisplayName(report, fields), report.rssi));
     return true;
 }
 
@@ -180,6 +190,21 @@ void PublishWorker::SendRawBatch() {
         return;
     connection_->Publish(
         {RawReportsTopic(options_.prefix, options_.gateway), rawBatch_.Take(), false, 1});
+}
+
+void PublishWorker::PublishMessage(PendingMessage& pending) {
+    if (pending.oncePerConnection) {
+        // A console that runs for months over random addresses would otherwise keep a topic
+        // for each; forgetting them all costs only some repeated configs.
+        if (sentOnce_.size() >= kSentOnceLimit)
+            sentOnce_.clear();
+        const size_t hash = std::hash<std::string>()(pending.message.payload);
+        auto [it, added] = sentOnce_.try_emplace(pending.message.topic, hash);
+        if (!added && it->second == hash)
+            return;
+        it->second = hash;
+    }
+    connection_->Publish(std::move(pending.message));
 }
 
 // A console takes a gateway's reports from its raw batches, and from its BTtoMQTT messages

@@ -14,6 +14,7 @@
 
 #include "publish/advertiser_report.h"
 #include "publish/advertiser_throttle.h"
+#include "publish/outgoing_message.h"
 #include "publish/publish_options.h"
 #include "publish/publish_status.h"
 #include "publish/raw_report_batch.h"
@@ -24,11 +25,30 @@ namespace quorrel {
 
 class BrokerConnection;
 
+// A message built elsewhere, waiting for the publishing thread.
+struct PendingMessage {
+    OutgoingMessage message;
+    bool oncePerConnection = false;
+};
+
+// What the feed side has queued for the publishing thread, in one bound.
+struct PendingWork {
+    std::vector<AdvertiserReport> reports;
+    std::vector<RawReport> raw;
+    std::vector<PendingMessage> messages;
+
+    size_t size() const { return reports.size() + raw.size() + messages.size(); }
+    void Swap(PendingWork& other) {
+        reports.swap(other.reports);
+        raw.swap(other.raw);
+        messages.swap(other.messages);
+    }
+};
+
 class PublishWorker : public QObject {
     Q_OBJECT
 public:
-    using TakeReports =
-        std::function<void(std::vector<AdvertiserReport>&, std::vector<RawReport>&)>;
+    using TakeReports = std::function<void(PendingWork&)>;
 
     // `takeReports` swaps in what the feed side has queued since the last call.
     PublishWorker(const PublishOptions& options, PublishStatusBoard& board,
@@ -57,6 +77,7 @@ private:
     void CollectRaw(const RawReport& report);
     void SendRawBatch();
     void PublishRawMarker(bool on);
+    void PublishMessage(PendingMessage& pending);
 
     PublishOptions options_;
     PublishStatusBoard& board_;
@@ -76,8 +97,10 @@ private:
     std::unordered_map<std::string, AnnouncedValues> announcedValues_;
     // Advertisers whose key did not verify, said once each while the publisher runs.
     std::unordered_set<std::string> wrongKeyTold_;
-    std::vector<AdvertiserReport> batch_;
-    std::vector<RawReport> rawTaken_;
+    // A hash of the payload each topic of a once-per-connection message carried on this
+    // connection.
+    std::unordered_map<std::string, size_t> sentOnce_;
+    PendingWork taken_;
     RawBatchWriter rawBatch_;
     QTimer* rawDelay_ = nullptr;
 };

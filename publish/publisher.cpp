@@ -18,8 +18,7 @@ Publisher::Publisher(const PublishOptions& options, QObject* parent)
     : QObject(parent), options_(options) {
     thread_.setObjectName("mqtt-publish");
     board_.Update([&](PublishStatus& status) { status.broker = BrokerText(options.broker); });
-    worker_ = new PublishWorker(options_, board_,
-                                [this](auto& batch, auto& raw) { TakeReports(batch, raw); });
+    worker_ = new PublishWorker(options_, board_, [this](PendingWork& work) { TakeReports(work); });
     worker_->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
     // Direct: Stop waits for the thread on this one, so a queued quit would never be seen.
@@ -44,22 +43,33 @@ void Publisher::Start() {
 
 bool Publisher::Submit(AdvertiserReport report) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!running_ || pending_.size() + pendingRaw_.size() >= kPendingLimit) {
-        ++reportsDropped_;
+    if (!HasRoom())
         return false;
-    }
-    pending_.push_back(std::move(report));
+    pending_.reports.push_back(std::move(report));
     return WakeForOneMore();
 }
 
 bool Publisher::SubmitRaw(RawReport report) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!running_ || pending_.size() + pendingRaw_.size() >= kPendingLimit) {
-        ++reportsDropped_;
+    if (!HasRoom())
         return false;
-    }
-    pendingRaw_.push_back(std::move(report));
+    pending_.raw.push_back(std::move(report));
     return WakeForOneMore();
+}
+
+bool Publisher::SubmitMessage(OutgoingMessage message, bool oncePerConnection) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!HasRoom())
+        return false;
+    pending_.messages.push_back({std::move(message), oncePerConnection});
+    return WakeForOneMore();
+}
+
+bool Publisher::HasRoom() {
+    if (running_ && pending_.size() < kPendingLimit)
+        return true;
+    ++reportsDropped_;
+    return false;
 }
 
 bool Publisher::WakeForOneMore() {
@@ -70,10 +80,9 @@ bool Publisher::WakeForOneMore() {
     return true;
 }
 
-void Publisher::TakeReports(std::vector<AdvertiserReport>& batch, std::vector<RawReport>& raw) {
+void Publisher::TakeReports(PendingWork& work) {
     std::lock_guard<std::mutex> lock(mutex_);
-    batch.swap(pending_);
-    raw.swap(pendingRaw_);
+    work.Swap(pending_);
     wakeSent_ = false;
 }
 

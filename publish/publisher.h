@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "publish/advertiser_report.h"
+#include "publish/outgoing_message.h"
 #include "publish/publish_options.h"
 #include "publish/publish_status.h"
+#include "publish/publish_worker.h"
 #include "publish/raw_report_batch.h"
 
 namespace quorrel {
-
-class PublishWorker;
 
 class Publisher : public QObject {
     Q_OBJECT
@@ -36,11 +36,17 @@ public:
     bool Submit(AdvertiserReport report);
     // The same for one exact report, with --mqtt-raw; it shares the bound and the count.
     bool SubmitRaw(RawReport report);
+    // The same for a message built elsewhere (the console's room presence). With
+    // `oncePerConnection` it goes out only when this connection has not carried the same
+    // payload on its topic yet: a retained discovery config needs no repeating, but a broker
+    // that lost its retained messages gets it again after the next reconnection.
+    bool SubmitMessage(OutgoingMessage message, bool oncePerConnection = false);
     // Gives queued messages up to `timeoutMs` to reach the broker, sets the gateway offline,
     // and ends the thread. Waits for that, so call it when closing.
     void Stop(int timeoutMs = 3000);
 
     PublishStatus Status() const;
+    const PublishOptions& options() const { return options_; }
 
     // Gives `text` as a log line once the caller's event loop runs, so that the slots its
     // owner connects right after construction hear it too.
@@ -51,8 +57,11 @@ signals:
     void LogMessage(const QString& text);
 
 private:
-    void TakeReports(std::vector<AdvertiserReport>& batch, std::vector<RawReport>& raw);
-    // Under the lock: whether the publishing thread must be woken for a new report.
+    void TakeReports(PendingWork& work);
+    // Under the lock: whether there is room for one more report or message; counts a drop
+    // when there is not.
+    bool HasRoom();
+    // Under the lock: wakes the publishing thread for what was just queued.
     bool WakeForOneMore();
 
     PublishOptions options_;
@@ -61,8 +70,7 @@ private:
     PublishWorker* worker_ = nullptr;  // lives on thread_, deleted as it ends
 
     mutable std::mutex mutex_;
-    std::vector<AdvertiserReport> pending_;
-    std::vector<RawReport> pendingRaw_;
+    PendingWork pending_;
     bool running_ = false;
     bool wakeSent_ = false;
     uint64_t reportsDropped_ = 0;

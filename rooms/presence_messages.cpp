@@ -4,9 +4,9 @@
 #include <cmath>
 #include <ctime>
 
+#include "publish/json_text.h"
+#include "publish/room_presence.h"
 #include "publish/topic_level.h"
-#include "rooms/json_text.h"
-#include "sightings/distance_text.h"
 
 namespace quorrel {
 
@@ -34,7 +34,7 @@ std::string PresencePayload(const std::string& address, const Presence& presence
         json.Text("room", presence.room);
         if (presence.rssi) {
             const auto rssi = int32_t(std::lround(*presence.rssi));
-            json.Integer("rssi", rssi).Number("distance", RssiToDistance(rssi));
+            json.Integer("rssi", rssi).Number("distance", DistanceMetres(rssi));
         }
     }
     json.Text("since", IsoUtcText(presence.sinceUs));
@@ -68,21 +68,6 @@ OutgoingMessage PresenceDiscoveryMessage(const PresenceTopics& topics, const std
         json.Text("availability_topic", topics.availabilityTopic);
     json.Raw("device", device);
     return {topics.discoveryPrefix + "/sensor/" + object + "/config", json.Finish(), true};
-}
-
-std::string RoomPresenceTopic(const std::string& prefix, const std::string& gateway) {
-    return prefix + "/rooms/" + gateway;
-}
-
-OutgoingMessage RoomPresenceMessage(const std::string& prefix, const std::string& gateway,
-                                    const std::string& address, const std::string& name,
-                                    int32_t rssi) {
-    JsonObjectWriter json;
-    json.Text("id", address);
-    if (!name.empty() && name.front() != '\0')
-        json.Text("name", name);
-    json.Number("distance", RssiToDistance(rssi));
-    return {RoomPresenceTopic(prefix, gateway), json.Finish(), false};
 }
 
 }  // namespace quorrel

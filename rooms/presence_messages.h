@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The messages of room presence: the console's retained room of each advertiser with its Home
-// Assistant discovery config, and a gateway's per-advertiser distance in the convention Home
-// Assistant's MQTT Room integration reads.
+// Assistant discovery config. A gateway's per-advertiser distance in the convention of Home
+// Assistant's MQTT Room integration is publishing's (publish/room_presence.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "publish/advertiser_message.h"
+#include "publish/outgoing_message.h"
 #include "rooms/room_choice.h"
 
 namespace quorrel {
@@ -42,16 +42,5 @@ OutgoingMessage PresenceMessage(const std::string& prefix, const std::string& ad
 // same device as the gateways' RSSI sensors of the advertiser.
 OutgoingMessage PresenceDiscoveryMessage(const PresenceTopics& topics, const std::string& address,
                                          const std::string& title);
-
-// "<prefix>/rooms/<gateway>": Home Assistant's MQTT Room integration subscribes to
-// "<prefix>/rooms/+" and takes the last level as the room.
-std::string RoomPresenceTopic(const std::string& prefix, const std::string& gateway);
-
-// {"id":"AA:BB:..","name":"..","distance":1.23}: the integration matches `id` against its
-// device_id and compares `distance` across rooms. `name` is left out when unknown. Not
-// retained: a distance is news only while it is fresh.
-OutgoingMessage RoomPresenceMessage(const std::string& prefix, const std::string& gateway,
-                                    const std::string& address, const std::string& name,
-                                    int32_t rssi);
 
 }  // namespace quorrel

@@ -84,10 +84,11 @@ inline int64_t TotalCount(const SightingTable& table) {
     return total;
 }
 
-// A gateway: simulated scanners, its pipeline, and publishing with raw reports.
+// A gateway: simulated scanners, its pipeline, and publishing with raw reports (and with
+// `rooms`, the distances of --mqtt-rooms).
 struct SimGateway {
     SimGateway(int port, const std::string& name, bool raw = true,
-               const std::string& prefix = "fleet")
+               const std::string& prefix = "fleet", bool rooms = false)
         : pipeline(frontend, clock, table) {
         auto backend = std::make_unique<SimBackend>();
         sim = backend.get();
@@ -98,6 +99,7 @@ struct SimGateway {
         options.prefix = prefix;
         options.gateway = name;
         options.raw = raw;
+        options.rooms = rooms;
         options.queueLimit = 1'000'000;
         CompleteDefaults(options);
         tap = &AddPublishTap(pipeline, options);
@@ -158,6 +160,13 @@ struct Console {
     Pipeline pipeline;
     FleetSource source;
 };
+
+// Publishes one message with mosquitto_pub, as another program on the network would.
+inline bool PublishByCommand(int port, const std::string& topic, const std::string& payload,
+                             bool retain = false) {
+    return RunCommand("mosquitto_pub -h 127.0.0.1 -p " + std::to_string(port) + " -q 1 " +
+                      (retain ? "-r " : "") + "-t '" + topic + "' -m '" + payload + "'");
+}
 
 // A site broker's config lines that bridge the fleet's topics to a central broker on `port`,
 // as docs/fleet.md shows for a real site.

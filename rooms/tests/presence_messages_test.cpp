@@ -53,14 +53,5 @@ TEST(PresenceMessages, DiscoveryOfTheRoomSensor) {
     EXPECT_EQ(message.payload.find("availability"), std::string::npos);
 }
 
-TEST(PresenceMessages, RoomConventionDistance) {
-    OutgoingMessage message = RoomPresenceMessage("home", "kitchen", kBeacon, "Tag", -61);
-    EXPECT_EQ(message.topic, "home/rooms/kitchen");
-    EXPECT_EQ(message.payload, R"({"id":"6B:CD:FE:4D:AB:10","name":"Tag","distance":2.75})");
-    EXPECT_FALSE(message.retain);
-    EXPECT_EQ(RoomPresenceMessage("home", "kitchen", kBeacon, "", -75).payload,
-              R"({"id":"6B:CD:FE:4D:AB:10","distance":10})");
-}
-
 }  // namespace
 }  // namespace quorrel

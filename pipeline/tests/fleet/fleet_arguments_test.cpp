@@ -29,6 +29,7 @@ TEST(FleetArguments, RefusesWhatDoesNotBelongTogether) {
         const char* error;
     } cases[] = {
         {{"--mqtt-raw"}, "--mqtt-raw needs --mqtt URL"},
+        {{"--mqtt-rooms", "--mqtt-source", "mqtt://b"}, "--mqtt-rooms needs --mqtt URL"},
         {{"--mqtt-source-gateways", "a,b"}, "--mqtt-source-gateways needs --mqtt-source URL"},
         {{"--mqtt-source"}, "--mqtt-source needs a value"},
         {{"--mqtt-source", "http://x"}, "mqtt://"},
@@ -45,14 +46,16 @@ TEST(FleetArguments, RefusesWhatDoesNotBelongTogether) {
 TEST(FleetArguments, TheConsoleLogsInAsPublishingDoesUnderItsOwnId) {
     setenv(kPasswordVariable, "s3cret", 1);
     PipelineOptions options;
-    std::string error = Parse(
-        {"--mqtt", "mqtt://gw-broker", "--mqtt-raw", "--mqtt-source", "mqtt://alice@central:1884",
-         "--mqtt-prefix", "site", "--mqtt-source-gateways", "gw1,,gw2", "--mqtt-client-id", "pub"},
-        options);
+    std::string error =
+        Parse({"--mqtt", "mqtt://gw-broker", "--mqtt-raw", "--mqtt-source",
+               "mqtt://alice@central:1884", "--mqtt-prefix", "site", "--mqtt-source-gateways",
+               "gw1,,gw2", "--mqtt-client-id", "pub", "--mqtt-rooms", "--mqtt-discovery=ha"},
+              options);
     const FleetArguments& fleet = options.fleet;
     unsetenv(kPasswordVariable);
     ASSERT_EQ(error, "");
     EXPECT_TRUE(options.publishing.raw);
+    EXPECT_TRUE(options.publishing.rooms);
     ASSERT_TRUE(fleet.enabled);
     const PublishOptions& c = fleet.options.connection;
     EXPECT_EQ(c.broker.host, "central");
@@ -60,6 +63,7 @@ TEST(FleetArguments, TheConsoleLogsInAsPublishingDoesUnderItsOwnId) {
     EXPECT_EQ(c.username, "alice");
     EXPECT_EQ(c.password, "s3cret");
     EXPECT_EQ(c.prefix, "site");
+    EXPECT_EQ(c.discoveryPrefix, "ha");
     EXPECT_NE(c.clientId, options.publishing.clientId);
     EXPECT_EQ(fleet.options.gateways, (std::vector<std::string>{"gw1", "gw2"}));
     EXPECT_TRUE(TakesGateway(fleet.options, "gw2"));

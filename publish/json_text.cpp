@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "rooms/json_text.h"
+#include "publish/json_text.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // JSON texts from whatever bytes advertisers send.
-#include "rooms/json_text.h"
+#include "publish/json_text.h"
 
 #include <gtest/gtest.h>
 
