@@ -3,6 +3,8 @@
 
 #include <mosquitto.h>
 
+#include <algorithm>
+
 #include "decode/wall_clock.h"
 #include "feed/report_feed.h"
 #include "fleet/gateway_json.h"
@@ -12,7 +14,7 @@ namespace quorrel {
 
 namespace {
 
-// Events waiting for the feed's thread: some tens of seconds of a large fleet's reports, so
+// Reports waiting for the feed's thread: some tens of seconds of a large fleet's reports, so
 // only a feed that has stopped for good ever reaches it.
 constexpr size_t kInboxLimit = 2'000'000;
 const char* const kSystemCaPath = "/etc/ssl/certs";
@@ -120,7 +122,7 @@ void FleetSubscriber::OnMessage(mosquitto*, void* self, const mosquitto_message*
                                                  size_t(message->payloadlen)));
 }
 
-void FleetSubscriber::Read(const std::string& topic, const std::string& payload) {
+void FleetSubscriber::Read(const std::string& topic, std::string payload) {
     const std::string& prefix = options_.connection.prefix;
     if (topic.size() <= prefix.size() + 1 || topic.compare(0, prefix.size(), prefix) != 0)
         return;
@@ -147,16 +149,17 @@ void FleetSubscriber::Read(const std::string& topic, const std::string& payload)
         return;
     }
     if (rest == "quorrel/reports")
-        return ReadBatch(gateway, payload);
+        return ReadBatch(gateway, std::move(payload));
     if (rest.rfind("BTtoMQTT/", 0) == 0)
         return ReadJson(gateway, payload);
 }
 
-void FleetSubscriber::ReadBatch(const std::string& gateway, const std::string& payload) {
+void FleetSubscriber::ReadBatch(const std::string& gateway, std::string payload) {
     rawGateways_.insert(gateway);
-    std::vector<RawReport> reports;
+    std::vector<FleetEvent> events(1);
+    FleetEvent& event = events[0];
     std::string problem;
-    if (!ReadRawBatch(payload, reports, problem)) {
+    if (!IndexRawBatch(payload, event.batch, problem)) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             ++counts_.badMessages;
@@ -164,20 +167,13 @@ void FleetSubscriber::ReadBatch(const std::string& gateway, const std::string& p
         Note("gateway " + gateway + ": " + problem);
         return;
     }
-    std::vector<FleetEvent> events;
-    events.reserve(reports.size());
-    for (RawReport& report : reports) {
-        FleetEvent& event = events.emplace_back();
-        event.gateway = gateway;
-        event.scanner = std::move(report.source);
-        event.arrivalUs = report.arrivalUs;
-        event.reportId = report.reportId;
-        event.bytes = std::move(report.bytes);
-    }
+    event.kind = FleetEvent::Kind::kBatch;
+    event.gateway = gateway;
+    event.bytes = std::move(payload);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         ++counts_.batches;
-        counts_.rawReports += reports.size();
+        counts_.rawReports += event.batch.reports.size();
     }
     Post(events);
 }
@@ -234,12 +230,21 @@ void FleetSubscriber::Post(std::vector<FleetEvent>& events) {
     bool wake = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        size_t room = inbox_.size() < kInboxLimit ? kInboxLimit - inbox_.size() : 0;
-        size_t taken = std::min(room, events.size());
-        counts_.eventsDropped += events.size() - taken;
-        inbox_.insert(inbox_.end(), std::make_move_iterator(events.begin()),
-                      std::make_move_iterator(events.begin() + std::ptrdiff_t(taken)));
-        wake = taken > 0 && !wakeSent_;
+        for (FleetEvent& event : events) {
+            // A note counts as one, so that a flood of them is bounded too.
+            const size_t size = std::max<size_t>(1, event.ReportCount());
+            const size_t room = kInboxLimit - std::min(kInboxLimit, inboxReports_);
+            const size_t taken = std::min(room, size);
+            counts_.eventsDropped += size - taken;
+            if (taken == 0)
+                continue;
+            // A batch beyond the bound keeps the reports that fit, as single reports would.
+            if (event.kind == FleetEvent::Kind::kBatch)
+                event.batch.reports.resize(taken);
+            inboxReports_ += taken;
+            inbox_.push_back(std::move(event));
+            wake = wake || !wakeSent_;
+        }
         wakeSent_ = wakeSent_ || wake;
     }
     if (wake && wake_)
@@ -250,9 +255,9 @@ void FleetSubscriber::TakeEvents(std::vector<FleetEvent>& events) {
     std::lock_guard<std::mutex> lock(mutex_);
     events.clear();
     events.swap(inbox_);
+    inboxReports_ = 0;
     wakeSent_ = false;
 }
-
 FleetCounts FleetSubscriber::Counts() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return counts_;

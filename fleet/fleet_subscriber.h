@@ -19,20 +19,29 @@
 
 #include "fleet/fleet_options.h"
 #include "publish/mosquitto_handle.h"
+#include "publish/raw_report_batch.h"
 
 struct mosquitto;
 struct mosquitto_message;
 
 namespace quorrel {
 
+// A raw batch stays one event with its payload, read in place: a fleet's tens of thousands
+// of reports a second then cost no allocation each on either thread.
 struct FleetEvent {
-    enum class Kind { kReport, kGatewayOnline, kGatewayOffline, kNote };
+    enum class Kind { kReport, kBatch, kGatewayOnline, kGatewayOffline, kNote };
     Kind kind = Kind::kReport;
     std::string gateway;
     std::string scanner;  // the gateway's scanner; empty for reports rebuilt from JSON
     int64_t arrivalUs = 0;
     uint8_t reportId = 0;
-    std::string bytes;  // a report's bytes after its ID; a note's text
+    std::string bytes;    // a report's bytes after its ID; a batch's payload; a note's text
+    RawBatchIndex batch;  // a batch's scanners and reports
+
+    // The reports this event brings to the feed.
+    size_t ReportCount() const {
+        return kind == Kind::kBatch ? batch.reports.size() : kind == Kind::kReport ? 1 : 0;
+    }
 };
 
 struct FleetCounts {
@@ -41,7 +50,7 @@ struct FleetCounts {
     uint64_t jsonMessages = 0;   // BTtoMQTT messages taken
     uint64_t jsonSkipped = 0;    // BTtoMQTT messages of raw gateways, or of gateways not chosen
     uint64_t badMessages = 0;    // batches or JSON that could not be read
-    uint64_t eventsDropped = 0;  // events beyond the inbox's bound
+    uint64_t eventsDropped = 0;  // reports (and notes) beyond the inbox's bound
 };
 
 class FleetSubscriber {
@@ -68,8 +77,8 @@ private:
     static void OnDisconnect(mosquitto*, void* self, int code);
     static void OnMessage(mosquitto*, void* self, const mosquitto_message* message);
 
-    void Read(const std::string& topic, const std::string& payload);
-    void ReadBatch(const std::string& gateway, const std::string& payload);
+    void Read(const std::string& topic, std::string payload);
+    void ReadBatch(const std::string& gateway, std::string payload);
     void ReadJson(const std::string& gateway, const std::string& payload);
     void ReadState(const std::string& gateway, const std::string& payload);
     void Note(const std::string& text);
@@ -87,6 +96,7 @@ private:
 
     mutable std::mutex mutex_;
     std::vector<FleetEvent> inbox_;
+    size_t inboxReports_ = 0;  // the reports (and notes) in inbox_, which its bound counts
     bool wakeSent_ = false;
     FleetCounts counts_;
 };

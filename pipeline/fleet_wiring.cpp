@@ -8,8 +8,9 @@ namespace quorrel {
 namespace {
 
 // Reports fed in one turn of the event loop: some milliseconds of the table's work, so the
-// views and the controls stay responsive while a fleet's burst goes in.
-constexpr size_t kEventsPerTurn = 5000;
+// views and the controls stay responsive while a fleet's burst goes in. A turn ends after
+// the batch that reaches it (a batch of 64 KiB holds a few thousand reports at most).
+constexpr size_t kReportsPerTurn = 5000;
 
 }  // namespace
 
@@ -65,9 +66,12 @@ void FleetSource::Drain() {
         subscriber_->TakeEvents(events_);
         next_ = 0;
     }
-    size_t count = std::min(kEventsPerTurn, events_.size() - next_);
-    feeder_.Apply(events_.data() + next_, count);
-    next_ += count;
+    size_t fed = 0;
+    while (next_ < events_.size() && fed < kReportsPerTurn) {
+        feeder_.Apply(&events_[next_], 1);
+        fed += std::max<size_t>(1, events_[next_].ReportCount());
+        ++next_;
+    }
     if (next_ < events_.size())
         QMetaObject::invokeMethod(
             this, [this] { Drain(); }, Qt::QueuedConnection);
