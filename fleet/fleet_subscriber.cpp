@@ -4,6 +4,7 @@
 #include <mosquitto.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "decode/wall_clock.h"
 #include "feed/report_feed.h"
@@ -14,10 +15,12 @@ namespace quorrel {
 
 namespace {
 
-// Reports waiting for the feed's thread: some tens of seconds of a large fleet's reports, so
-// only a feed that has stopped for good ever reaches it.
-constexpr size_t kInboxLimit = 2'000'000;
 const char* const kSystemCaPath = "/etc/ssl/certs";
+// After (re)connecting, how long BTtoMQTT messages of gateways not known to send raw batches
+// wait. A kept session's backlog comes before the retained raw marks, which the broker sends
+// only once the console subscribes again; a raw gateway's JSON in it would otherwise count
+// its reports a second time. Its first batch, a tenth of a second apart, shows it well within.
+constexpr std::chrono::milliseconds kSettling{2000};
 
 int NoPassphrase(char*, int, int, void*) {
     return 0;
@@ -86,9 +89,20 @@ void FleetSubscriber::Stop() {
     if (!started_)
         return;
     started_ = false;
+    // The loop is left to end by itself: it sends what is queued (the acknowledgements of the
+    // last batches, then the goodbye) before it closes the socket. Cut short, the broker would
+    // send the unacknowledged batches again to the console's kept session, and they would
+    // count twice.
     mosquitto_disconnect(handle_.get());
-    mosquitto_loop_stop(handle_.get(), true);
+    mosquitto_loop_stop(handle_.get(), false);
     connected_ = false;
+    // What was held goes in as it is: it was received, and nothing will tell it apart now.
+    std::vector<FleetEvent> events;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        events.swap(held_);
+    }
+    Post(events);
 }
 
 void FleetSubscriber::OnConnect(mosquitto* m, void* self, int code) {
@@ -105,6 +119,7 @@ void FleetSubscriber::OnConnect(mosquitto* m, void* self, int code) {
                                    prefix + "/+/quorrel/reports", prefix + "/+/BTtoMQTT/+"};
     for (const std::string& filter : filters)
         mosquitto_subscribe(m, nullptr, filter.c_str(), 1);
+    subscriber->connectedAt_ = std::chrono::steady_clock::now().time_since_epoch().count();
     subscriber->connected_ = true;
     subscriber->Note("the console takes the fleet from " + BrokerName(subscriber->options_));
 }
@@ -132,11 +147,12 @@ void FleetSubscriber::Read(const std::string& topic, std::string payload) {
         return;
     std::string gateway = topic.substr(start, slash - start);
     std::string rest = topic.substr(slash + 1);
+    ReleaseHeld();
     if (rest == "quorrel/raw") {
         if (payload.empty())
             rawGateways_.erase(gateway);
         else
-            rawGateways_.insert(gateway);
+            MarkRaw(gateway);
         return;
     }
     if (rest == "LWT")
@@ -154,8 +170,28 @@ void FleetSubscriber::Read(const std::string& topic, std::string payload) {
         return ReadJson(gateway, payload);
 }
 
+bool FleetSubscriber::RecentBatches::Repeated(uint64_t hash) {
+    for (size_t i = 0; i < size; ++i) {
+        if (hashes[i] == hash)
+            return true;
+    }
+    hashes[next] = hash;
+    next = (next + 1) % kSize;
+    size = std::min(size + 1, kSize);
+    return false;
+}
+
 void FleetSubscriber::ReadBatch(const std::string& gateway, std::string payload) {
-    rawGateways_.insert(gateway);
+    MarkRaw(gateway);
+    // QoS 1 delivers at least once: after a broker restarts, a gateway sends again what the
+    // broker had not acknowledged, and the broker what the console had not, though each may
+    // have passed already. Every batch holds its reports' arrival times in microseconds, so
+    // the same bytes from the same gateway are the same batch.
+    if (recentBatches_[gateway].Repeated(std::hash<std::string>{}(payload))) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++counts_.batchesRepeated;
+        return;
+    }
     std::vector<FleetEvent> events(1);
     FleetEvent& event = events[0];
     std::string problem;
@@ -202,6 +238,42 @@ void FleetSubscriber::ReadJson(const std::string& gateway, const std::string& pa
         event.arrivalUs = now;
         event.bytes.assign(report.begin(), report.end());
     }
+    if (Settling()) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_.insert(held_.end(), std::make_move_iterator(events.begin()),
+                     std::make_move_iterator(events.end()));
+        return;
+    }
+    Post(events);
+}
+
+bool FleetSubscriber::Settling() const {
+    const int64_t since =
+        std::chrono::steady_clock::now().time_since_epoch().count() - connectedAt_;
+    return since <
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(kSettling).count();
+}
+
+void FleetSubscriber::MarkRaw(const std::string& gateway) {
+    if (!rawGateways_.insert(gateway).second)
+        return;
+    // Its BTtoMQTT messages held so far are the same reports as its batches.
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto same = [&](const FleetEvent& event) { return event.gateway == gateway; };
+    const auto dropped = std::count_if(held_.begin(), held_.end(), same);
+    held_.erase(std::remove_if(held_.begin(), held_.end(), same), held_.end());
+    counts_.jsonSkipped += uint64_t(dropped);
+    counts_.jsonMessages -= std::min(counts_.jsonMessages, uint64_t(dropped));
+}
+
+void FleetSubscriber::ReleaseHeld() {
+    std::vector<FleetEvent> events;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (held_.empty() || Settling())
+            return;
+        events.swap(held_);
+    }
     Post(events);
 }
 
@@ -232,10 +304,15 @@ void FleetSubscriber::Post(std::vector<FleetEvent>& events) {
         std::lock_guard<std::mutex> lock(mutex_);
         for (FleetEvent& event : events) {
             // A note counts as one, so that a flood of them is bounded too.
-            const size_t size = std::max<size_t>(1, event.ReportCount());
-            const size_t room = kInboxLimit - std::min(kInboxLimit, inboxReports_);
+            const size_t reports = event.ReportCount();
+            const size_t size = std::max<size_t>(1, reports);
+            const size_t limit = options_.inboxLimit;
+            const size_t room = limit - std::min(limit, inboxReports_);
             const size_t taken = std::min(room, size);
-            counts_.eventsDropped += size - taken;
+            if (taken < size && reports > 0)
+                counts_.eventsDropped += reports - taken;
+            else if (taken < size)
+                ++counts_.notesDropped;
             if (taken == 0)
                 continue;
             // A batch beyond the bound keeps the reports that fit, as single reports would.

@@ -8,6 +8,7 @@
 // turns from empty to not empty, so that the feed's side takes everything at once.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -45,12 +46,14 @@ struct FleetEvent {
 };
 
 struct FleetCounts {
-    uint64_t batches = 0;        // raw batches read
-    uint64_t rawReports = 0;     // reports in them
-    uint64_t jsonMessages = 0;   // BTtoMQTT messages taken
-    uint64_t jsonSkipped = 0;    // BTtoMQTT messages of raw gateways, or of gateways not chosen
-    uint64_t badMessages = 0;    // batches or JSON that could not be read
-    uint64_t eventsDropped = 0;  // reports (and notes) beyond the inbox's bound
+    uint64_t batches = 0;          // raw batches read
+    uint64_t rawReports = 0;       // reports in them
+    uint64_t jsonMessages = 0;     // BTtoMQTT messages taken
+    uint64_t jsonSkipped = 0;      // BTtoMQTT messages of raw gateways, or of gateways not chosen
+    uint64_t badMessages = 0;      // batches or JSON that could not be read
+    uint64_t batchesRepeated = 0;  // batches received again and taken once (see ReadBatch)
+    uint64_t eventsDropped = 0;    // reports beyond the inbox's bound
+    uint64_t notesDropped = 0;     // gateway states and log notes beyond it
 };
 
 class FleetSubscriber {
@@ -69,6 +72,9 @@ public:
     void Stop();
 
     void TakeEvents(std::vector<FleetEvent>& events);
+    // Posts the BTtoMQTT reports held since connecting once that wait is over; the feed's
+    // side calls it now and then, for a quiet fleet sends no message that would.
+    void ReleaseHeld();
     FleetCounts Counts() const;
     bool connected() const { return connected_; }
 
@@ -82,6 +88,8 @@ private:
     void ReadJson(const std::string& gateway, const std::string& payload);
     void ReadState(const std::string& gateway, const std::string& payload);
     void Note(const std::string& text);
+    void MarkRaw(const std::string& gateway);
+    bool Settling() const;
     void Post(std::vector<FleetEvent>& events);
 
     FleetOptions options_;
@@ -89,14 +97,27 @@ private:
     MosquittoHandle handle_;
     bool started_ = false;
     std::atomic<bool> connected_{false};
+    std::atomic<int64_t> connectedAt_{0};  // steady clock ticks of the latest connection
+
+    // The hashes of a gateway's latest batches, to know one delivered again.
+    struct RecentBatches {
+        static constexpr size_t kSize = 256;
+        std::array<uint64_t, kSize> hashes{};
+        size_t next = 0;
+        size_t size = 0;
+        // True if `hash` is among them; otherwise it is added.
+        bool Repeated(uint64_t hash);
+    };
 
     // Network thread only.
     std::unordered_set<std::string> rawGateways_;
+    std::unordered_map<std::string, RecentBatches> recentBatches_;
     std::unordered_map<std::string, bool> online_;
 
     mutable std::mutex mutex_;
     std::vector<FleetEvent> inbox_;
-    size_t inboxReports_ = 0;  // the reports (and notes) in inbox_, which its bound counts
+    std::vector<FleetEvent> held_;  // BTtoMQTT reports waiting while the console settles
+    size_t inboxReports_ = 0;       // the reports and notes in inbox_, which its bound counts
     bool wakeSent_ = false;
     FleetCounts counts_;
 };

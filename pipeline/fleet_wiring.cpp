@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pipeline/fleet_wiring.h"
 
+#include <QTimer>
 #include <algorithm>
 
 namespace quorrel {
@@ -11,6 +12,8 @@ namespace {
 // views and the controls stay responsive while a fleet's burst goes in. A turn ends after
 // the batch that reaches it (a batch of 64 KiB holds a few thousand reports at most).
 constexpr size_t kReportsPerTurn = 5000;
+// How often BTtoMQTT reports held after connecting are looked at.
+constexpr int kReleaseMs = 250;
 
 }  // namespace
 
@@ -21,6 +24,9 @@ FleetSource::FleetSource(Pipeline& pipeline, const FleetOptions& options, FleetF
           pipeline.feed(),
           log ? std::move(log) : [&pipeline](const std::string& text) { pipeline.LogText(text); }) {
     rooms_ = new ConsoleRooms(pipeline, {}, this);
+    auto* release = new QTimer(this);
+    connect(release, &QTimer::timeout, this, [this] { subscriber_->ReleaseHeld(); });
+    release->start(kReleaseMs);
     feeder_.OnGatewayState([this](const std::string& gateway, bool online, int64_t timeUs) {
         rooms_->SetGatewayOnline(gateway, online, timeUs);
     });
