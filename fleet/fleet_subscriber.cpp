@@ -89,12 +89,14 @@ void FleetSubscriber::Stop() {
     if (!started_)
         return;
     started_ = false;
-    // The loop is left to end by itself: it sends what is queued (the acknowledgements of the
-    // last batches, then the goodbye) before it closes the socket. Cut short, the broker would
-    // send the unacknowledged batches again to the console's kept session, and they would
-    // count twice.
+    // Connected, the loop is left to end by itself: it sends what is queued (the
+    // acknowledgements of the last batches, then the goodbye) before it closes the socket.
+    // Cut short, the broker would send the unacknowledged batches again to the console's kept
+    // session, and they would count twice. Away from the broker there is nothing to send, and
+    // the loop may be in a pause of up to 30 s before its next attempt: it is cut short.
+    const bool wasConnected = connected_;
     mosquitto_disconnect(handle_.get());
-    mosquitto_loop_stop(handle_.get(), false);
+    mosquitto_loop_stop(handle_.get(), !wasConnected);
     connected_ = false;
     // What was held goes in as it is: it was received, and nothing will tell it apart now.
     std::vector<FleetEvent> events;
