@@ -17,17 +17,18 @@ void FleetFeeder::Apply(const FleetEvent* events, size_t count) {
         switch (event.kind) {
             case FleetEvent::Kind::kReport: {
                 FeedReport report;
-                report.source = &SourceOf(event);
+                report.source = &SourceOf(event.gateway, event.scanner);
                 report.arrivalUs = event.arrivalUs;
                 report.reportId = event.reportId;
                 report.data = reinterpret_cast<const uint8_t*>(event.bytes.data());
                 report.size = event.bytes.size();
                 feed_.Push(report);
-                // A gateway that sends reports is there, whatever its state message said.
-                if (gateways_.find(event.gateway) == gateways_.end())
-                    gateways_[event.gateway] = true;
+                Heard(event.gateway);
                 break;
             }
+            case FleetEvent::Kind::kBatch:
+                ApplyBatch(event);
+                break;
             case FleetEvent::Kind::kGatewayOnline:
                 SetOnline(event.gateway, true);
                 break;
@@ -42,8 +43,33 @@ void FleetFeeder::Apply(const FleetEvent* events, size_t count) {
     }
 }
 
-const SourceInfo& FleetFeeder::SourceOf(const FleetEvent& event) {
-    std::string name = GatewaySourceName(event.gateway, event.scanner);
+// The batch's scanners are looked up once, not once per report.
+void FleetFeeder::ApplyBatch(const FleetEvent& event) {
+    batchSources_.clear();
+    for (const std::string& scanner : event.batch.sources)
+        batchSources_.push_back(&SourceOf(event.gateway, scanner));
+    const auto* payload = reinterpret_cast<const uint8_t*>(event.bytes.data());
+    for (const RawReportRef& ref : event.batch.reports) {
+        FeedReport report;
+        report.source = batchSources_[ref.source];
+        report.arrivalUs = ref.arrivalUs;
+        report.reportId = ref.reportId;
+        report.data = payload + ref.offset;
+        report.size = ref.size;
+        feed_.Push(report);
+    }
+    if (!event.batch.reports.empty())
+        Heard(event.gateway);
+}
+
+// A gateway that sends reports is there, whatever its state message said.
+void FleetFeeder::Heard(const std::string& gateway) {
+    if (gateways_.find(gateway) == gateways_.end())
+        gateways_[gateway] = true;
+}
+
+const SourceInfo& FleetFeeder::SourceOf(const std::string& gateway, const std::string& scanner) {
+    std::string name = GatewaySourceName(gateway, scanner);
     auto found = sources_.find(name);
     if (found != sources_.end())
         return *found->second;

@@ -33,7 +33,9 @@ public:
     const std::map<std::string, bool>& gateways() const { return gateways_; }
 
 private:
-    const SourceInfo& SourceOf(const FleetEvent& event);
+    const SourceInfo& SourceOf(const std::string& gateway, const std::string& scanner);
+    void ApplyBatch(const FleetEvent& event);
+    void Heard(const std::string& gateway);
     void SetOnline(const std::string& gateway, bool online);
 
     ReportFeed& feed_;
@@ -41,6 +43,7 @@ private:
     GatewayState gatewayState_;
     std::unordered_map<std::string, const SourceInfo*> sources_;
     std::map<std::string, bool> gateways_;
+    std::vector<const SourceInfo*> batchSources_;  // reused by every batch
 };
 
 // "<gateway>/<scanner>", or "<gateway>" for reports rebuilt from its BTtoMQTT messages.

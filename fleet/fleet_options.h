@@ -2,6 +2,7 @@
 // Where a console gathers the fleet from: the broker, how to log in, and which gateways.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct FleetOptions {
     // With a fixed client id in `connection`: the broker keeps the subscriptions, and the
     // reports for them, while the console is away, so a restart loses nothing it still holds.
     bool keepSession = false;
+    // Reports received and not yet taken by the feed, at most: some tens of seconds of a
+    // large fleet's reports, so only a feed that has stopped for good reaches it. Beyond it
+    // reports are dropped and counted (FleetCounts::eventsDropped).
+    size_t inboxLimit = 2'000'000;
 };
 
 // Whether `gateway` is one the options take.

@@ -3,6 +3,9 @@
 
 #include <mosquitto.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "decode/wall_clock.h"
 #include "feed/report_feed.h"
 #include "fleet/gateway_json.h"
@@ -12,10 +15,12 @@ namespace quorrel {
 
 namespace {
 
-// Events waiting for the feed's thread: some tens of seconds of a large fleet's reports, so
-// only a feed that has stopped for good ever reaches it.
-constexpr size_t kInboxLimit = 2'000'000;
 const char* const kSystemCaPath = "/etc/ssl/certs";
+// After (re)connecting, how long BTtoMQTT messages of gateways not known to send raw batches
+// wait. A kept session's backlog comes before the retained raw marks, which the broker sends
+// only once the console subscribes again; a raw gateway's JSON in it would otherwise count
+// its reports a second time. Its first batch, a tenth of a second apart, shows it well within.
+constexpr std::chrono::milliseconds kSettling{2000};
 
 int NoPassphrase(char*, int, int, void*) {
     return 0;
@@ -84,9 +89,22 @@ void FleetSubscriber::Stop() {
     if (!started_)
         return;
     started_ = false;
+    // Connected, the loop is left to end by itself: it sends what is queued (the
+    // acknowledgements of the last batches, then the goodbye) before it closes the socket.
+    // Cut short, the broker would send the unacknowledged batches again to the console's kept
+    // session, and they would count twice. Away from the broker there is nothing to send, and
+    // the loop may be in a pause of up to 30 s before its next attempt: it is cut short.
+    const bool wasConnected = connected_;
     mosquitto_disconnect(handle_.get());
-    mosquitto_loop_stop(handle_.get(), true);
+    mosquitto_loop_stop(handle_.get(), !wasConnected);
     connected_ = false;
+    // What was held goes in as it is: it was received, and nothing will tell it apart now.
+    std::vector<FleetEvent> events;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        events.swap(held_);
+    }
+    Post(events);
 }
 
 void FleetSubscriber::OnConnect(mosquitto* m, void* self, int code) {
@@ -103,6 +121,7 @@ void FleetSubscriber::OnConnect(mosquitto* m, void* self, int code) {
                                    prefix + "/+/quorrel/reports", prefix + "/+/BTtoMQTT/+"};
     for (const std::string& filter : filters)
         mosquitto_subscribe(m, nullptr, filter.c_str(), 1);
+    subscriber->connectedAt_ = std::chrono::steady_clock::now().time_since_epoch().count();
     subscriber->connected_ = true;
     subscriber->Note("the console takes the fleet from " + BrokerName(subscriber->options_));
 }
@@ -120,7 +139,7 @@ void FleetSubscriber::OnMessage(mosquitto*, void* self, const mosquitto_message*
                                                  size_t(message->payloadlen)));
 }
 
-void FleetSubscriber::Read(const std::string& topic, const std::string& payload) {
+void FleetSubscriber::Read(const std::string& topic, std::string payload) {
     const std::string& prefix = options_.connection.prefix;
     if (topic.size() <= prefix.size() + 1 || topic.compare(0, prefix.size(), prefix) != 0)
         return;
@@ -130,11 +149,12 @@ void FleetSubscriber::Read(const std::string& topic, const std::string& payload)
         return;
     std::string gateway = topic.substr(start, slash - start);
     std::string rest = topic.substr(slash + 1);
+    ReleaseHeld();
     if (rest == "quorrel/raw") {
         if (payload.empty())
             rawGateways_.erase(gateway);
         else
-            rawGateways_.insert(gateway);
+            MarkRaw(gateway);
         return;
     }
     if (rest == "LWT")
@@ -147,16 +167,37 @@ void FleetSubscriber::Read(const std::string& topic, const std::string& payload)
         return;
     }
     if (rest == "quorrel/reports")
-        return ReadBatch(gateway, payload);
+        return ReadBatch(gateway, std::move(payload));
     if (rest.rfind("BTtoMQTT/", 0) == 0)
         return ReadJson(gateway, payload);
 }
 
-void FleetSubscriber::ReadBatch(const std::string& gateway, const std::string& payload) {
-    rawGateways_.insert(gateway);
-    std::vector<RawReport> reports;
+bool FleetSubscriber::RecentBatches::Repeated(uint64_t hash) {
+    for (size_t i = 0; i < size; ++i) {
+        if (hashes[i] == hash)
+            return true;
+    }
+    hashes[next] = hash;
+    next = (next + 1) % kSize;
+    size = std::min(size + 1, kSize);
+    return false;
+}
+
+void FleetSubscriber::ReadBatch(const std::string& gateway, std::string payload) {
+    MarkRaw(gateway);
+    // QoS 1 delivers at least once: after a broker restarts, a gateway sends again what the
+    // broker had not acknowledged, and the broker what the console had not, though each may
+    // have passed already. Every batch holds its reports' arrival times in microseconds, so
+    // the same bytes from the same gateway are the same batch.
+    if (recentBatches_[gateway].Repeated(std::hash<std::string>{}(payload))) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++counts_.batchesRepeated;
+        return;
+    }
+    std::vector<FleetEvent> events(1);
+    FleetEvent& event = events[0];
     std::string problem;
-    if (!ReadRawBatch(payload, reports, problem)) {
+    if (!IndexRawBatch(payload, event.batch, problem)) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             ++counts_.badMessages;
@@ -164,20 +205,13 @@ void FleetSubscriber::ReadBatch(const std::string& gateway, const std::string& p
         Note("gateway " + gateway + ": " + problem);
         return;
     }
-    std::vector<FleetEvent> events;
-    events.reserve(reports.size());
-    for (RawReport& report : reports) {
-        FleetEvent& event = events.emplace_back();
-        event.gateway = gateway;
-        event.scanner = std::move(report.source);
-        event.arrivalUs = report.arrivalUs;
-        event.reportId = report.reportId;
-        event.bytes = std::move(report.bytes);
-    }
+    event.kind = FleetEvent::Kind::kBatch;
+    event.gateway = gateway;
+    event.bytes = std::move(payload);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         ++counts_.batches;
-        counts_.rawReports += reports.size();
+        counts_.rawReports += event.batch.reports.size();
     }
     Post(events);
 }
@@ -205,6 +239,42 @@ void FleetSubscriber::ReadJson(const std::string& gateway, const std::string& pa
         event.gateway = gateway;
         event.arrivalUs = now;
         event.bytes.assign(report.begin(), report.end());
+    }
+    if (Settling()) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_.insert(held_.end(), std::make_move_iterator(events.begin()),
+                     std::make_move_iterator(events.end()));
+        return;
+    }
+    Post(events);
+}
+
+bool FleetSubscriber::Settling() const {
+    const int64_t since =
+        std::chrono::steady_clock::now().time_since_epoch().count() - connectedAt_;
+    return since <
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(kSettling).count();
+}
+
+void FleetSubscriber::MarkRaw(const std::string& gateway) {
+    if (!rawGateways_.insert(gateway).second)
+        return;
+    // Its BTtoMQTT messages held so far are the same reports as its batches.
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto same = [&](const FleetEvent& event) { return event.gateway == gateway; };
+    const auto dropped = std::count_if(held_.begin(), held_.end(), same);
+    held_.erase(std::remove_if(held_.begin(), held_.end(), same), held_.end());
+    counts_.jsonSkipped += uint64_t(dropped);
+    counts_.jsonMessages -= std::min(counts_.jsonMessages, uint64_t(dropped));
+}
+
+void FleetSubscriber::ReleaseHeld() {
+    std::vector<FleetEvent> events;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (held_.empty() || Settling())
+            return;
+        events.swap(held_);
     }
     Post(events);
 }
@@ -234,12 +304,26 @@ void FleetSubscriber::Post(std::vector<FleetEvent>& events) {
     bool wake = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        size_t room = inbox_.size() < kInboxLimit ? kInboxLimit - inbox_.size() : 0;
-        size_t taken = std::min(room, events.size());
-        counts_.eventsDropped += events.size() - taken;
-        inbox_.insert(inbox_.end(), std::make_move_iterator(events.begin()),
-                      std::make_move_iterator(events.begin() + std::ptrdiff_t(taken)));
-        wake = taken > 0 && !wakeSent_;
+        for (FleetEvent& event : events) {
+            // A note counts as one, so that a flood of them is bounded too.
+            const size_t reports = event.ReportCount();
+            const size_t size = std::max<size_t>(1, reports);
+            const size_t limit = options_.inboxLimit;
+            const size_t room = limit - std::min(limit, inboxReports_);
+            const size_t taken = std::min(room, size);
+            if (taken < size && reports > 0)
+                counts_.eventsDropped += reports - taken;
+            else if (taken < size)
+                ++counts_.notesDropped;
+            if (taken == 0)
+                continue;
+            // A batch beyond the bound keeps the reports that fit, as single reports would.
+            if (event.kind == FleetEvent::Kind::kBatch)
+                event.batch.reports.resize(taken);
+            inboxReports_ += taken;
+            inbox_.push_back(std::move(event));
+            wake = wake || !wakeSent_;
+        }
         wakeSent_ = wakeSent_ || wake;
     }
     if (wake && wake_)
@@ -250,9 +334,9 @@ void FleetSubscriber::TakeEvents(std::vector<FleetEvent>& events) {
     std::lock_guard<std::mutex> lock(mutex_);
     events.clear();
     events.swap(inbox_);
+    inboxReports_ = 0;
     wakeSent_ = false;
 }
-
 FleetCounts FleetSubscriber::Counts() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return counts_;

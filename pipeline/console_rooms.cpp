@@ -2,6 +2,7 @@
 #include "pipeline/console_rooms.h"
 
 #include <QTimer>
+#include <unordered_map>
 
 #include "decode/wall_clock.h"
 #include "feed/report_tap.h"
@@ -24,14 +25,30 @@ public:
         if (!decoded.IsScan() || report.source == nullptr ||
             report.source->kind != SourceKind::kGateway)
             return;
-        tracker_->Take(decoded.frame.addressText, GatewayOfSource(report.source->name),
-                       decoded.frame.rssi, report.arrivalUs);
+        tracker_->Take(decoded.frame.addressText, GatewayOf(*report.source), decoded.frame.rssi,
+                       report.arrivalUs);
     }
     TapCounts Counts() const override { return {"rooms", seen_, 0}; }
 
 private:
+    // The gateway's id is looked up once per source: its name is a string to hash, and a
+    // console takes tens of thousands of reports a second from a handful of sources.
+    GatewayId GatewayOf(const SourceInfo& source) {
+        if (&source == lastSource_)
+            return lastGateway_;
+        auto [it, added] = gateways_.try_emplace(&source, GatewayId{});
+        if (added)
+            it->second = tracker_->hearings().Gateway(GatewayOfSource(source.name));
+        lastSource_ = &source;
+        lastGateway_ = it->second;
+        return lastGateway_;
+    }
+
     std::shared_ptr<RoomTracker> tracker_;
     uint64_t seen_ = 0;
+    std::unordered_map<const SourceInfo*, GatewayId> gateways_;
+    const SourceInfo* lastSource_ = nullptr;
+    GatewayId lastGateway_ = 0;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pipeline/fleet_wiring.h"
 
+#include <QTimer>
 #include <algorithm>
 
 #include "pipeline/console_presence.h"
@@ -10,8 +11,11 @@ namespace quorrel {
 namespace {
 
 // Reports fed in one turn of the event loop: some milliseconds of the table's work, so the
-// views and the controls stay responsive while a fleet's burst goes in.
-constexpr size_t kEventsPerTurn = 5000;
+// views and the controls stay responsive while a fleet's burst goes in. A turn ends after
+// the batch that reaches it (a batch of 64 KiB holds a few thousand reports at most).
+constexpr size_t kReportsPerTurn = 5000;
+// How often BTtoMQTT reports held after connecting are looked at.
+constexpr int kReleaseMs = 250;
 // What the own presence publisher gets to send its last changes when the console ends: as
 // long as quorrel-cli scan gives its --mqtt publisher.
 constexpr int kPresenceFlushMs = 5000;
@@ -26,6 +30,9 @@ FleetSource::FleetSource(Pipeline& pipeline, const FleetOptions& options, FleetF
       log_(log ? std::move(log) : [&pipeline](const std::string& text) { pipeline.LogText(text); }),
       feeder_(pipeline.feed(), log_) {
     rooms_ = new ConsoleRooms(pipeline, {}, this);
+    auto* release = new QTimer(this);
+    connect(release, &QTimer::timeout, this, [this] { subscriber_->ReleaseHeld(); });
+    release->start(kReleaseMs);
     feeder_.OnGatewayState([this](const std::string& gateway, bool online, int64_t timeUs) {
         rooms_->SetGatewayOnline(gateway, online, timeUs);
     });
@@ -92,9 +99,12 @@ void FleetSource::Drain() {
         subscriber_->TakeEvents(events_);
         next_ = 0;
     }
-    size_t count = std::min(kEventsPerTurn, events_.size() - next_);
-    feeder_.Apply(events_.data() + next_, count);
-    next_ += count;
+    size_t fed = 0;
+    while (next_ < events_.size() && fed < kReportsPerTurn) {
+        feeder_.Apply(&events_[next_], 1);
+        fed += std::max<size_t>(1, events_[next_].ReportCount());
+        ++next_;
+    }
     if (next_ < events_.size())
         QMetaObject::invokeMethod(
             this, [this] { Drain(); }, Qt::QueuedConnection);

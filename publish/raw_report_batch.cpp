@@ -90,11 +90,12 @@ std::string RawBatchWriter::Take() {
     return payload;
 }
 
-bool ReadRawBatch(const std::string& payload, std::vector<RawReport>& reports,
-                  std::string& problem) {
-    reports.clear();
+bool IndexRawBatch(const std::string& payload, RawBatchIndex& index, std::string& problem) {
+    index.sources.clear();
+    index.reports.clear();
     auto fail = [&](const std::string& why) {
-        reports.clear();
+        index.sources.clear();
+        index.reports.clear();
         problem = why;
         return false;
     };
@@ -105,31 +106,51 @@ bool ReadRawBatch(const std::string& payload, std::vector<RawReport>& reports,
         return fail("raw reports of layout version " + std::to_string(version) +
                     ", this build reads version " + std::to_string(kRawBatchVersion));
     size_t at = kHeaderSize;
-    std::vector<std::string> sources(GetLittle(payload, 4, 2));
-    for (std::string& source : sources) {
+    index.sources.resize(GetLittle(payload, 4, 2));
+    for (std::string& source : index.sources) {
         if (at >= payload.size())
             return fail("the batch ends inside its source names");
         size_t length = static_cast<uint8_t>(payload[at++]);
         if (at + length > payload.size())
             return fail("the batch ends inside its source names");
-        source = payload.substr(at, length);
+        source.assign(payload, at, length);
         at += length;
     }
+    // Every report takes at least its header: a guess that saves the regrowth.
+    index.reports.reserve((payload.size() - at) / (kReportHeaderSize + 32) + 1);
     while (at < payload.size()) {
         if (at + kReportHeaderSize > payload.size())
             return fail("the batch ends inside a report");
         size_t source = GetLittle(payload, at, 2);
         size_t size = GetLittle(payload, at + 11, 2);
-        if (source >= sources.size())
+        if (source >= index.sources.size())
             return fail("a report names a source the batch does not list");
         if (at + kReportHeaderSize + size > payload.size())
             return fail("the batch ends inside a report");
-        RawReport& report = reports.emplace_back();
-        report.source = sources[source];
+        RawReportRef& report = index.reports.emplace_back();
         report.arrivalUs = static_cast<int64_t>(GetLittle(payload, at + 2, 8));
+        report.offset = static_cast<uint32_t>(at + kReportHeaderSize);
+        report.size = static_cast<uint16_t>(size);
+        report.source = static_cast<uint16_t>(source);
         report.reportId = static_cast<uint8_t>(payload[at + 10]);
-        report.bytes = payload.substr(at + kReportHeaderSize, size);
         at += kReportHeaderSize + size;
+    }
+    return true;
+}
+
+bool ReadRawBatch(const std::string& payload, std::vector<RawReport>& reports,
+                  std::string& problem) {
+    reports.clear();
+    RawBatchIndex index;
+    if (!IndexRawBatch(payload, index, problem))
+        return false;
+    reports.reserve(index.reports.size());
+    for (const RawReportRef& ref : index.reports) {
+        RawReport& report = reports.emplace_back();
+        report.source = index.sources[ref.source];
+        report.arrivalUs = ref.arrivalUs;
+        report.reportId = ref.reportId;
+        report.bytes = payload.substr(ref.offset, ref.size);
     }
     return true;
 }

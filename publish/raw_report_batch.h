@@ -55,6 +55,25 @@ std::string RawReportsTopic(const std::string& prefix, const std::string& gatewa
 // the batches' layout version.
 std::string RawMarkerTopic(const std::string& prefix, const std::string& gateway);
 
+// A batch read in place: its reports stay in the payload and are found by offset, so that a
+// console taking tens of thousands of reports a second copies and allocates nothing per
+// report.
+struct RawReportRef {
+    int64_t arrivalUs = 0;
+    uint32_t offset = 0;  // of the report's bytes (after its ID) in the payload
+    uint16_t size = 0;
+    uint16_t source = 0;  // index into the batch's sources
+    uint8_t reportId = 0;
+};
+
+struct RawBatchIndex {
+    std::vector<std::string> sources;
+    std::vector<RawReportRef> reports;
+};
+
+// Indexes a payload. False, with a reason, as ReadRawBatch; `index` then holds nothing.
+bool IndexRawBatch(const std::string& payload, RawBatchIndex& index, std::string& problem);
+
 // Reads a payload back. False, with a reason, for a layout version this build does not know
 // or for bytes that do not make whole reports; `reports` then holds nothing.
 bool ReadRawBatch(const std::string& payload, std::vector<RawReport>& reports,

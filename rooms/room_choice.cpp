@@ -10,7 +10,11 @@ RoomTracker::RoomTracker(RoomOptions options) : options_(options) {}
 
 void RoomTracker::Take(std::string_view address, std::string_view gateway, int32_t rssi,
                        int64_t timeUs) {
-    AdvertiserHearings& advertiser = table_.Take(address, table_.Gateway(gateway), rssi, timeUs);
+    Take(address, table_.Gateway(gateway), rssi, timeUs);
+}
+
+void RoomTracker::Take(std::string_view address, GatewayId gateway, int32_t rssi, int64_t timeUs) {
+    AdvertiserHearings& advertiser = table_.Take(address, gateway, rssi, timeUs);
     Evaluate(advertiser, timeUs);
 }
 

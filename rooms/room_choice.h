@@ -56,6 +56,9 @@ public:
 
     // `gateway` heard `address` at `rssi` dBm at `timeUs` (Unix time in microseconds).
     void Take(std::string_view address, std::string_view gateway, int32_t rssi, int64_t timeUs);
+    // The same with the gateway's id from hearings().Gateway(), for a caller that takes many
+    // reports of one gateway and looks its name up once.
+    void Take(std::string_view address, GatewayId gateway, int32_t rssi, int64_t timeUs);
     // An offline gateway's samples no longer count: an advertiser in its room moves at once
     // to the loudest of the others (or to no room).
     void SetGatewayOnline(std::string_view gateway, bool online, int64_t timeUs);
