@@ -24,6 +24,10 @@ const char* const kFleetOptionsUsage =
     "                             each advertiser's room, retained, on PREFIX/presence/ADDRESS\n"
     "                             (through --mqtt if given, else to this broker)\n"
     "  --mqtt-source-gateways A,B only these gateways (default all)\n"
+    "  --mqtt-source-id ID        log in to the --mqtt-source broker as ID with a kept\n"
+    "                             session: the broker holds the gateways' reports while the\n"
+    "                             console is away (within its own bounds) and hands them over\n"
+    "                             when it comes back\n"
     "\n";
 
 namespace {
@@ -76,13 +80,13 @@ bool TakesGateway(const FleetOptions& options, const std::string& gateway) {
 }
 
 FleetArgumentResult TakeFleetArgument(const std::vector<std::string>& args, size_t& i,
-                                        FleetArguments& arguments, std::string& error) {
+                                      FleetArguments& arguments, std::string& error) {
     const std::string& arg = args[i];
     if (arg == "--mqtt-raw" || arg == "--mqtt-rooms") {
         (arg == "--mqtt-raw" ? arguments.raw : arguments.rooms) = true;
         return FleetArgumentResult::kTaken;
     }
-    if (arg != "--mqtt-source" && arg != "--mqtt-source-gateways")
+    if (arg != "--mqtt-source" && arg != "--mqtt-source-gateways" && arg != "--mqtt-source-id")
         return FleetArgumentResult::kNotMine;
     if (i + 1 >= args.size() || args[i + 1].empty())
         return Fail(error, arg + " needs a value");
@@ -91,6 +95,10 @@ FleetArgumentResult TakeFleetArgument(const std::vector<std::string>& args, size
         arguments.options.gateways = SplitList(value);
         if (arguments.options.gateways.empty())
             return Fail(error, "--mqtt-source-gateways needs gateway names");
+        return FleetArgumentResult::kTaken;
+    }
+    if (arg == "--mqtt-source-id") {
+        arguments.sessionId = value;
         return FleetArgumentResult::kTaken;
     }
     std::string problem = ParseBrokerUrl(value, arguments.options.connection.broker);
@@ -111,6 +119,8 @@ std::string FinishFleetArguments(FleetArguments& arguments, PublishOptions& publ
     if (!arguments.enabled) {
         if (!arguments.options.gateways.empty())
             return "--mqtt-source-gateways needs --mqtt-source URL";
+        if (!arguments.sessionId.empty())
+            return "--mqtt-source-id needs --mqtt-source URL";
         return {};
     }
     PublishOptions& connection = arguments.options.connection;
@@ -134,8 +144,14 @@ std::string FinishFleetArguments(FleetArguments& arguments, PublishOptions& publ
         !publish)
         return "--mqtt-ca, --mqtt-cert and --mqtt-key need an mqtts:// URL";
     // A console's own client id: never the publishing side's, which the broker would
-    // otherwise take for the same client and disconnect.
-    connection.clientId = "quorrel-console-" + std::to_string(getpid());
+    // otherwise take for the same client and disconnect. Only a fixed one can come back to
+    // the session the broker kept for it.
+    if (!arguments.sessionId.empty() && arguments.sessionId == shared.clientId)
+        return "--mqtt-source-id must differ from --mqtt-client-id";
+    arguments.options.keepSession = !arguments.sessionId.empty();
+    connection.clientId = arguments.options.keepSession
+                              ? arguments.sessionId
+                              : "quorrel-console-" + std::to_string(getpid());
     connection.gateway = "console";
     return {};
 }

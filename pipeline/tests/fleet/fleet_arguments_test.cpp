@@ -35,6 +35,10 @@ TEST(FleetArguments, RefusesWhatDoesNotBelongTogether) {
         {{"--mqtt-source", "http://x"}, "mqtt://"},
         {{"--mqtt-source", "mqtt://b", "--mqtt-source-gateways", ","}, "needs gateway names"},
         {{"--mqtt-source", "mqtt://b", "--mqtt-ca", "/x.pem"}, "need an mqtts:// URL"},
+        {{"--mqtt-source-id", "desk"}, "--mqtt-source-id needs --mqtt-source URL"},
+        {{"--mqtt", "mqtt://a", "--mqtt-client-id", "desk", "--mqtt-source", "mqtt://b",
+          "--mqtt-source-id", "desk"},
+         "must differ from --mqtt-client-id"},
     };
     for (const Case& c : cases) {
         PipelineOptions options;
@@ -65,9 +69,21 @@ TEST(FleetArguments, TheConsoleLogsInAsPublishingDoesUnderItsOwnId) {
     EXPECT_EQ(c.prefix, "site");
     EXPECT_EQ(c.discoveryPrefix, "ha");
     EXPECT_NE(c.clientId, options.publishing.clientId);
+    EXPECT_FALSE(fleet.options.keepSession);
     EXPECT_EQ(fleet.options.gateways, (std::vector<std::string>{"gw1", "gw2"}));
     EXPECT_TRUE(TakesGateway(fleet.options, "gw2"));
     EXPECT_FALSE(TakesGateway(fleet.options, "gw3"));
+}
+
+// Without a fixed id a restarted console is a new client, and the broker drops what it held
+// for the old one.
+TEST(FleetArguments, AFixedSourceIdKeepsTheSession) {
+    PipelineOptions options;
+    ASSERT_EQ(
+        Parse({"--mqtt-source", "mqtt://central", "--mqtt-source-id", "desk-console"}, options),
+        "");
+    EXPECT_EQ(options.fleet.options.connection.clientId, "desk-console");
+    EXPECT_TRUE(options.fleet.options.keepSession);
 }
 
 }  // namespace
