@@ -12,15 +12,19 @@ namespace quorrel {
 
 namespace {
 
-// The discovery sensor's name: the advertiser's own as the table knows it, else its address.
+// The discovery sensor's name: the advertiser's own as the table knows it, else the address
+// of a beacon. Empty for the rest, as the gateways announce them: nameless advertisers are
+// mostly phones and laptops with addresses that change every quarter of an hour, and a sensor
+// for each would bury Home Assistant's list of entities.
 std::string TitleOf(const SightingTable& table, const std::string& address) {
-    if (std::optional<size_t> row = table.Find(address)) {
-        const char* name = table[*row].name;
-        const size_t length = strnlen(name, sizeof table[*row].name);
-        if (length > 0 && name[0] != '\0')
-            return std::string(name, length);
-    }
-    return address;
+    std::optional<size_t> row = table.Find(address);
+    if (!row)
+        return {};
+    const char* name = table[*row].name;
+    const size_t length = strnlen(name, sizeof table[*row].name);
+    if (length > 0)
+        return std::string(name, length);
+    return table[*row].isBeacon ? address : std::string();
 }
 
 }  // namespace
@@ -50,12 +54,22 @@ void PublishPresence(ConsoleRooms& rooms, const SightingTable& table, Publisher&
     const PresenceTopics topics = PresenceTopicsOf(publisher.options());
     rooms.OnChanges([topics, &table, &publisher](const std::vector<RoomChange>& changes) {
         for (const RoomChange& change : changes) {
-            if (!topics.discoveryPrefix.empty())
-                publisher.SubmitMessage(PresenceDiscoveryMessage(topics, change.address,
-                                                                 TitleOf(table, change.address)),
+            const std::string title = TitleOf(table, change.address);
+            if (!topics.discoveryPrefix.empty() && !title.empty())
+                publisher.SubmitMessage(PresenceDiscoveryMessage(topics, change.address, title),
                                         true);
             publisher.SubmitMessage(PresenceMessage(topics.prefix, change.address,
                                                     {change.room, change.sinceUs, change.rssi}));
+        }
+    });
+    // A forgotten advertiser without a name (nor a beacon's identity) leaves no retained
+    // message behind: the broker would otherwise keep one for every random address that ever
+    // passed. A named one keeps its last "not_home", which is what Home Assistant should show.
+    rooms.OnForgotten([topics, &table, &publisher](const std::vector<std::string>& addresses) {
+        for (const std::string& address : addresses) {
+            if (TitleOf(table, address).empty())
+                publisher.SubmitMessage(
+                    {PresenceTopic(topics.prefix, address), std::string(), true, 1});
         }
     });
 }

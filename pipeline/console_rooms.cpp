@@ -11,9 +11,6 @@ namespace quorrel {
 
 namespace {
 
-// Forgetting walks every advertiser; once a minute is plenty for an hour's limit.
-constexpr int64_t kForgetEveryUs = 60'000'000;
-
 // Gives each report of a gateway source to the tracker; the scanners of the console's own
 // machine are no room's.
 class RoomsTap : public ReportTap {
@@ -73,15 +70,24 @@ void ConsoleRooms::OnChanges(ChangesHandler handler) {
     handlers_.push_back(std::move(handler));
 }
 
+void ConsoleRooms::OnForgotten(ForgottenHandler handler) {
+    forgottenHandlers_.push_back(std::move(handler));
+}
+
 void ConsoleRooms::Tick() {
     const int64_t nowUs = NowUs();
-    if (nowUs - lastForgetUs_ >= kForgetEveryUs) {
-        tracker_->Forget(nowUs - options_.forgetAfterUs, nowUs);
+    std::vector<std::string> forgotten;
+    if (nowUs - lastForgetUs_ >= options_.forgetEveryUs) {
+        forgotten = tracker_->Forget(nowUs - options_.forgetAfterUs, nowUs);
         lastForgetUs_ = nowUs;
     } else {
         tracker_->Tick(nowUs);
     }
     Hand(tracker_->TakeChanges());
+    if (!forgotten.empty()) {
+        for (const ForgottenHandler& handler : forgottenHandlers_)
+            handler(forgotten);
+    }
 }
 
 void ConsoleRooms::Hand(std::vector<RoomChange> changes) {

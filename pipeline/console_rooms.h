@@ -29,11 +29,14 @@ struct ConsoleRoomsOptions {
     // Advertisers no gateway has heard for this long are forgotten (after leaving their
     // rooms): random addresses would otherwise fill the memory over days.
     int64_t forgetAfterUs = 3'600'000'000;
+    // Forgetting walks every advertiser; once a minute is plenty for an hour's limit.
+    int64_t forgetEveryUs = 60'000'000;
 };
 
 class ConsoleRooms : public QObject {
 public:
     using ChangesHandler = std::function<void(const std::vector<RoomChange>&)>;
+    using ForgottenHandler = std::function<void(const std::vector<std::string>& addresses)>;
 
     // Adds the tap that feeds the tracker to `pipeline`, which shares the tracker, and starts
     // the timer.
@@ -50,6 +53,8 @@ public:
     // Called with the room changes after every evaluation that made some; handlers are
     // called in the order they were added.
     void OnChanges(ChangesHandler handler);
+    // Called with the advertisers forgotten, after the changes that took them out of their rooms.
+    void OnForgotten(ForgottenHandler handler);
 
 private:
     void Tick();
@@ -58,6 +63,7 @@ private:
     ConsoleRoomsOptions options_;
     std::shared_ptr<RoomTracker> tracker_;
     std::vector<ChangesHandler> handlers_;
+    std::vector<ForgottenHandler> forgottenHandlers_;
     QTimer* timer_ = nullptr;
     int64_t lastForgetUs_ = 0;
 };

@@ -159,15 +159,20 @@ void GatewayRssiTable::Unwatch(std::string_view address) {
         hearing.chart.reset();
 }
 
-void GatewayRssiTable::Forget(int64_t beforeUs) {
-    auto silent = [beforeUs](const std::unique_ptr<AdvertiserHearings>& advertiser) {
-        return advertiser->watchers == 0 && advertiser->lastHeardUs < beforeUs;
+std::vector<std::string> GatewayRssiTable::Forget(int64_t beforeUs) {
+    std::vector<std::string> forgotten;
+    auto silent = [beforeUs, &forgotten](const std::unique_ptr<AdvertiserHearings>& advertiser) {
+        const bool drop = advertiser->watchers == 0 && advertiser->lastHeardUs < beforeUs;
+        if (drop)
+            forgotten.push_back(advertiser->address);
+        return drop;
     };
     advertisers_.erase(std::remove_if(advertisers_.begin(), advertisers_.end(), silent),
                        advertisers_.end());
     index_.clear();
     for (size_t i = 0; i < advertisers_.size(); ++i)
         index_.emplace(advertisers_[i]->address, i);
+    return forgotten;
 }
 
 std::vector<GatewaySummary> GatewayRssiTable::Summaries(std::string_view address) const {

@@ -141,7 +141,8 @@ public:
     // Drops the advertisers not heard since `beforeUs` and not watched: advertisers with
     // random addresses would otherwise fill the memory over days. Under a room choice,
     // RoomTracker::Forget lets them leave their rooms first.
-    void Forget(int64_t beforeUs);
+    // Returns the addresses it dropped.
+    std::vector<std::string> Forget(int64_t beforeUs);
 
     // The gateways that heard `address`, by name.
     std::vector<GatewaySummary> Summaries(std::string_view address) const;

@@ -28,9 +28,9 @@ void RoomTracker::Tick(int64_t nowUs) {
         Evaluate(table_.At(i), nowUs);
 }
 
-void RoomTracker::Forget(int64_t beforeUs, int64_t nowUs) {
+std::vector<std::string> RoomTracker::Forget(int64_t beforeUs, int64_t nowUs) {
     Tick(nowUs);
-    table_.Forget(std::min(beforeUs, nowUs - options_.windowUs));
+    return table_.Forget(std::min(beforeUs, nowUs - options_.windowUs));
 }
 
 std::vector<RoomChange> RoomTracker::TakeChanges() {

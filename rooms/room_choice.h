@@ -76,7 +76,8 @@ public:
     // Forgets the advertisers no gateway has heard since `beforeUs`, but none heard within
     // the window before `nowUs`: each has left its room first, reported as a change, so a
     // retained presence never claims a room for an advertiser the console no longer knows.
-    void Forget(int64_t beforeUs, int64_t nowUs);
+    // Returns the addresses it forgot.
+    std::vector<std::string> Forget(int64_t beforeUs, int64_t nowUs);
 
     // For Watch and Unwatch.
     GatewayRssiTable& hearings() { return table_; }

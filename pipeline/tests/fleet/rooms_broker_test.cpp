@@ -119,6 +119,55 @@ TEST(RoomsBroker, TheConsolePublishesRoomsOnItsFleetBrokerAndGatewaysGoingAwayMo
     EXPECT_TRUE(SpinUntil([&] { return live.On(stateTopic).back().payload == "offline"; }));
 }
 
+// An advertiser that no gateway has heard for long is forgotten: a nameless one (a phone's
+// random address, say) takes its retained room off the broker, a named one keeps "not_home".
+TEST(RoomsBroker, ForgottenNamelessAdvertisersLeaveNoRetainedRoomBehind) {
+    TestBroker broker(BrokerSetup{});
+    ASSERT_TRUE(broker.Start()) << broker.error();
+    const FleetOptions options = LocalFleetOptions(broker.port());
+    Console console(options);
+    ConsoleRoomsOptions quick;
+    quick.choice.windowUs = 300'000;
+    quick.tickMs = 100;
+    quick.forgetAfterUs = 600'000;
+    quick.forgetEveryUs = 200'000;
+    ConsoleRooms rooms(console.pipeline, quick);
+    Publisher publisher(OwnPresencePublishing(options.connection));
+    publisher.Start();
+    PublishPresence(rooms, console.table, publisher);
+    ASSERT_TRUE(console.Start());
+    TestSubscriber::Setup setup;
+    setup.port = broker.port();
+    setup.topicFilter = "fleet/presence/+";
+    TestSubscriber live(setup);
+    ASSERT_TRUE(live.Connect());
+
+    const std::string nameless = "fleet/presence/AABBCCDDEE02";
+    Hear(broker.port(), "kitchen", -50);
+    ASSERT_TRUE(PublishByCommand(broker.port(), "fleet/kitchen/BTtoMQTT/AABBCCDDEE02",
+                                 R"({"id":"AA:BB:CC:DD:EE:02","rssi":-60})"));
+    // The window is short, so the rooms may already have been left by the time this looks.
+    ASSERT_TRUE(WaitForCount(live, kPresenceTopic, 1));
+    EXPECT_EQ(Json(live.On(kPresenceTopic)[0].payload)["room"].toString(), "kitchen");
+    ASSERT_TRUE(WaitForCount(live, nameless, 1));
+    EXPECT_EQ(Json(live.On(nameless)[0].payload)["room"].toString(), "kitchen");
+
+    // Out of the window both leave their rooms; past the limit both are forgotten.
+    ASSERT_TRUE(SpinUntil([&] {
+        std::vector<ReceivedMessage> messages = live.On(nameless);
+        return !messages.empty() && messages.back().payload.empty();
+    }));
+    ASSERT_TRUE(WaitForRoom(live, "not_home"));
+
+    TestSubscriber late(setup);
+    ASSERT_TRUE(late.Connect());
+    ASSERT_TRUE(late.WaitForCount(kPresenceTopic, 1));
+    SpinUntil([] { return false; }, 200);
+    EXPECT_EQ(Json(late.On(kPresenceTopic).back().payload)["room"].toString(), "not_home");
+    EXPECT_TRUE(late.On(nameless).empty());
+    publisher.Stop();
+}
+
 TEST(RoomsBroker, AConsoleThatPublishesSendsRoomsThroughItsOwnPublisher) {
     TestBroker fleetBroker(BrokerSetup{});
     ASSERT_TRUE(fleetBroker.Start()) << fleetBroker.error();
