@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "app/models/rooms_table_model.h"
+#include "app/table_page.h"
 #include "decode/wall_clock.h"
 #include "rooms/rooms_rows.h"
 #include "sightings/sighting_table.h"
@@ -30,26 +31,13 @@ RoomsPage::RoomsPage(QTabWidget* pages, std::shared_ptr<const RoomTracker> rooms
                      const SightingTable& table, QObject* parent)
     : QObject(parent), rooms_(std::move(rooms)), table_(table) {
     setObjectName(QStringLiteral("rooms"));
-    page_ = new QWidget;
-    page_->setObjectName(QStringLiteral("roomsPage"));
-    pages->addTab(page_, tr("房间"));
-    // The margins of the designed views on their pages.
-    auto* layout = new QVBoxLayout(page_);
-    layout->setContentsMargins(9, 1, 8, 3);
-    view_ = new QTableView(page_);
-    view_->setObjectName(QStringLiteral("roomsList"));
-    layout->addWidget(view_);
-    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view_->setSelectionMode(QAbstractItemView::SingleSelection);
-    view_->verticalHeader()->hide();
-    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view_->verticalHeader()->setDefaultSectionSize(18);
-    view_->horizontalHeader()->setHighlightSections(false);
+    const TablePage made =
+        AddTablePage(pages, tr("房间"), QStringLiteral("roomsPage"), QStringLiteral("roomsList"));
+    page_ = made.page;
+    view_ = made.view;
     // The gateways' columns keep their width: a stretched last one would set its RSSI far
     // from its name.
     view_->horizontalHeader()->setDefaultSectionSize(kGatewayWidth);
-    view_->setWordWrap(false);
 
     model_ = new RoomsTableModel(this);
     sorted_ = new QSortFilterProxyModel(this);

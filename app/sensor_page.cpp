@@ -9,6 +9,7 @@
 #include "app/qt_text.h"
 #include "app/sensor_table_model.h"
 #include "app/sensor_tap.h"
+#include "app/table_page.h"
 #include "app/view_sorting.h"
 #include "pipeline/pipeline.h"
 
@@ -26,24 +27,11 @@ SensorPage::SensorPage(QTabWidget* pages, Pipeline& pipeline,
                        std::function<void(const QString&)> log, QObject* parent)
     : QObject(parent), rows_(std::make_shared<SensorRows>()) {
     setObjectName(QStringLiteral("sensors"));
-    page_ = new QWidget;
-    page_->setObjectName(QStringLiteral("sensorPage"));
-    pages->addTab(page_, tr("传感器"));
-    // The margins of the designed views on their pages.
-    auto* layout = new QVBoxLayout(page_);
-    layout->setContentsMargins(9, 1, 8, 3);
-    view_ = new QTableView(page_);
-    view_->setObjectName(QStringLiteral("sensorList"));
-    layout->addWidget(view_);
-    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view_->setSelectionMode(QAbstractItemView::SingleSelection);
-    view_->verticalHeader()->hide();
-    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view_->verticalHeader()->setDefaultSectionSize(18);
-    view_->horizontalHeader()->setHighlightSections(false);
+    const TablePage made = AddTablePage(pages, tr("传感器"), QStringLiteral("sensorPage"),
+                                        QStringLiteral("sensorList"));
+    page_ = made.page;
+    view_ = made.view;
     view_->horizontalHeader()->setStretchLastSection(true);
-    view_->setWordWrap(false);
 
     model_ = new SensorTableModel(rows_, this);
     sorted_ = new SortedView(view_, *model_, std::make_unique<SensorRowSource>(*model_), this);

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A page of its own after the designed ones, holding one table laid out as the designed views
+// are: the same margins, row height and selection, so that the added pages look like theirs.
+#pragma once
+
+#include <QString>
+
+class QTabWidget;
+class QTableView;
+class QWidget;
+
+namespace quorrel {
+
+struct TablePage {
+    QWidget* page = nullptr;
+    QTableView* view = nullptr;
+};
+
+// Adds the page to `pages` under `title`; the object names let the tests find both.
+TablePage AddTablePage(QTabWidget* pages, const QString& title, const QString& pageName,
+                       const QString& viewName);
+
+}  // namespace quorrel
