@@ -70,6 +70,8 @@ void WindowFleet::ShowGateways() {
     text += ": " + std::to_string(total) + " gateways";
     if (!offline.empty())
         text += ", offline: " + offline;
+    if (std::string drops = FleetDropsText(source_->subscriber().Counts()); !drops.empty())
+        text += "; " + drops;
     label_->setText(QString::fromStdString(text));
     gateways_->Show(source_->feeder().gateways());
 }

@@ -219,6 +219,10 @@ int RunScanCommand(const std::vector<std::string>& args) {
                          tap.name.c_str(), static_cast<unsigned long long>(tap.dropped),
                          static_cast<unsigned long long>(tap.seen + tap.dropped));
     }
+    if (fleetSource) {
+        if (std::string drops = FleetDropsText(fleetSource->subscriber().Counts()); !drops.empty())
+            std::fprintf(stderr, "quorrel-cli scan: %s\n", drops.c_str());
+    }
     bool outputFailed = taps.jsonLines && !taps.jsonLines->Finish();
     if (std::fflush(stdout) != 0 || outputFailed) {
         std::fprintf(stderr, "quorrel-cli scan: error writing the output\n");

@@ -337,6 +337,13 @@ void FleetSubscriber::TakeEvents(std::vector<FleetEvent>& events) {
     inboxReports_ = 0;
     wakeSent_ = false;
 }
+std::string FleetDropsText(const FleetCounts& counts) {
+    if (counts.eventsDropped == 0)
+        return {};
+    return std::to_string(counts.eventsDropped) +
+           " of the fleet's reports dropped: the console fell behind";
+}
+
 FleetCounts FleetSubscriber::Counts() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return counts_;

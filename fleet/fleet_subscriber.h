@@ -56,6 +56,10 @@ struct FleetCounts {
     uint64_t notesDropped = 0;     // gateway states and log notes beyond it
 };
 
+// What the console had to drop, as the user reads it ("1200 of the fleet's reports dropped:
+// the console fell behind"); empty when nothing was.
+std::string FleetDropsText(const FleetCounts& counts);
+
 class FleetSubscriber {
 public:
     using Wake = std::function<void()>;

@@ -128,6 +128,8 @@ TEST(FleetRestart, AConsoleBehindItsBoundCountsWhatItDrops) {
     Wait(300);
     EXPECT_EQ(accounted(), sent);
     EXPECT_GT(console.source.subscriber().Counts().eventsDropped, 0u);
+    EXPECT_NE(FleetDropsText(console.source.subscriber().Counts()).find("reports dropped"),
+              std::string::npos);
     EXPECT_LE(TotalCount(console.table), int64_t(options.inboxLimit));
 }
 
