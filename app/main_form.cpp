@@ -40,6 +40,7 @@
 #include "app/search_field.h"
 #include "app/sensor_page.h"
 #include "app/sighting_alarm.h"
+#include "app/table_page.h"
 #include "app/view_pacer.h"
 #include "app/view_sorting.h"
 #include "device/hid_controller.h"
@@ -108,16 +109,9 @@ QTableView* MakeListView(QWidget* page, const char* name) {
     auto* view = Named(new QTableView(page), name);
     view->setGeometry(9, 1, 722, 313);
     view->setShowGrid(true);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(18);
-    view->horizontalHeader()->setHighlightSections(false);
+    quorrel::SetUpListView(view);
     // The last column takes the room the others leave, so none stays empty at the right.
     view->horizontalHeader()->setStretchLastSection(true);
-    view->setWordWrap(false);
     return view;
 }
 

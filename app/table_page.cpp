@@ -8,6 +8,17 @@
 
 namespace quorrel {
 
+void SetUpListView(QTableView* view) {
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(18);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->setWordWrap(false);
+}
+
 TablePage AddTablePage(QTabWidget* pages, const QString& title, const QString& pageName,
                        const QString& viewName) {
     TablePage made;
@@ -21,14 +32,7 @@ TablePage AddTablePage(QTabWidget* pages, const QString& title, const QString& p
     made.view = view;
     view->setObjectName(viewName);
     layout->addWidget(view);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(18);
-    view->horizontalHeader()->setHighlightSections(false);
-    view->setWordWrap(false);
+    SetUpListView(view);
     return made;
 }
 

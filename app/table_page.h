@@ -16,6 +16,10 @@ struct TablePage {
     QTableView* view = nullptr;
 };
 
+// What every list of the window shares: rows selected whole, one at a time, not edited, of
+// one fixed height, with no row numbers and no wrapped text.
+void SetUpListView(QTableView* view);
+
 // Adds the page to `pages` under `title`; the object names let the tests find both.
 TablePage AddTablePage(QTabWidget* pages, const QString& title, const QString& pageName,
                        const QString& viewName);
