@@ -6,6 +6,7 @@
 
 #include "app/qt_text.h"
 #include "app/sensor_reader.h"
+#include "decode/hex_text.h"
 #include "sightings/time_text.h"
 
 namespace quorrel {

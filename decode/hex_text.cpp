@@ -16,6 +16,28 @@ uint8_t HexDigitValue(char c) {
     return 16;
 }
 
+bool HexPairToByte(char high, char low, uint8_t& out) {
+    const uint8_t h = HexDigitValue(high), l = HexDigitValue(low);
+    if (h > 15 || l > 15)
+        return false;
+    out = static_cast<uint8_t>(h << 4 | l);
+    return true;
+}
+
+bool ParseAddressText(std::string_view text, uint8_t address[6]) {
+    std::memset(address, 0, 6);
+    if (text.size() != 17)
+        return false;
+    uint8_t bytes[6];
+    for (size_t k = 0; k < 6; ++k) {
+        if (!HexPairToByte(text[3 * k], text[3 * k + 1], bytes[k]) ||
+            (k < 5 && text[3 * k + 2] != ':'))
+            return false;
+    }
+    std::memcpy(address, bytes, 6);
+    return true;
+}
+
 int HexTextToBytes(std::string_view text, uint8_t* out) {
     int written = 0;
     size_t pos = 0;

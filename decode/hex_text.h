@@ -2,6 +2,7 @@
 // Hex helpers shared by the report frame, the advertising data parser and the reply decoder.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +11,16 @@ namespace quorrel {
 
 // The value of one hex digit, 0 to 15, or 16 for any other character.
 uint8_t HexDigitValue(char c);
+
+// Two hex digits (either case) as one byte; false, `out` untouched, for anything else.
+bool HexPairToByte(char high, char low, uint8_t& out);
+
+// "6B:CD:FE:4D:AB:10" (either case) into its bytes, most significant first. False, the bytes
+// zero, for any other text.
+bool ParseAddressText(std::string_view text, uint8_t address[6]);
+inline bool ParseAddressText(std::string_view text, std::array<uint8_t, 6>& address) {
+    return ParseAddressText(text, address.data());
+}
 
 // Converts pairs of hex digits into bytes and returns how many it wrote. Blanks are skipped
 // only where a pair would begin; a lone final character is dropped. `out` must have room

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <string>
 
+#include "decode/hex_text.h"
 #include "decode/scan_report_builder.h"
 #include "decode/working_copy.h"
 
@@ -30,15 +31,6 @@ constexpr size_t kMostAdData = 254;
 // 128-bit UUIDs built on the Bluetooth base UUID stand for 16- and 32-bit ones.
 constexpr std::string_view kBaseUuidTail = "-0000-1000-8000-00805f9b34fb";
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // Reads pairs of hex digits from `text`, skipping the dashes of a UUID text.
 bool ReadHexBytes(std::string_view text, std::vector<uint8_t>& bytes) {
     bytes.clear();
@@ -46,8 +38,8 @@ bool ReadHexBytes(std::string_view text, std::vector<uint8_t>& bytes) {
     for (char c : text) {
         if (c == '-')
             continue;
-        int value = HexValue(c);
-        if (value < 0)
+        const int value = HexDigitValue(c);
+        if (value > 15)
             return false;
         if (high < 0) {
             high = value;
@@ -148,19 +140,6 @@ size_t RoomFor(int rssi, size_t advLen) {
 }
 
 }  // namespace
-
-bool ParseAddressText(std::string_view text, std::array<uint8_t, 6>& address) {
-    if (text.size() != 17)
-        return false;
-    for (size_t i = 0; i < 6; ++i) {
-        int high = HexValue(text[i * 3]);
-        int low = HexValue(text[i * 3 + 1]);
-        if (high < 0 || low < 0 || (i < 5 && text[i * 3 + 2] != ':'))
-            return false;
-        address[i] = static_cast<uint8_t>(high << 4 | low);
-    }
-    return true;
-}
 
 std::vector<std::vector<uint8_t>> AdStructures(const BluezAdvertiser& advertiser) {
     std::vector<Typed> all;

@@ -27,9 +27,6 @@ struct BluezAdvertiser {
     std::map<uint8_t, std::vector<uint8_t>> advertisingData;    // raw, by AD type
 };
 
-// Reads "AA:BB:CC:DD:EE:FF" (either case); false for anything else.
-bool ParseAddressText(std::string_view text, std::array<uint8_t, 6>& address);
-
 // The AD structures (length, type, data) that carry what BlueZ knows, ordered by AD type.
 // A type present in the raw advertising data is taken from there as it was sent; the
 // others are rebuilt from the decoded properties.

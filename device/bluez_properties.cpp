@@ -6,6 +6,8 @@
 #include <QDBusVariant>
 #include <QMetaType>
 
+#include "decode/hex_text.h"
+
 namespace quorrel {
 
 namespace {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "decode/hex_text.h"
 #include "device/bluez_advertiser.h"
 
 namespace quorrel {
@@ -15,26 +16,15 @@ constexpr uint8_t kAdServiceData16 = 0x16;
 constexpr uint8_t kAdServiceData32 = 0x20;
 constexpr uint8_t kAdServiceData128 = 0x21;
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool HexBytes(const std::string& text, std::vector<uint8_t>& bytes) {
     if (text.size() % 2 != 0)
         return false;
     bytes.clear();
     for (size_t i = 0; i < text.size(); i += 2) {
-        int high = HexDigit(text[i]);
-        int low = HexDigit(text[i + 1]);
-        if (high < 0 || low < 0)
+        uint8_t byte = 0;
+        if (!HexPairToByte(text[i], text[i + 1], byte))
             return false;
-        bytes.push_back(static_cast<uint8_t>(high << 4 | low));
+        bytes.push_back(byte);
     }
     return true;
 }

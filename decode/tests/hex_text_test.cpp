@@ -105,5 +105,27 @@ TEST(HexDumpText, ThreeCharactersPerByteAndNothingForNoBytes) {
     EXPECT_EQ(HexDumpText(bytes, -5), "");
 }
 
+TEST(ParseAddressText, MostSignificantByteFirstAndZeroForAnythingElse) {
+    struct Case {
+        const char* text;
+        bool ok;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"6B:CD:FE:4D:AB:10", true, {0x6B, 0xCD, 0xFE, 0x4D, 0xAB, 0x10}},
+        {"a4:c1:38:12:34:56", true, {0xA4, 0xC1, 0x38, 0x12, 0x34, 0x56}},
+        {"", false, {0, 0, 0, 0, 0, 0}},
+        {"6B:CD:FE:4D:AB", false, {0, 0, 0, 0, 0, 0}},
+        {"6B-CD-FE-4D-AB-10", false, {0, 0, 0, 0, 0, 0}},
+        {"6B:CD:FE:4D:AB:1G", false, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        uint8_t address[6] = {1, 2, 3, 4, 5, 6};
+        EXPECT_EQ(ParseAddressText(c.text, address), c.ok);
+        EXPECT_EQ(std::vector<uint8_t>(address, address + 6), c.bytes);
+    }
+}
+
 }  // namespace
 }  // namespace quorrel

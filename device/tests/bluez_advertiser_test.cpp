@@ -127,13 +127,5 @@ TEST(BluezAdvertiserTest, ReportHeaderCarriesTheAddressLeastSignificantByteFirst
               "#|10:AB:4D:FE:CD:6B|-7|0");
 }
 
-TEST(BluezAdvertiserTest, AddressText) {
-    std::array<uint8_t, 6> address{};
-    EXPECT_TRUE(ParseAddressText("6b:CD:FE:4D:AB:10", address));
-    EXPECT_EQ(address, kAddress);
-    for (const char* bad : {"", "6B:CD:FE:4D:AB", "6B:CD:FE:4D:AB:1G", "6B-CD-FE-4D-AB-10"})
-        EXPECT_FALSE(ParseAddressText(bad, address)) << bad;
-}
-
 }  // namespace
 }  // namespace quorrel

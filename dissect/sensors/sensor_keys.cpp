@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "decode/hex_text.h"
 #include "secrets/secret_file.h"
 
 namespace quorrel {
@@ -17,25 +18,11 @@ namespace {
 
 using Address = std::array<uint8_t, 6>;
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Two hex digits at `text[at]` into `out`.
 bool HexByte(const std::string& text, size_t at, uint8_t& out) {
     if (at + 2 > text.size())
         return false;
-    const int high = HexDigit(text[at]), low = HexDigit(text[at + 1]);
-    if (high < 0 || low < 0)
-        return false;
-    out = uint8_t(high << 4 | low);
-    return true;
+    return HexPairToByte(text[at], text[at + 1], out);
 }
 
 bool ParseAddress(const std::string& word, Address& address) {

@@ -5,39 +5,10 @@
 #include <cstring>
 #include <utility>
 
+#include "decode/hex_text.h"
 #include "dissect/ad_dissector.h"
 
 namespace quorrel {
-
-namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
-
-bool ParseAddressText(std::string_view text, uint8_t address[6]) {
-    std::memset(address, 0, 6);
-    if (text.size() != 17)
-        return false;
-    uint8_t bytes[6];
-    for (size_t k = 0; k < 6; ++k) {
-        const int high = HexDigit(text[3 * k]);
-        const int low = HexDigit(text[3 * k + 1]);
-        if (high < 0 || low < 0 || (k < 5 && text[3 * k + 2] != ':'))
-            return false;
-        bytes[k] = uint8_t(high << 4 | low);
-    }
-    std::memcpy(address, bytes, 6);
-    return true;
-}
 
 SensorKeyring::SensorKeyring(SensorKeys keys, WrongKeyNotice onWrongKey)
     : keys_(std::move(keys)), onWrongKey_(std::move(onWrongKey)) {}

@@ -70,8 +70,4 @@ private:
     SensorReading reading_;
 };
 
-// "6B:CD:FE:4D:AB:10" (either case) into its bytes, most significant first. False, the bytes
-// zero, for any other text.
-bool ParseAddressText(std::string_view text, uint8_t address[6]);
-
 }  // namespace quorrel
