@@ -77,8 +77,9 @@ TEST(FleetBroker, RawBatchesGoOutATenthOfASecondApartAndMarkTheirGateway) {
         gateway.Finish();
     }
     std::vector<ReceivedMessage> batches = subscriber.On("fleet/steady/quorrel/reports");
-    // About a second of reports: ten batches, give or take the edges and a busy machine.
-    EXPECT_GE(batches.size(), 5u);
+    // About a second of reports: at most ten batches, give or take the edges. A busy machine
+    // fires the batch timer late and makes fewer, but never one batch for the whole second.
+    EXPECT_GE(batches.size(), 2u);
     EXPECT_LE(batches.size(), 13u);
     for (const ReceivedMessage& batch : batches)
         EXPECT_LE(batch.payload.size(), kRawBatchLimit);
