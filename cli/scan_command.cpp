@@ -44,6 +44,10 @@ const char* const kUsage =
     "  --write FILE       record every report to the pcapng capture FILE as it arrives\n"
     "  --json             print one JSON object per scan report and line as the reports\n"
     "                     come, instead of the log and the views (see docs/json.md)\n"
+    "  --forget-after SECONDS  advertisers unheard this long leave the table and all that is\n"
+    "                     kept for them, so that a scan can run for months (default 3600;\n"
+    "                     0 keeps every one); the history keeps them. Record rows are kept\n"
+    "                     only with --records\n"
     "\n";
 
 // A day at most, so that the milliseconds fit the timer.
@@ -129,8 +133,13 @@ bool TakeScanArgument(const std::vector<std::string>& args, size_t& i, ScanComma
     return true;
 }
 
+// A gateway left running forgets an advertiser an hour after it was last heard: phones
+// change their private address every quarter of an hour or so.
+constexpr int64_t kDefaultForgetAfterSeconds = 3600;
+
 ScanCommandLine ParseScanCommandLine(const std::vector<std::string>& args) {
     ScanCommandLine line;
+    line.pipeline.forgetAfterSeconds = kDefaultForgetAfterSeconds;
     for (size_t i = 0; i < args.size(); ++i) {
         if (!TakeScanArgument(args, i, line))
             return line;
@@ -143,6 +152,8 @@ ScanCommandLine ParseScanCommandLine(const std::vector<std::string>& args) {
     }
     if (!line.json)
         ApplyDefaultSections(views);
+    // The record rows are the output of --records and of nothing else.
+    line.pipeline.recordRows = views.records ? RecordLog::kKeepAll : 0;
     if (std::string problem = FinishPipelineArguments(line.pipeline); !problem.empty()) {
         std::fprintf(stderr, "quorrel-cli scan: %s\n", problem.c_str());
         line.exitNow = 2;

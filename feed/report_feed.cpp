@@ -38,6 +38,35 @@ void ReportFeed::Push(const FeedReport& report) {
     session_.ApplyReport(decoded, arrivalMs);
     for (ReportTap* tap : taps_)
         tap->OnReport(report, decoded);
+    if (forgetAfterUs_ > 0 && session_.lastHeardUs() >= nextSweepUs_)
+        ForgetAt(session_.lastHeardUs());
+}
+
+void ReportFeed::SetForgetAfter(int64_t seconds) {
+    forgetAfterUs_ = seconds > 0 ? seconds * 1'000'000 : 0;
+    // Walking the table costs a pass over it, so it is walked a sixtieth of the time an
+    // advertiser is kept, at least once a second and at most once a minute apart: an
+    // advertiser then leaves within a few percent of its time.
+    sweepEveryUs_ = std::clamp<int64_t>(forgetAfterUs_ / 60, 1'000'000, 60'000'000);
+    nextSweepUs_ = 0;
+}
+
+void ReportFeed::ForgetUnheard() {
+    if (forgetAfterUs_ <= 0)
+        return;
+    const int64_t nowUs = session_.ForgettingNowUs();
+    if (nowUs >= nextSweepUs_)
+        ForgetAt(nowUs);
+}
+
+void ReportFeed::ForgetAt(int64_t nowUs) {
+    nextSweepUs_ = nowUs + sweepEveryUs_;
+    const std::vector<std::string> gone = session_.ForgetHeardBefore(nowUs - forgetAfterUs_);
+    if (gone.empty())
+        return;
+    forgotten_ += gone.size();
+    for (ReportTap* tap : taps_)
+        tap->OnForgotten(gone);
 }
 
 void ReportFeed::AddTap(ReportTap* tap) {

@@ -44,6 +44,16 @@ public:
     uint64_t taken() const { return taken_; }
     uint64_t stopped() const { return stopped_; }  // dropped while receiving was stopped
 
+    // Advertisers unheard for `seconds` leave the table and every tap (0: none ever do).
+    // Forgetting goes by the reports' own times (see ForgettingClock), looked at after a
+    // report when the last look is a sweep interval old, and by ForgetUnheard between reports.
+    void SetForgetAfter(int64_t seconds);
+    int64_t forgetAfterSeconds() const { return forgetAfterUs_ / 1'000'000; }
+    // Forgets now what is due; the program's timer calls it, so that advertisers leave also
+    // while no report comes.
+    void ForgetUnheard();
+    uint64_t forgotten() const { return forgotten_; }
+
 private:
     SightingsSession& session_;
     std::function<bool()> stopReceiving_;
@@ -55,6 +65,14 @@ private:
     ReportAnalysis analysis_;
     uint64_t taken_ = 0;
     uint64_t stopped_ = 0;
+
+    // Forgetting: the time after which an advertiser goes, how often the table is walked
+    // for it, and when next.
+    void ForgetAt(int64_t nowUs);
+    int64_t forgetAfterUs_ = 0;
+    int64_t sweepEveryUs_ = 0;
+    int64_t nextSweepUs_ = 0;
+    uint64_t forgotten_ = 0;
 };
 
 }  // namespace quorrel

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "decode/decoded_report.h"
 #include "feed/feed_report.h"
@@ -25,6 +26,10 @@ public:
     // writes to a disk or a network copies what it needs into a BoundedQueueWorker.
     virtual void OnReport(const FeedReport& report, const DecodedReport& decoded) = 0;
     virtual TapCounts Counts() const = 0;
+    // The advertisers that left the sighting table because nobody heard them for the time
+    // the program forgets after: a tap that keeps anything per advertiser lets it go now.
+    // Called on the feed's thread, between reports.
+    virtual void OnForgotten(const std::vector<std::string>& addresses) { (void)addresses; }
 };
 
 }  // namespace quorrel

@@ -11,6 +11,17 @@ Pipeline::Pipeline(Frontend& frontend, Clock& clock, SightingTable& table)
       session_(frontend, clock, table),
       feed_(session_, [this] { return frontend_.StopReceiving(); }) {}
 
+void Pipeline::SetKeeping(int64_t forgetAfterSeconds, size_t recordRows) {
+    session_.SetRecordCapacity(recordRows);
+    feed_.SetForgetAfter(forgetAfterSeconds);
+    forgetTimer_.reset();
+    if (forgetAfterSeconds <= 0)
+        return;
+    forgetTimer_ = std::make_unique<QTimer>();
+    QObject::connect(forgetTimer_.get(), &QTimer::timeout, [this] { feed_.ForgetUnheard(); });
+    forgetTimer_->start(1000);
+}
+
 Pipeline::~Pipeline() {
     StopScanners();
     for (auto& tap : taps_)

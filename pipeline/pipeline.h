@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include <QTimer>
+
 #include "device/adapter_list.h"
 #include "device/device_list_box.h"
 #include "device/device_list_split.h"
@@ -57,6 +59,11 @@ public:
     ScannerList* scanners() { return scanners_.get(); }
     AdapterList* adapters() { return adapters_.get(); }
     HidController* controller() { return controller_.get(); }
+
+    // Advertisers unheard for `forgetAfterSeconds` leave the table and every tap (0: all
+    // stay), looked for after reports and once a second while none come; at most
+    // `recordRows` record rows are kept, the newest. Call it once the application exists.
+    void SetKeeping(int64_t forgetAfterSeconds, size_t recordRows);
 
     // The source of reports typed or read as text (the command line's input, the window's
     // own calls).
@@ -106,6 +113,8 @@ private:
     std::unordered_map<std::string, const SourceInfo*> scannerSources_;  // by device path
     std::unordered_map<std::string, const SourceInfo*> adapterSources_;  // by object path
     const SourceInfo* inputSource_ = nullptr;
+    // Forgets while no report comes (see SetKeeping).
+    std::unique_ptr<QTimer> forgetTimer_;
     // The one list box shared by scanners, adapters and gateways; it outlives the lists.
     std::unique_ptr<DeviceListSplit> split_;
     // Declared last so they go first: their last reports still find the feed and the taps.

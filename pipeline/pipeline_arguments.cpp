@@ -39,6 +39,9 @@ bool ParseNumber(const std::string& text, double low, double high, double& value
     return *end == '\0' && std::isfinite(value) && value >= low && value <= high;
 }
 
+// Ten years: beyond it, forgetting is keeping everything.
+constexpr double kLongestForgetSeconds = 10.0 * 366 * 86400;
+
 int64_t Micros(double seconds) {
     return int64_t(std::llround(seconds * 1e6));
 }
@@ -100,15 +103,25 @@ PipelineArgumentResult TakePipelineArgument(const std::vector<std::string>& args
                                             PipelineOptions& pipeline, std::string& error) {
     PublishOptions& options = pipeline.publishing;
     const std::string& arg = args[i];
+    if (arg == "--forget-after") {
+        double seconds = 0;
+        std::string value;
+        if (!TakeValue(args, i, value) || !ParseNumber(value, 0, kLongestForgetSeconds, seconds) ||
+            seconds != std::floor(seconds))
+            return Fail(error, "--forget-after needs a whole number of seconds from 0 to " +
+                                   std::to_string(int64_t(kLongestForgetSeconds)));
+        pipeline.forgetAfterSeconds = int64_t(seconds);
+        return PipelineArgumentResult::kTaken;
+    }
     if (arg.rfind("--mqtt", 0) != 0)
         return PipelineArgumentResult::kNotMine;
     switch (TakeFleetArgument(args, i, pipeline.fleet, error)) {
-    case FleetArgumentResult::kTaken:
-        return PipelineArgumentResult::kTaken;
-    case FleetArgumentResult::kError:
-        return PipelineArgumentResult::kError;
-    case FleetArgumentResult::kNotMine:
-        break;
+        case FleetArgumentResult::kTaken:
+            return PipelineArgumentResult::kTaken;
+        case FleetArgumentResult::kError:
+            return PipelineArgumentResult::kError;
+        case FleetArgumentResult::kNotMine:
+            break;
     }
     std::string value;
     if (arg == "--mqtt") {

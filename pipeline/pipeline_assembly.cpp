@@ -13,13 +13,13 @@ namespace quorrel {
 PipelineTaps AddTaps(Pipeline& pipeline, const PipelineOptions& options,
                      std::string& captureError) {
     PipelineTaps taps;
+    pipeline.SetKeeping(options.forgetAfterSeconds, options.recordRows);
     if (options.jsonLines) {
-        taps.jsonLines =
-            &pipeline.Add<JsonLinesTap>(options.jsonLines,
-                                        options.jsonOnTheFeedThread
-                                            ? JsonLinesTap::Writing::kOnTheFeedThread
-                                            : JsonLinesTap::Writing::kOnItsOwnThread,
-                                        options.sensorKeys);
+        taps.jsonLines = &pipeline.Add<JsonLinesTap>(options.jsonLines,
+                                                     options.jsonOnTheFeedThread
+                                                         ? JsonLinesTap::Writing::kOnTheFeedThread
+                                                         : JsonLinesTap::Writing::kOnItsOwnThread,
+                                                     options.sensorKeys);
     }
     if (options.history)
         taps.history = &AddHistoryTap(pipeline, *options.history, options.sensorKeys);

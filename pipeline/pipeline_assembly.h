@@ -11,11 +11,12 @@
 
 #include "device/controller_factory.h"
 #include "device/device_list_box.h"
+#include "dissect/sensors/sensor_reader.h"
 #include "fleet/fleet_arguments.h"
 #include "pipeline/pipeline.h"
 #include "publish/publish_options.h"
+#include "sightings/record_log.h"
 #include "store/history_recorder.h"
-#include "dissect/sensors/sensor_reader.h"
 
 namespace quorrel {
 
@@ -53,6 +54,11 @@ struct PipelineOptions {
 
     // The fleet: --mqtt-raw for a gateway, --mqtt-source for a console of the gateways.
     FleetArguments fleet;
+
+    // What the session keeps. Advertisers unheard for this many seconds leave the table and
+    // every tap (--forget-after; 0: all stay), and at most this many record rows, the newest.
+    int64_t forgetAfterSeconds = 0;
+    size_t recordRows = RecordLog::kKeepAll;
 };
 
 // The taps the assembly added, as their own types; null for those the options did not ask for.
@@ -64,7 +70,8 @@ struct PipelineTaps {
 };
 
 // Adds the taps `options` ask for, in the one order both programs use: JSON lines, history,
-// publishing, capture. A capture file that cannot be created leaves `captureError` set
+// publishing, capture; and sets what the session keeps (see Pipeline::SetKeeping). A capture file
+// that cannot be created leaves `captureError` set
 // ("PATH: REASON") and the other taps in place; what to do about it is the program's choice.
 PipelineTaps AddTaps(Pipeline& pipeline, const PipelineOptions& options, std::string& captureError);
 

@@ -76,6 +76,12 @@ std::optional<size_t> SightingTable::Find(std::string_view address) const {
 }
 
 size_t SightingTable::RecordSighting(std::string_view address, int32_t rssi, int64_t now) {
+    return RecordSighting(address, rssi, now, now * 1'000'000);
+}
+
+size_t SightingTable::RecordSighting(std::string_view address, int32_t rssi, int64_t now,
+                                     int64_t heardUs) {
+    oldestHeardUs_ = std::min(oldestHeardUs_, heardUs);
     if (std::optional<size_t> known = Find(address)) {
         SightingRecord& record = records_[*known];
         record.count += 1;
@@ -85,9 +91,11 @@ size_t SightingTable::RecordSighting(std::string_view address, int32_t rssi, int
             record.maxRssi = rssi;
         if (rssi < record.minRssi)
             record.minRssi = rssi;
+        heardUs_[*known] = heardUs;
         return *known;
     }
     SightingRecord& record = records_.emplace_back();
+    heardUs_.push_back(heardUs);
     CopyText(record.mac, address);
     record.lastRssi = record.minRssi = record.maxRssi = rssi;
     record.count = 1;
@@ -95,12 +103,17 @@ size_t SightingTable::RecordSighting(std::string_view address, int32_t rssi, int
     record.lastSeen = now;
     size_t index = records_.size() - 1;
     lastFound_ = static_cast<uint32_t>(index);
+    IndexRecord(index);
+    return index;
+}
+
+void SightingTable::IndexRecord(size_t index) {
+    const SightingRecord& record = records_[index];
     const std::string_view key(record.mac, std::strlen(record.mac));
     if (uint64_t packed = PackedAddress(key); packed != kNotAnAddress)
-        addressIndex_.emplace(packed, static_cast<uint32_t>(index));
+        addressIndex_.insert_or_assign(packed, static_cast<uint32_t>(index));
     else
-        index_.emplace(key, static_cast<uint32_t>(index));
-    return index;
+        index_.insert_or_assign(key, static_cast<uint32_t>(index));
 }
 
 size_t SightingTable::Restore(const SightingRecord& record) {
@@ -111,6 +124,8 @@ size_t SightingTable::Restore(const SightingRecord& record) {
     std::memcpy(mac, stored.mac, sizeof mac);
     stored = record;
     std::memcpy(stored.mac, mac, sizeof mac);
+    heardUs_[index] = record.lastSeen * 1'000'000;
+    oldestHeardUs_ = std::min(oldestHeardUs_, heardUs_[index]);
     return index;
 }
 
@@ -136,7 +151,51 @@ void SightingTable::Clear() {
     addressIndex_.clear();
     index_.clear();  // its keys point into the records
     records_.clear();
+    heardUs_.clear();
+    oldestHeardUs_ = INT64_MAX;
     lastFound_ = 0;
+}
+
+size_t SightingTable::ForgetHeardBefore(int64_t beforeUs, std::vector<std::string>& forgotten) {
+    if (oldestHeardUs_ >= beforeUs)
+        return 0;
+    // Records move down over the gaps in one pass; each one that moves is found again under
+    // its new index. Keys that are not addresses are views into the records, so they are
+    // dropped now and made again where their records land.
+    index_.clear();
+    size_t kept = 0;
+    int64_t oldest = INT64_MAX;
+    for (size_t i = 0; i < records_.size(); ++i) {
+        const SightingRecord& record = records_[i];
+        const std::string_view key(record.mac, std::strlen(record.mac));
+        if (heardUs_[i] < beforeUs) {
+            forgotten.emplace_back(key);
+            if (uint64_t packed = PackedAddress(key); packed != kNotAnAddress)
+                addressIndex_.erase(packed);
+            continue;
+        }
+        oldest = std::min(oldest, heardUs_[i]);
+        if (kept != i) {
+            records_[kept] = record;
+            heardUs_[kept] = heardUs_[i];
+            IndexRecord(kept);
+        } else if (PackedAddress(key) == kNotAnAddress) {
+            IndexRecord(kept);
+        }
+        ++kept;
+    }
+    const size_t removed = records_.size() - kept;
+    records_.resize(kept);
+    heardUs_.resize(kept);
+    // A deque frees its emptied blocks as it shrinks, but keeps its map of them; a table
+    // that went from a million advertisers to a few hundred gives that back too.
+    if (removed > kept) {
+        records_.shrink_to_fit();
+        heardUs_.shrink_to_fit();
+    }
+    oldestHeardUs_ = oldest;
+    lastFound_ = 0;
+    return removed;
 }
 
 }  // namespace quorrel

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sightings/sightings_session.h"
 
+#include <chrono>
+
 #include "decode/wall_clock.h"
 #include "sightings/time_text.h"
 
@@ -23,6 +25,12 @@ int64_t SystemClock::NowUs() {
     return ::quorrel::NowUs();
 }
 
+int64_t Clock::SteadyUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // Not a delegating constructor: naming ownTable_ in the arguments of another constructor
 // would touch the object before its lifetime begins.
 SightingsSession::SightingsSession(Frontend& frontend, Clock& clock)
@@ -39,7 +47,22 @@ void SightingsSession::ApplyReport(const DecodedReport& report, int64_t arrivalM
         ~TimeScope() { time.reset(); }
     } scope{reportTimeMs_};
     reportTimeMs_ = arrivalMs;
+    lastHeardUs_ = forgettingClock_.Heard(arrivalMs * 1000, clock_.SteadyUs(), clock_.NowUs());
     ApplyDecodedReport(*this, report);
+}
+
+int64_t SightingsSession::ForgettingNowUs() {
+    return forgettingClock_.Now(clock_.SteadyUs(), clock_.NowUs());
+}
+
+std::vector<std::string> SightingsSession::ForgetHeardBefore(int64_t beforeUs) {
+    std::vector<std::string> forgotten;
+    if (table_.ForgetHeardBefore(beforeUs, forgotten) > 0) {
+        touched_.reset();
+        // The rows were indices into the table, which has closed its gaps.
+        stats_.Rebuild(table_);
+    }
+    return forgotten;
 }
 
 std::string SightingsSession::NowText() {
@@ -59,7 +82,7 @@ const ReceiveFilter& SightingsSession::CurrentFilter() {
 void SightingsSession::RecordSighting(const std::string& address, int32_t rssi) {
     // The alarm goes off for every scan report, before any filter is looked at.
     frontend_.RaiseSightingAlarm();
-    touched_ = table_.RecordSighting(address, rssi, WholeSeconds(NowMs()));
+    touched_ = table_.RecordSighting(address, rssi, WholeSeconds(NowMs()), lastHeardUs_);
 }
 
 void SightingsSession::AddRecordRow(const std::string& address, int32_t rssi) {

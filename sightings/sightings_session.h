@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "decode/decoded_report.h"
 #include "decode/report_sink.h"
+#include "sightings/forgetting_clock.h"
 #include "sightings/receive_filter.h"
 #include "sightings/record_log.h"
 #include "sightings/regional_settings.h"
@@ -39,6 +41,9 @@ public:
     // The same time in microseconds, as the scanners' reports are stamped; called from their
     // reader threads as well.
     virtual int64_t NowUs() { return NowMs() * 1000; }
+    // A clock that only moves forward, in microseconds from any start: the time between
+    // reports, whatever the wall clock does meanwhile.
+    virtual int64_t SteadyUs();
 };
 
 class SystemClock : public Clock {
@@ -67,6 +72,17 @@ public:
     void SetSightingRemark(const std::string& address, const std::string& remark) override;
     void RefreshStatsView() override;
 
+    // Forgetting: the time, in microseconds, that the latest report counted as heard, and
+    // the time now on the same clock (see ForgettingClock).
+    int64_t lastHeardUs() const { return lastHeardUs_; }
+    int64_t ForgettingNowUs();
+    // Removes from the table every advertiser last heard before `beforeUs` and rebuilds the
+    // statistics rows over what is left; returns the addresses removed.
+    std::vector<std::string> ForgetHeardBefore(int64_t beforeUs);
+
+    // Keeps at most `rows` record rows, the newest (RecordLog::kKeepAll: every one; 0: none).
+    void SetRecordCapacity(size_t rows) { records_.SetCapacity(rows); }
+
     // Empties the table, and with it the statistics rows that point into it.
     void ClearSightings();
     void ClearRecordRows();
@@ -94,6 +110,8 @@ private:
     StatsRows stats_;
     std::optional<size_t> touched_;  // the record the current report touched
     std::optional<int64_t> reportTimeMs_;
+    ForgettingClock forgettingClock_;
+    int64_t lastHeardUs_ = 0;
 
     // The filter is parsed again only when its texts change.
     FilterTexts lastTexts_;

@@ -13,6 +13,11 @@ std::optional<size_t> StatsRows::RowOfRecord(size_t recordIndex) const {
 }
 
 void StatsRows::Rebuild(const SightingTable& table) {
+    if (built_)
+        MakeRows(table);
+}
+
+void StatsRows::MakeRows(const SightingTable& table) {
     if (listener_)
         listener_->BeginReset();
     shown_.clear();
@@ -29,7 +34,7 @@ void StatsRows::Refresh(const SightingTable& table, const ReceiveFilter& filter,
     if (!built_ || filter != filter_) {
         filter_ = filter;
         built_ = true;
-        Rebuild(table);
+        MakeRows(table);
         return;
     }
     if (!touched || *touched >= table.size())

@@ -38,6 +38,9 @@ public:
 
     // Empties the view together with the table.
     void Clear();
+    // Makes the rows again over `table` under the same filter, after records left it and
+    // the others moved to lower indices. Nothing to do before the first refresh.
+    void Rebuild(const SightingTable& table);
 
     size_t size() const { return shown_.size(); }
     // The table index of the record shown in `row`; the row's number is row + 1.
@@ -45,7 +48,7 @@ public:
     std::optional<size_t> RowOfRecord(size_t recordIndex) const;
 
 private:
-    void Rebuild(const SightingTable& table);
+    void MakeRows(const SightingTable& table);
 
     std::vector<uint32_t> shown_;  // table indices, ascending
     ReceiveFilter filter_;

@@ -34,7 +34,9 @@ public:
 class FixedClock : public Clock {
 public:
     int64_t nowMs = 1000;
+    int64_t steadyUs = 0;
     int64_t NowMs() override { return nowMs; }
+    int64_t SteadyUs() override { return steadyUs; }
 };
 
 // Remembers what each report looked like to a tap, and how big the table was by then.
@@ -87,6 +89,78 @@ protected:
         feed.Push(report);
     }
 };
+
+// Hears which advertisers were forgotten, and when.
+class ForgettingTap : public ReportTap {
+public:
+    explicit ForgettingTap(const SightingsSession& session) : session_(session) {}
+    std::vector<std::string> forgotten;
+    size_t statsRowsThen = 0;
+    void OnReport(const FeedReport&, const DecodedReport&) override {}
+    void OnForgotten(const std::vector<std::string>& addresses) override {
+        forgotten.insert(forgotten.end(), addresses.begin(), addresses.end());
+        statsRowsThen = session_.statsRows().size();
+    }
+    TapCounts Counts() const override { return {"forgetting", 0, 0}; }
+
+private:
+    const SightingsSession& session_;
+};
+
+// Forgetting goes by the reports' own times: A is heard once, B every 100 s, and A leaves
+// within a minute after its hour has passed, from the table, the statistics rows and every tap.
+// Without a time set, nobody ever leaves.
+TEST_F(FeedTest, AdvertisersUnheardForTheirTimeLeaveTableRowsAndTaps) {
+    const std::array<uint8_t, 6> kB = {1, 2, 3, 4, 5, 6};
+    const int64_t start = 1'800'000'000'000'000;
+    for (int64_t forgetAfter : {int64_t{3600}, int64_t{0}}) {
+        SCOPED_TRACE(forgetAfter);
+        session.ClearSightings();
+        ForgettingTap tap(session);
+        feed.AddTap(&tap);
+        feed.SetForgetAfter(forgetAfter);
+        clock.nowMs = start / 1000 + 7200'000;  // the wall clock is later still
+        Push(BuildScanReport(kA, -60, {}), start);
+        int64_t forgottenAtUs = 0;
+        for (int64_t t = start + 10'000'000; t <= start + 3800'000'000; t += 100'000'000) {
+            Push(BuildScanReport(kB, -60, {}), t);
+            if (forgottenAtUs == 0 && !tap.forgotten.empty())
+                forgottenAtUs = t;
+        }
+        feed.RemoveTap(&tap);
+        if (forgetAfter == 0) {
+            EXPECT_TRUE(tap.forgotten.empty());
+            EXPECT_EQ(session.table().size(), 2u);
+            continue;
+        }
+        EXPECT_EQ(tap.forgotten, std::vector<std::string>{"6B:CD:FE:4D:AB:10"});
+        EXPECT_GT(forgottenAtUs, start + 3600'000'000);
+        EXPECT_LE(forgottenAtUs, start + 3600'000'000 + 60'000'000 + 100'000'000);
+        ASSERT_EQ(session.table().size(), 1u);
+        EXPECT_STREQ(session.table()[0].mac, "01:02:03:04:05:06");
+        EXPECT_EQ(tap.statsRowsThen, 1u);  // rebuilt before the taps hear of it
+        EXPECT_EQ(session.statsRows().RecordAt(0), 0u);
+        EXPECT_EQ(feed.forgotten(), 1u);
+    }
+}
+
+// While no report comes, the program's timer still forgets: the clock moves on with the
+// steady clock from the latest report's time.
+TEST_F(FeedTest, ForgettingGoesOnWhileNoReportComes) {
+    ForgettingTap tap(session);
+    feed.AddTap(&tap);
+    feed.SetForgetAfter(60);
+    const int64_t start = 1'800'000'000'000'000;
+    clock.nowMs = start / 1000;
+    Push(BuildScanReport(kA, -60, {}), start);
+    clock.steadyUs += 59'000'000;
+    feed.ForgetUnheard();
+    EXPECT_EQ(session.table().size(), 1u);
+    clock.steadyUs += 2'000'000;
+    feed.ForgetUnheard();
+    EXPECT_EQ(session.table().size(), 0u);
+    EXPECT_EQ(tap.forgotten.size(), 1u);
+}
 
 TEST_F(FeedTest, SourcesAreMadeOnceAndNumberedInOrder) {
     const SourceInfo& again = feed.Source(SourceKind::kScanner, "Device", "/dev/hidraw3");

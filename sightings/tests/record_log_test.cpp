@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace quorrel {
 namespace {
@@ -37,6 +39,54 @@ TEST(RecordLogTest, RowsAcrossBlocksKeepTheirValuesAndMemoryGrowsByBlocks) {
         EXPECT_EQ(log.size(), 0u);
         EXPECT_EQ(log.MemoryBytes(), block * sizeof(RecordRow));
     }
+}
+
+// A log with a capacity keeps the newest rows, at every edge of its blocks: the oldest leave
+// one by one, the numbering goes on, and the memory stays within two blocks of the rows kept.
+TEST(RecordLogTest, ACapacityKeepsTheNewestRowsAndTheirNumbers) {
+    const size_t block = RecordLog::kRowsPerBlock;
+    struct Case {
+        size_t capacity;
+        size_t appended;
+    };
+    const Case cases[] = {{0, 5},          {1, 3},         {10, 10},        {10, 11},
+                          {block, block},  {block, block + 1}, {block - 1, 3 * block + 5},
+                          {block + 1, 5 * block}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.capacity << " of " << c.appended);
+        RecordLog log;
+        log.SetCapacity(c.capacity);
+        for (size_t i = 0; i < c.appended; ++i)
+            log.Append(AddressOf(i), -1, static_cast<int64_t>(i));
+        const size_t kept = std::min(c.capacity, c.appended);
+        ASSERT_EQ(log.size(), kept);
+        EXPECT_EQ(log.dropped(), c.appended - kept);
+        for (size_t row = 0; row < kept; ++row) {
+            const size_t number = log.dropped() + row;  // the row's number, less one
+            ASSERT_EQ(log[row].timeMs, static_cast<int64_t>(number));
+            ASSERT_EQ(RecordAddressText(log[row]), AddressOf(number));
+        }
+        EXPECT_LE(log.MemoryBytes(), (kept / block + 3) * block * sizeof(RecordRow));
+    }
+}
+
+// Lowering the capacity of a full log drops its oldest rows at once; a Clear numbers from 1.
+TEST(RecordLogTest, LoweringTheCapacityAndClearing) {
+    RecordLog log;
+    for (size_t i = 0; i < 100; ++i)
+        log.Append(AddressOf(i), -1, static_cast<int64_t>(i));
+    log.SetCapacity(30);
+    ASSERT_EQ(log.size(), 30u);
+    EXPECT_EQ(log.dropped(), 70u);
+    EXPECT_EQ(log[0].timeMs, 70);
+    log.Append(AddressOf(100), -1, 100);
+    EXPECT_EQ(log[0].timeMs, 71);
+    EXPECT_EQ(log[29].timeMs, 100);
+    log.Clear();
+    EXPECT_EQ(log.dropped(), 0u);
+    log.Append(AddressOf(1), -1, 1);
+    EXPECT_EQ(log.size(), 1u);
+    EXPECT_EQ(log.capacity(), 30u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace quorrel {
 namespace {
@@ -167,6 +168,69 @@ TEST(SightingTable, RestoredRecordsKeepEveryFieldAndAreFoundByAddress) {
     EXPECT_EQ(table[1].count, 7);
     EXPECT_EQ(table.RecordSighting(kA, -70, 300), 1u);
     EXPECT_EQ(table[1].count, 8);
+}
+
+// Forgetting closes the gaps in one pass: the records kept keep their order and fields, each
+// is found again under its new index, addresses and other keys alike, and a record forgotten
+// comes back as a new one at the end when it is heard again.
+TEST(SightingTable, ForgettingKeepsTheOthersInOrderAndFindable) {
+    struct Case {
+        const char* name;
+        std::vector<int64_t> heardSeconds;  // of records 0, 1, 2, ...
+        int64_t before;
+        std::vector<size_t> kept;  // the records left, in order
+    };
+    const Case cases[] = {
+        {"nothing old enough", {10, 11, 12, 13}, 10, {0, 1, 2, 3}},
+        {"the oldest first", {10, 11, 12, 13}, 12, {2, 3}},
+        {"holes in the middle", {20, 11, 22, 13, 24}, 15, {0, 2, 4}},
+        {"the last one", {20, 21, 22, 3}, 15, {0, 1, 2}},
+        {"everyone", {1, 2, 3}, 100, {}},
+    };
+    // Two keys that are not addresses, so that their index entries must move too.
+    const std::vector<std::string> keys = {kA, "odd key", kB, "AA:BB:CC:DD:EE:FF", "#"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SightingTable table;
+        for (size_t i = 0; i < c.heardSeconds.size(); ++i) {
+            table.RecordSighting(keys[i], -int32_t(i), c.heardSeconds[i]);
+            table.SetSightingName(keys[i], "n" + std::to_string(i));
+        }
+        std::vector<std::string> forgotten;
+        const size_t removed = table.ForgetHeardBefore(c.before * 1'000'000, forgotten);
+        ASSERT_EQ(table.size(), c.kept.size());
+        EXPECT_EQ(removed, c.heardSeconds.size() - c.kept.size());
+        EXPECT_EQ(forgotten.size(), removed);
+        for (size_t row = 0; row < c.kept.size(); ++row) {
+            const std::string& key = keys[c.kept[row]];
+            EXPECT_EQ(table[row].mac, key);
+            EXPECT_EQ(table[row].name, "n" + std::to_string(c.kept[row]));
+            EXPECT_EQ(table.Find(key), row);
+        }
+        for (const std::string& gone : forgotten)
+            EXPECT_EQ(table.Find(gone), std::nullopt) << gone;
+        // Heard again, a forgotten advertiser starts afresh at the end.
+        for (const std::string& gone : forgotten) {
+            const size_t index = table.RecordSighting(gone, -1, 200);
+            EXPECT_EQ(index, table.size() - 1);
+            EXPECT_EQ(table[index].count, 1);
+        }
+        for (size_t row = 0; row < table.size(); ++row)
+            EXPECT_EQ(table.Find(table[row].mac), row);
+    }
+}
+
+// The time forgetting goes by is the one the caller gave, not the report's own time.
+TEST(SightingTable, ForgettingFollowsTheHeardTime) {
+    SightingTable table;
+    table.RecordSighting(kA, -50, /*now=*/100, /*heardUs=*/5'000'000);
+    table.RecordSighting(kB, -50, /*now=*/1, /*heardUs=*/9'000'000);
+    std::vector<std::string> forgotten;
+    EXPECT_EQ(table.ForgetHeardBefore(6'000'000, forgotten), 1u);
+    EXPECT_EQ(forgotten, std::vector<std::string>{kA});
+    EXPECT_EQ(table.Find(kB), 0u);
+    table.Clear();
+    EXPECT_EQ(table.ForgetHeardBefore(INT64_MAX, forgotten), 0u);
 }
 
 }  // namespace
