@@ -67,6 +67,10 @@ void JsonLinesTap::OnReport(const FeedReport& report, const DecodedReport& decod
     }
 }
 
+void JsonLinesTap::OnForgotten(const std::vector<std::string>& addresses) {
+    sensors_.Forget(addresses);
+}
+
 TapCounts JsonLinesTap::Counts() const {
     return {"json", seen_, worker_ ? worker_->dropped() : 0};
 }

@@ -35,6 +35,7 @@ public:
 
     void OnReport(const FeedReport& report, const DecodedReport& decoded) override;
     TapCounts Counts() const override;
+    void OnForgotten(const std::vector<std::string>& addresses) override;
 
     // Writes every line taken so far. False when a write failed, now or before.
     bool Finish();

@@ -2,6 +2,7 @@
 #include "pipeline/console_rooms.h"
 
 #include <QTimer>
+#include <functional>
 #include <unordered_map>
 
 #include "decode/wall_clock.h"
@@ -15,7 +16,9 @@ namespace {
 // machine are no room's.
 class RoomsTap : public ReportTap {
 public:
-    explicit RoomsTap(std::shared_ptr<RoomTracker> tracker) : tracker_(std::move(tracker)) {}
+    using Forget = std::function<void(const std::vector<std::string>&)>;
+    RoomsTap(std::shared_ptr<RoomTracker> tracker, Forget forget)
+        : tracker_(std::move(tracker)), forget_(std::move(forget)) {}
 
     void OnReport(const FeedReport& report, const DecodedReport& decoded) override {
         ++seen_;
@@ -26,6 +29,7 @@ public:
                        report.arrivalUs);
     }
     TapCounts Counts() const override { return {"rooms", seen_, 0}; }
+    void OnForgotten(const std::vector<std::string>& addresses) override { forget_(addresses); }
 
 private:
     // The gateway's id is looked up once per source: its name is a string to hash, and a
@@ -42,6 +46,7 @@ private:
     }
 
     std::shared_ptr<RoomTracker> tracker_;
+    Forget forget_;
     uint64_t seen_ = 0;
     std::unordered_map<const SourceInfo*, GatewayId> gateways_;
     const SourceInfo* lastSource_ = nullptr;
@@ -52,7 +57,8 @@ private:
 
 ConsoleRooms::ConsoleRooms(Pipeline& pipeline, ConsoleRoomsOptions options, QObject* parent)
     : QObject(parent), options_(options), tracker_(std::make_shared<RoomTracker>(options.choice)) {
-    pipeline.Add<RoomsTap>(tracker_);
+    pipeline.Add<RoomsTap>(
+        tracker_, [this](const std::vector<std::string>& addresses) { Forget(addresses); });
     timer_ = new QTimer(this);
     connect(timer_, &QTimer::timeout, this, &ConsoleRooms::Tick);
     timer_->start(options_.tickMs);
@@ -84,10 +90,20 @@ void ConsoleRooms::Tick() {
         tracker_->Tick(nowUs);
     }
     Hand(tracker_->TakeChanges());
-    if (!forgotten.empty()) {
-        for (const ForgottenHandler& handler : forgottenHandlers_)
-            handler(forgotten);
-    }
+    HandForgotten(forgotten);
+}
+
+void ConsoleRooms::Forget(const std::vector<std::string>& addresses) {
+    const std::vector<std::string> forgotten = tracker_->Forget(addresses, NowUs());
+    Hand(tracker_->TakeChanges());
+    HandForgotten(forgotten);
+}
+
+void ConsoleRooms::HandForgotten(const std::vector<std::string>& forgotten) {
+    if (forgotten.empty())
+        return;
+    for (const ForgottenHandler& handler : forgottenHandlers_)
+        handler(forgotten);
 }
 
 void ConsoleRooms::Hand(std::vector<RoomChange> changes) {

@@ -58,6 +58,9 @@ public:
 
 private:
     void Tick();
+    // The program forgot these advertisers (see ReportTap::OnForgotten).
+    void Forget(const std::vector<std::string>& addresses);
+    void HandForgotten(const std::vector<std::string>& forgotten);
     void Hand(std::vector<RoomChange> changes);
 
     ConsoleRoomsOptions options_;

@@ -46,6 +46,8 @@ public:
     // Advertisers last heard `awayUs` or more before `nowUs`: removed and returned, so that a
     // room of passing phones with changing addresses does not grow the table for ever.
     std::vector<std::string> TakeAway(int64_t nowUs);
+    // Lets one advertiser go; false when it was not held.
+    bool Forget(const std::string& address) { return advertisers_.erase(address) > 0; }
 
     size_t size() const { return advertisers_.size(); }
 

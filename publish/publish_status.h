@@ -18,13 +18,14 @@ enum class LinkState {
 
 struct PublishStatus {
     LinkState state = LinkState::kConnecting;
-    std::string broker;           // host:port
-    size_t queued = 0;            // waiting for the broker or not yet acknowledged
-    uint64_t dropped = 0;         // messages dropped from the queue's front beyond its bound
-    uint64_t sent = 0;            // acknowledged (QoS 1) or written (QoS 0)
-    uint64_t throttled = 0;       // reports that changed too little to be published
-    uint64_t reportsDropped = 0;  // reports the publishing thread could not take in time
-    std::string problem;          // the last failure, empty once connected
+    std::string broker;             // host:port
+    size_t queued = 0;              // waiting for the broker or not yet acknowledged
+    uint64_t dropped = 0;           // messages dropped from the queue's front beyond its bound
+    uint64_t sent = 0;              // acknowledged (QoS 1) or written (QoS 0)
+    uint64_t throttled = 0;         // reports that changed too little to be published
+    uint64_t reportsDropped = 0;    // reports the publishing thread could not take in time
+    size_t advertisersTracked = 0;  // advertisers the publishing thread keeps state for
+    std::string problem;            // the last failure, empty once connected
 };
 
 // The latest status, written on the publishing thread and read from any other; it outlives

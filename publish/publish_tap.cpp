@@ -67,9 +67,8 @@ void PublishTap::OnReport(const FeedReport& report, const DecodedReport& decoded
         copy.remark = FieldText(record.remark, sizeof record.remark);
         copy.count = record.count;
     }
-    const SensorReading& reading =
-        sensors_.Read(decoded.AdvData(), decoded.AdvDataSize(), DissectionOf(decoded),
-                      decoded.frame.addressText);
+    const SensorReading& reading = sensors_.Read(decoded.AdvData(), decoded.AdvDataSize(),
+                                                 DissectionOf(decoded), decoded.frame.addressText);
     copy.brand = reading.brand;
     copy.model = reading.model;
     copy.values = reading.values;
@@ -77,6 +76,11 @@ void PublishTap::OnReport(const FeedReport& report, const DecodedReport& decoded
     if (report.source)
         copy.scanner = report.source->path.empty() ? report.source->name : report.source->path;
     publisher_->Submit(std::move(copy));
+}
+
+void PublishTap::OnForgotten(const std::vector<std::string>& addresses) {
+    sensors_.Forget(addresses);
+    publisher_->Forget(addresses);
 }
 
 TapCounts PublishTap::Counts() const {

@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "dissect/sensors/sensor_keys.h"
+#include "dissect/sensors/sensor_reader.h"
 #include "feed/report_tap.h"
 #include "publish/publisher.h"
-#include "dissect/sensors/sensor_reader.h"
 #include "sightings/sighting_table.h"
 
 namespace quorrel {
@@ -27,6 +27,7 @@ public:
 
     void OnReport(const FeedReport& report, const DecodedReport& decoded) override;
     TapCounts Counts() const override;
+    void OnForgotten(const std::vector<std::string>& addresses) override;
 
     Publisher& publisher() { return *publisher_; }
 

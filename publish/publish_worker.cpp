@@ -2,6 +2,7 @@
 #include "publish/publish_worker.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <string_view>
 
@@ -96,8 +97,25 @@ void PublishWorker::Drain() {
     for (PendingMessage& pending : taken_.messages)
         PublishMessage(pending);
     taken_.messages.clear();
+    for (const std::string& address : taken_.forgotten)
+        Forget(address);
+    taken_.forgotten.clear();
     if (throttled > 0)
         board_.Update([throttled](PublishStatus& status) { status.throttled += throttled; });
+    CountTracked();
+}
+
+void PublishWorker::Forget(const std::string& address) {
+    if (throttle_.Forget(address))
+        PublishAway(address);
+    announced_.erase(address);
+    announcedValues_.erase(address);
+    wrongKeyTold_.erase(address);
+}
+
+void PublishWorker::CountTracked() {
+    const size_t tracked = std::max({throttle_.size(), announced_.size(), announcedValues_.size()});
+    board_.Update([tracked](PublishStatus& status) { status.advertisersTracked = tracked; });
 }
 
 void PublishWorker::Close(int timeoutMs) {
@@ -169,11 +187,18 @@ void PublishWorker::TellWrongKey(const AdvertiserReport& report) {
 }
 
 void PublishWorker::ReportAway() {
-    for (const std::string& address : throttle_.TakeAway(NowUs())) {
+    const std::vector<std::string> away = throttle_.TakeAway(NowUs());
+    for (const std::string& address : away) {
         announced_.erase(address);
         announcedValues_.erase(address);
-        connection_->Publish({AdvertiserTopic(options_, address), AwayPayload(address), false});
+        PublishAway(address);
     }
+    if (!away.empty())
+        CountTracked();
+}
+
+void PublishWorker::PublishAway(const std::string& address) {
+    connection_->Publish({AdvertiserTopic(options_, address), AwayPayload(address), false});
 }
 
 void PublishWorker::CollectRaw(const RawReport& report) {

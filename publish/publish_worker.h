@@ -36,12 +36,16 @@ struct PendingWork {
     std::vector<AdvertiserReport> reports;
     std::vector<RawReport> raw;
     std::vector<PendingMessage> messages;
+    // Advertisers the program forgot, whose state the publishing thread lets go. Outside the
+    // bound: dropping them would keep that state for ever.
+    std::vector<std::string> forgotten;
 
     size_t size() const { return reports.size() + raw.size() + messages.size(); }
     void Swap(PendingWork& other) {
         reports.swap(other.reports);
         raw.swap(other.raw);
         messages.swap(other.messages);
+        forgotten.swap(other.forgotten);
     }
 };
 
@@ -72,6 +76,12 @@ private:
     void AnnounceNewValues(const AdvertiserReport& report, const struct AdFields& fields);
     void TellWrongKey(const AdvertiserReport& report);
     void ReportAway();
+    // An advertiser the program forgot: said to be away if the throttle still held it, and
+    // everything kept for it let go.
+    void Forget(const std::string& address);
+    void PublishAway(const std::string& address);
+    // The advertisers the throttle and the announcements hold, for the status.
+    void CountTracked();
     // Raw reports: collected into one batch, which goes out when it is full or
     // kRawBatchDelayMs after its first report, whichever comes first.
     void CollectRaw(const RawReport& report);

@@ -65,6 +65,14 @@ bool Publisher::SubmitMessage(OutgoingMessage message, bool oncePerConnection) {
     return WakeForOneMore();
 }
 
+void Publisher::Forget(const std::vector<std::string>& addresses) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!running_ || addresses.empty())
+        return;
+    pending_.forgotten.insert(pending_.forgotten.end(), addresses.begin(), addresses.end());
+    WakeForOneMore();
+}
+
 bool Publisher::HasRoom() {
     if (running_ && pending_.size() < kPendingLimit)
         return true;

@@ -41,6 +41,9 @@ public:
     // payload on its topic yet: a retained discovery config needs no repeating, but a broker
     // that lost its retained messages gets it again after the next reconnection.
     bool SubmitMessage(OutgoingMessage message, bool oncePerConnection = false);
+    // The program forgot these advertisers: the publishing thread lets their state go, and
+    // says those it still held are away. Never dropped, never waits.
+    void Forget(const std::vector<std::string>& addresses);
     // Gives queued messages up to `timeoutMs` to reach the broker, sets the gateway offline,
     // and ends the thread. Waits for that, so call it when closing.
     void Stop(int timeoutMs = 3000);

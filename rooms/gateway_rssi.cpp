@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rooms/gateway_rssi.h"
 
+#include <unordered_set>
+
 #include <algorithm>
 #include <utility>
 
@@ -159,20 +161,36 @@ void GatewayRssiTable::Unwatch(std::string_view address) {
         hearing.chart.reset();
 }
 
-std::vector<std::string> GatewayRssiTable::Forget(int64_t beforeUs) {
+template <typename Drop>
+std::vector<std::string> GatewayRssiTable::RemoveIf(Drop drop) {
     std::vector<std::string> forgotten;
-    auto silent = [beforeUs, &forgotten](const std::unique_ptr<AdvertiserHearings>& advertiser) {
-        const bool drop = advertiser->watchers == 0 && advertiser->lastHeardUs < beforeUs;
-        if (drop)
+    auto dropped = [&drop, &forgotten](const std::unique_ptr<AdvertiserHearings>& advertiser) {
+        const bool gone = advertiser->watchers == 0 && drop(*advertiser);
+        if (gone)
             forgotten.push_back(advertiser->address);
-        return drop;
+        return gone;
     };
-    advertisers_.erase(std::remove_if(advertisers_.begin(), advertisers_.end(), silent),
+    advertisers_.erase(std::remove_if(advertisers_.begin(), advertisers_.end(), dropped),
                        advertisers_.end());
+    if (forgotten.empty())
+        return forgotten;
     index_.clear();
     for (size_t i = 0; i < advertisers_.size(); ++i)
         index_.emplace(advertisers_[i]->address, i);
     return forgotten;
+}
+
+std::vector<std::string> GatewayRssiTable::Forget(int64_t beforeUs) {
+    return RemoveIf([beforeUs](const AdvertiserHearings& advertiser) {
+        return advertiser.lastHeardUs < beforeUs;
+    });
+}
+
+std::vector<std::string> GatewayRssiTable::Forget(const std::vector<std::string>& addresses) {
+    std::unordered_set<std::string_view> leaving(addresses.begin(), addresses.end());
+    return RemoveIf([&leaving](const AdvertiserHearings& advertiser) {
+        return leaving.count(advertiser.address) > 0;
+    });
 }
 
 std::vector<GatewaySummary> GatewayRssiTable::Summaries(std::string_view address) const {

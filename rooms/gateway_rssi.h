@@ -143,12 +143,17 @@ public:
     // RoomTracker::Forget lets them leave their rooms first.
     // Returns the addresses it dropped.
     std::vector<std::string> Forget(int64_t beforeUs);
+    // Drops these advertisers, unless watched; returns those it dropped.
+    std::vector<std::string> Forget(const std::vector<std::string>& addresses);
 
     // The gateways that heard `address`, by name.
     std::vector<GatewaySummary> Summaries(std::string_view address) const;
 
 private:
     AdvertiserHearings& Entry(std::string_view address);
+    // Removes the advertisers `drop` says, keeping the others in order; returns their addresses.
+    template <typename Drop>
+    std::vector<std::string> RemoveIf(Drop drop);
     GatewayHearing& HearingOf(AdvertiserHearings& advertiser, GatewayId gateway);
 
     std::vector<std::string> gatewayNames_;

@@ -33,6 +33,16 @@ std::vector<std::string> RoomTracker::Forget(int64_t beforeUs, int64_t nowUs) {
     return table_.Forget(std::min(beforeUs, nowUs - options_.windowUs));
 }
 
+std::vector<std::string> RoomTracker::Forget(const std::vector<std::string>& addresses,
+                                             int64_t nowUs) {
+    for (const std::string& address : addresses) {
+        AdvertiserHearings* advertiser = table_.Find(address);
+        if (advertiser && advertiser->watchers == 0 && advertiser->room.room != RoomState::kNoRoom)
+            Move(*advertiser, RoomState::kNoRoom, std::nullopt, nowUs);
+    }
+    return table_.Forget(addresses);
+}
+
 std::vector<RoomChange> RoomTracker::TakeChanges() {
     return std::exchange(changes_, {});
 }

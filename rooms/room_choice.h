@@ -78,6 +78,9 @@ public:
     // retained presence never claims a room for an advertiser the console no longer knows.
     // Returns the addresses it forgot.
     std::vector<std::string> Forget(int64_t beforeUs, int64_t nowUs);
+    // Forgets these advertisers (the program forgot them), each leaving its room first as a
+    // change at `nowUs`; those watched stay. Returns the addresses it forgot.
+    std::vector<std::string> Forget(const std::vector<std::string>& addresses, int64_t nowUs);
 
     // For Watch and Unwatch.
     GatewayRssiTable& hearings() { return table_; }

@@ -38,9 +38,8 @@ void HistoryTap::OnReport(const FeedReport& report, const DecodedReport& decoded
 
 void HistoryTap::SubmitValues(const SightingRecord& record, int64_t timeUs,
                               const DecodedReport& decoded) {
-    const SensorReading& reading =
-        sensors_.Read(decoded.AdvData(), decoded.AdvDataSize(), DissectionOf(decoded),
-                      decoded.frame.addressText);
+    const SensorReading& reading = sensors_.Read(decoded.AdvData(), decoded.AdvDataSize(),
+                                                 DissectionOf(decoded), decoded.frame.addressText);
     if (reading.values.empty())
         return;
     StoredValues values;
@@ -55,6 +54,10 @@ void HistoryTap::SubmitValues(const SightingRecord& record, int64_t timeUs,
         valuesAccepted_.fetch_add(1, std::memory_order_relaxed);
     else
         valuesRefused_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void HistoryTap::OnForgotten(const std::vector<std::string>& addresses) {
+    sensors_.Forget(addresses);
 }
 
 TapCounts HistoryTap::Counts() const {

@@ -26,6 +26,7 @@ public:
 
     void OnReport(const FeedReport& report, const DecodedReport& decoded) override;
     TapCounts Counts() const override;
+    void OnForgotten(const std::vector<std::string>& addresses) override;
 
     HistoryStore& store() { return store_; }
 

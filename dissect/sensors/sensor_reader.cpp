@@ -29,6 +29,27 @@ void SensorKeyring::NoteWrongKey(const uint8_t address[6]) {
     onWrongKey_(text);
 }
 
+void SensorKeyring::Forget(const std::vector<std::string>& addresses) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (told_.empty())
+        return;
+    for (const std::string& text : addresses) {
+        std::array<uint8_t, 6> key;
+        if (ParseAddressText(text, key.data()))
+            told_.erase(key);
+    }
+}
+
+size_t SensorKeyring::toldCount() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return told_.size();
+}
+
+void SensorReader::Forget(const std::vector<std::string>& addresses) {
+    if (keyring_)
+        keyring_->Forget(addresses);
+}
+
 SensorReader::SensorReader(std::shared_ptr<SensorKeyring> keyring) : keyring_(std::move(keyring)) {}
 
 const SensorReading& SensorReader::Read(const uint8_t* advData, size_t size,

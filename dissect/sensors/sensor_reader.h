@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dissect/dissection.h"
 #include "dissect/sensors/sensor_keys.h"
@@ -34,6 +35,9 @@ public:
     const SensorKeys& keys() const { return keys_; }
     // Tells onWrongKey of the advertiser, unless it was told of it before.
     void NoteWrongKey(const uint8_t address[6]);
+    // The advertisers left the program: one that comes back with a wrong key is told of again.
+    void Forget(const std::vector<std::string>& addresses);
+    size_t toldCount();
 
 private:
     SensorKeys keys_;
@@ -63,6 +67,8 @@ public:
     const SensorReading& Read(const uint8_t* advData, size_t size, std::string_view addressText);
 
     const SensorReading& reading() const { return reading_; }
+    // What the keyring keeps of these advertisers goes (see SensorKeyring::Forget).
+    void Forget(const std::vector<std::string>& addresses);
 
 private:
     std::shared_ptr<SensorKeyring> keyring_;

@@ -100,3 +100,25 @@ TEST(SensorReader, AWrongKeyIsSaidOncePerAdvertiserAcrossReaders) {
 // same on the feed's thread (decode) as on the tap's own (scan).
 }  // namespace
 }  // namespace quorrel
+
+namespace quorrel {
+namespace {
+
+// An advertiser whose key does not fit is told of once; once the program forgot it, it is
+// told of again when it comes back, and the keyring keeps nothing of it meanwhile.
+TEST(SensorKeyring, AWrongKeyIsToldOncePerAdvertiserUntilItIsForgotten) {
+    std::vector<std::string> told;
+    SensorKeyring keyring(SensorKeys{},
+                          [&told](const std::string& address) { told.push_back(address); });
+    const uint8_t address[6] = {0xA4, 0xC1, 0x38, 0x12, 0x34, 0x56};
+    keyring.NoteWrongKey(address);
+    keyring.NoteWrongKey(address);
+    EXPECT_EQ(told, std::vector<std::string>{"A4:C1:38:12:34:56"});
+    keyring.Forget({"A4:C1:38:12:34:56", "not an address"});
+    EXPECT_EQ(keyring.toldCount(), 0u);
+    keyring.NoteWrongKey(address);
+    EXPECT_EQ(told.size(), 2u);
+}
+
+}  // namespace
+}  // namespace quorrel
