@@ -3,6 +3,10 @@
 
 #include <cstdio>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace quorrel {
 
 Pipeline::Pipeline(Frontend& frontend, Clock& clock, SightingTable& table)
@@ -18,8 +22,26 @@ void Pipeline::SetKeeping(int64_t forgetAfterSeconds, size_t recordRows) {
     if (forgetAfterSeconds <= 0)
         return;
     forgetTimer_ = std::make_unique<QTimer>();
-    QObject::connect(forgetTimer_.get(), &QTimer::timeout, [this] { feed_.ForgetUnheard(); });
+    QObject::connect(forgetTimer_.get(), &QTimer::timeout, [this] {
+        feed_.ForgetUnheard();
+        ReturnWhatWasForgotten();
+    });
     forgetTimer_->start(1000);
+}
+
+void Pipeline::ReturnWhatWasForgotten() {
+    // The memory of forgotten advertisers is freed, but the allocator keeps freed pages for
+    // the next allocation; over months of peaks that reads as growth. Every ten seconds at
+    // most, after something was forgotten, the pages that hold nothing go back to the system
+    // (a few milliseconds' walk over the allocator's free lists).
+    const int64_t nowUs = clock_.SteadyUs();
+    if (feed_.forgotten() == forgottenAtReturn_ || nowUs - lastReturnUs_ < 10'000'000)
+        return;
+    forgottenAtReturn_ = feed_.forgotten();
+    lastReturnUs_ = nowUs;
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 Pipeline::~Pipeline() {

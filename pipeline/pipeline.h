@@ -113,8 +113,11 @@ private:
     std::unordered_map<std::string, const SourceInfo*> scannerSources_;  // by device path
     std::unordered_map<std::string, const SourceInfo*> adapterSources_;  // by object path
     const SourceInfo* inputSource_ = nullptr;
-    // Forgets while no report comes (see SetKeeping).
+    // Forgets while no report comes (see SetKeeping), and gives freed memory back.
+    void ReturnWhatWasForgotten();
     std::unique_ptr<QTimer> forgetTimer_;
+    uint64_t forgottenAtReturn_ = 0;
+    int64_t lastReturnUs_ = 0;
     // The one list box shared by scanners, adapters and gateways; it outlives the lists.
     std::unique_ptr<DeviceListSplit> split_;
     // Declared last so they go first: their last reports still find the feed and the taps.
