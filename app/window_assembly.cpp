@@ -33,11 +33,12 @@ CaptureControls* AssembleWindow(TForm1& form, PipelineOptions options, const Win
     if (options.fleet.enabled)
         fleet = new WindowFleet(form, options.fleet,
                                 taps.publishing ? &taps.publishing->publisher() : nullptr);
-    // A window that publishes says how it is, as a gateway does; it is made after the fleet,
-    // whose figures it reads, and goes after it, reading nothing as it goes.
+    // A window that publishes says how it is, as a gateway does (the window has no other use
+    // for the figures); it is made after the fleet, whose figures it reads, and goes after it,
+    // reading nothing as it goes.
     FleetSource* source = fleet ? fleet->source() : nullptr;
     WindowFeatures& features = form;
-    if (StatusPublisher(taps.publishing, source))
+    if (options.statusMessage && StatusPublisher(taps.publishing, source))
         StartServiceStatus(form.pipeline(), options, taps.publishing, source,
                            &features.featureOwner())
             .release();
