@@ -4,8 +4,10 @@
 #include <string>
 
 #include "app/main_form.h"
+#include "app/window_features.h"
 #include "app/window_fleet.h"
 #include "app/window_publishing.h"
+#include "pipeline/service_status.h"
 #include "publish/publish_tap.h"
 
 namespace quorrel {
@@ -27,9 +29,19 @@ CaptureControls* AssembleWindow(TForm1& form, PipelineOptions options, const Win
     auto* controls = new CaptureControls(form, session, taps.capture, captureError);
     // The fleet's label comes right of the capture controls; its rooms go out through the
     // window's publisher when there is one.
+    WindowFleet* fleet = nullptr;
     if (options.fleet.enabled)
-        new WindowFleet(form, options.fleet,
-                        taps.publishing ? &taps.publishing->publisher() : nullptr);
+        fleet = new WindowFleet(form, options.fleet,
+                                taps.publishing ? &taps.publishing->publisher() : nullptr);
+    // A window that publishes says how it is, as a gateway does (the window has no other use
+    // for the figures); it is made after the fleet, whose figures it reads, and goes after it,
+    // reading nothing as it goes.
+    FleetSource* source = fleet ? fleet->source() : nullptr;
+    WindowFeatures& features = form;
+    if (options.statusMessage && StatusPublisher(taps.publishing, source))
+        StartServiceStatus(form.pipeline(), options, taps.publishing, source,
+                           &features.featureOwner())
+            .release();
     return controls;
 }
 

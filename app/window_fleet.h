@@ -34,6 +34,8 @@ public:
 
     // The Rooms tab; null when the fleet could not be taken.
     RoomsPage* roomsPage() const { return rooms_; }
+    // The fleet's source on the window's pipeline; null when the fleet could not be taken.
+    FleetSource* source() const { return source_.get(); }
 
 private:
     void ShowGateways();

@@ -84,6 +84,9 @@ TapCounts CaptureTap::Counts() const {
     counts.name = "capture " + path_;
     counts.seen = worker_.accepted();
     counts.dropped = worker_.dropped() + lost_.load();
+    counts.queue = "capture";
+    counts.queued = worker_.queued();
+    counts.bound = worker_.capacity();
     return counts;
 }
 

@@ -15,6 +15,7 @@
 #include "cli/commands.h"
 #include "cli/headless_scanners.h"
 #include "cli/scan_publishing.h"
+#include "cli/scan_service.h"
 #include "cli/sensor_keyring.h"
 #include "cli/store_options.h"
 #include "cli/usage_error.h"
@@ -203,11 +204,14 @@ int RunScanCommand(const std::vector<std::string>& args) {
     {
         ListBoxModel listBox;
         AttachSources(pipeline, options, listBox);
+        ScanService service(pipeline, options, taps.publishing, fleetSource.get());
         QuitOnInterrupt quitOnInterrupt;
         if (line.seconds > 0)
             QTimer::singleShot(static_cast<int>(std::lround(line.seconds * 1000)), &app,
                                &QCoreApplication::quit);
+        service.Start();
         app.exec();
+        service.End();
         pipeline.StopScanners();
         if (fleetSource)
             fleetSource->Stop();

@@ -13,6 +13,7 @@ ReportInbox::PushResult ReportInbox::Push(HidDevice* device, const uint8_t* data
     DeviceCounts& counts = counts_[device];
     if (counts.waiting >= perDeviceCapacity_) {
         ++counts.dropped;
+        ++droppedInAll_;
         if (!counts.dropNoticed) {
             counts.dropNoticed = true;
             firstDrops_.push_back(device);
@@ -68,6 +69,11 @@ uint64_t ReportInbox::Dropped(const HidDevice* device) const {
     std::lock_guard<std::mutex> lock(mutex_);
     auto found = counts_.find(device);
     return found == counts_.end() ? 0 : found->second.dropped;
+}
+
+uint64_t ReportInbox::DroppedInAll() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return droppedInAll_;
 }
 
 size_t ReportInbox::Waiting() const {

@@ -55,6 +55,8 @@ public:
     // Devices that dropped reports since the last call, once each per device ever.
     std::vector<HidDevice*> TakeFirstDrops();
     uint64_t Dropped(const HidDevice* device) const;
+    // Every device's drops since the inbox was made, those of devices gone included.
+    uint64_t DroppedInAll() const;
     size_t Waiting() const;
 
     void SetClock(MicrosecondClock clock);
@@ -73,6 +75,7 @@ private:
     std::deque<Entry> queue_;
     std::unordered_map<const HidDevice*, DeviceCounts> counts_;
     std::vector<HidDevice*> firstDrops_;
+    uint64_t droppedInAll_ = 0;
     bool drainDue_ = false;
 };
 

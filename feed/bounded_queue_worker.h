@@ -78,6 +78,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return queue_.size();
     }
+    size_t capacity() const { return capacity_; }
 
 private:
     void Run() {

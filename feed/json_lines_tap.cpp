@@ -72,7 +72,13 @@ void JsonLinesTap::OnForgotten(const std::vector<std::string>& addresses) {
 }
 
 TapCounts JsonLinesTap::Counts() const {
-    return {"json", seen_, worker_ ? worker_->dropped() : 0};
+    if (!worker_)
+        return {"json", seen_, 0};
+    TapCounts counts("json", seen_, worker_->dropped());
+    counts.queue = "json";
+    counts.queued = worker_->queued();
+    counts.bound = worker_->capacity();
+    return counts;
 }
 
 bool JsonLinesTap::Finish() {

@@ -94,6 +94,13 @@ std::unique_ptr<FleetSource> StartFleetSource(Pipeline& pipeline, const FleetArg
     return source;
 }
 
+size_t FleetSource::Backlog() const {
+    size_t reports = 0;
+    for (size_t i = next_; i < events_.size(); ++i)
+        reports += events_[i].ReportCount();
+    return reports;
+}
+
 void FleetSource::Drain() {
     if (next_ >= events_.size()) {
         subscriber_->TakeEvents(events_);

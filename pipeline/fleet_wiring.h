@@ -41,6 +41,12 @@ public:
     FleetFeeder& feeder() { return feeder_; }
     // Which room each advertiser the gateways hear is in.
     ConsoleRooms& rooms() { return *rooms_; }
+    const FleetOptions& options() const { return options_; }
+    // The console's own presence publisher; null when the rooms go through --mqtt.
+    Publisher* ownPublisher() { return presence_.get(); }
+    // Reports taken from the subscriber's inbox and not yet fed: the backlog of a burst that
+    // the feed takes in shares.
+    size_t Backlog() const;
 
 private:
     // Feeds a share of what arrived and comes back for the rest, so that a burst of a whole

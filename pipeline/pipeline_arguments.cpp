@@ -27,6 +27,9 @@ const char* const kPublishOptionsUsage =
     "  --mqtt-away SECONDS        report an advertiser offline after this silence (default 120)\n"
     "  --mqtt-queue N             messages kept while the broker is away (default 20000)\n"
     "  --mqtt-discovery[=PREFIX]  Home Assistant discovery (default prefix homeassistant)\n"
+    "  --mqtt-status-interval SECONDS  publish the program's figures, retained, on\n"
+    "                             PREFIX/GATEWAY/quorrel/status this often and on every\n"
+    "                             connection (default 60; 0: never)\n"
     "\n";
 
 namespace {
@@ -145,6 +148,17 @@ PipelineArgumentResult TakePipelineArgument(const std::vector<std::string>& args
         if (!TakeValue(args, i, value) || (value != "3.1.1" && value != "5"))
             return Fail(error, "--mqtt-protocol is 3.1.1 or 5");
         options.protocol = value == "5" ? MqttProtocol::kV5 : MqttProtocol::kV311;
+        return PipelineArgumentResult::kTaken;
+    }
+    if (arg == "--mqtt-status-interval") {
+        // Under a second the message would cost more than the reports it speaks of.
+        double seconds = 0;
+        if (!TakeValue(args, i, value) || !ParseNumber(value, 0, 86400, seconds) ||
+            (seconds > 0 && seconds < 1))
+            return Fail(error, "--mqtt-status-interval needs 0 (never) or seconds from 1 to 86400");
+        pipeline.statusMessage = seconds > 0;
+        if (seconds > 0)
+            pipeline.statusIntervalMs = int(std::lround(seconds * 1000));
         return PipelineArgumentResult::kTaken;
     }
     if (arg == "--mqtt-password")

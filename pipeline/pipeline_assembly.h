@@ -59,6 +59,12 @@ struct PipelineOptions {
     // every tap (--forget-after; 0: all stay), and at most this many record rows, the newest.
     int64_t forgetAfterSeconds = 0;
     size_t recordRows = RecordLog::kKeepAll;
+
+    // The program's figures (pipeline/service_status.h) are gathered this often; with
+    // `statusMessage` they also go out as the retained status message (--mqtt-status-interval,
+    // whose 0 turns the message off). A minute is the cadence of the status lines on stderr.
+    int statusIntervalMs = 60'000;
+    bool statusMessage = true;
 };
 
 // The taps the assembly added, as their own types; null for those the options did not ask for.

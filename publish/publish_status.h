@@ -24,6 +24,8 @@ struct PublishStatus {
     uint64_t sent = 0;              // acknowledged (QoS 1) or written (QoS 0)
     uint64_t throttled = 0;         // reports that changed too little to be published
     uint64_t reportsDropped = 0;    // reports the publishing thread could not take in time
+    size_t intake = 0;              // reports and messages waiting for the publishing thread
+    size_t intakeBound = 0;         // the most that may wait there; beyond it they are dropped
     size_t advertisersTracked = 0;  // advertisers the publishing thread keeps state for
     std::string problem;            // the last failure, empty once connected
 };

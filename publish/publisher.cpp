@@ -121,6 +121,8 @@ PublishStatus Publisher::Status() const {
     PublishStatus status = board_.Read();
     std::lock_guard<std::mutex> lock(mutex_);
     status.reportsDropped = reportsDropped_;
+    status.intake = pending_.size();
+    status.intakeBound = kPendingLimit;
     return status;
 }
 

@@ -37,6 +37,9 @@ public:
     // Refused by a full queue, or lost to a failed database.
     uint64_t dropped() const { return worker_.dropped() + lost_.load(); }
     uint64_t lost() const { return lost_.load(); }
+    // What waits for the store's thread now, and the most that may wait.
+    size_t queued() const { return worker_.queued(); }
+    size_t capacity() const { return worker_.capacity(); }
     uint64_t committed() const { return committed_.load(); }
     bool failed() const { return failed_.load(); }
 

@@ -69,6 +69,10 @@ TapCounts HistoryTap::Counts() const {
     counts.seen =
         store_.accepted() - store_.lost() - valuesAccepted_.load(std::memory_order_relaxed);
     counts.dropped = store_.dropped() - valuesRefused_.load(std::memory_order_relaxed);
+    // The queue holds readings beside reports: its depth is what waits, of either kind.
+    counts.queue = "history";
+    counts.queued = store_.queued();
+    counts.bound = store_.capacity();
     return counts;
 }
 

@@ -3,6 +3,8 @@
 // label follows the link, and without --mqtt the status bar has no such label.
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QStatusBar>
 #include <chrono>
@@ -10,9 +12,11 @@
 
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
+#include "app/window_assembly.h"
 #include "app/window_publishing.h"
 #include "app/window_widgets.h"
 #include "publish/testing/test_broker.h"
+#include "publish/testing/test_subscriber.h"
 
 namespace quorrel {
 namespace {
@@ -53,6 +57,40 @@ TEST(WindowPublishing, StatusLabelFollowsTheBroker) {
     EXPECT_TRUE(quorrel::WidgetsOf(form).StatusBar1->currentMessage().startsWith(
         "MQTT: lost the connection"))
         << quorrel::WidgetsOf(form).StatusBar1->currentMessage().toStdString();
+}
+
+// The window publishes its figures as a gateway does, retained on its own status topic.
+TEST(WindowPublishing, TheWindowsStatusIsRetainedOnItsOwnTopic) {
+    testing::TestBroker broker(testing::BrokerSetup{});
+    ASSERT_TRUE(broker.Start()) << broker.error();
+    SightingTable table;
+    SystemClock clock;
+    TForm1 form(table, clock);
+    PipelineOptions options;
+    options.publish = true;
+    options.publishing.broker.host = "127.0.0.1";
+    options.publishing.broker.port = broker.port();
+    options.publishing.gateway = "window";
+    CompleteDefaults(options.publishing);
+    AssembleWindow(form, options, WindowHistory{false, {}}, CaptureOptions{false, {}});
+    const std::string topic = "home/window/quorrel/status";
+    testing::TestSubscriber::Setup setup;
+    setup.port = broker.port();
+    setup.topicFilter = topic;
+    testing::TestSubscriber live(setup);
+    ASSERT_TRUE(live.Connect());
+    ASSERT_TRUE(SpinUntil([&] { return !live.On(topic).empty(); }));
+    // One that comes later gets it from the broker at once.
+    testing::TestSubscriber later(setup);
+    ASSERT_TRUE(later.Connect());
+    ASSERT_TRUE(SpinUntil([&] { return !later.On(topic).empty(); }));
+    const testing::ReceivedMessage status = later.On(topic)[0];
+    EXPECT_TRUE(status.retained);
+    const QJsonObject json =
+        QJsonDocument::fromJson(QByteArray::fromStdString(status.payload)).object();
+    EXPECT_TRUE(json.contains("uptime") && json.contains("rss") && json.contains("queues"))
+        << status.payload;
+    EXPECT_TRUE(json["queues"].toObject().contains("mqtt")) << status.payload;
 }
 
 TEST(WindowPublishing, WithoutMqttTheStatusBarIsAsDesigned) {

@@ -43,6 +43,40 @@ std::string Url(const TestBroker& broker) {
     return "mqtt://127.0.0.1:" + std::to_string(broker.port());
 }
 
+TestSubscriber::Setup Subscription(const TestBroker& broker, const std::string& filter) {
+    TestSubscriber::Setup setup;
+    setup.port = broker.port();
+    setup.topicFilter = filter;
+    return setup;
+}
+
+QJsonObject Json(const std::string& payload) {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(payload)).object();
+}
+
+// quorrel-cli scan running beside the test, which waits for it as it goes.
+class BackgroundScan {
+public:
+    explicit BackgroundScan(const std::string& arguments)
+        : pipe_(
+              popen(("exec " + std::string(QUORREL_CLI) + " scan " + arguments + " >/dev/null 2>&1")
+                        .c_str(),
+                    "r")) {}
+    ~BackgroundScan() { Wait(); }
+    int Wait() {
+        if (pipe_) {
+            const int status = pclose(pipe_);
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            pipe_ = nullptr;
+        }
+        return status_;
+    }
+
+private:
+    std::FILE* pipe_;
+    int status_ = -1;
+};
+
 TEST(ScanPublish, SimulatedScannersReachTheBroker) {
     TestBroker broker(BrokerSetup{});
     ASSERT_TRUE(broker.Start()) << broker.error();
@@ -71,6 +105,64 @@ TEST(ScanPublish, SimulatedScannersReachTheBroker) {
         scanners.insert(json["scanner"].toString().toStdString());
     }
     EXPECT_EQ(scanners, (std::set<std::string>{"sim:scanner0", "sim:scanner1"}));
+}
+
+// A running gateway's figures, retained on a topic of its own: a subscriber that comes later
+// gets the latest at once, and they keep coming every interval, the uptime growing.
+TEST(ScanPublish, TheGatewaysStatusIsRetainedOnItsOwnTopic) {
+    TestBroker broker(BrokerSetup{});
+    ASSERT_TRUE(broker.Start()) << broker.error();
+    const std::string topic = "home/clitest/quorrel/status";
+    TestSubscriber live(Subscription(broker, topic));
+    ASSERT_TRUE(live.Connect());
+    const std::string folder = MakeTempDirectory("status");
+    BackgroundScan scan("--simulate=2 --duration 4 --store " + folder + "/history.sqlite --write " +
+                        folder + "/scan.pcapng --mqtt " + Url(broker) +
+                        " --mqtt-gateway clitest --mqtt-status-interval 1");
+    // One as the link connects, one a second later.
+    ASSERT_TRUE(live.WaitForCount(topic, 2));
+
+    TestSubscriber later(Subscription(broker, topic));
+    ASSERT_TRUE(later.Connect());
+    ASSERT_TRUE(later.WaitForCount(topic, 1));
+    const ReceivedMessage retained = later.On(topic)[0];
+    EXPECT_TRUE(retained.retained);
+    const QJsonObject status = Json(retained.payload);
+    for (const char* member :
+         {"time", "uptime", "reports", "reports_per_s", "advertisers", "records", "rss", "queues"})
+        EXPECT_TRUE(status.contains(member)) << member << " in " << retained.payload;
+    EXPECT_GT(status["advertisers"].toInt(), 0) << retained.payload;
+    EXPECT_GT(status["records"].toInt(), 0) << retained.payload;
+    EXPECT_GT(status["reports_per_s"].toDouble(), 0) << retained.payload;
+    EXPECT_GT(status["rss"].toDouble(), 1e6) << retained.payload;
+    EXPECT_FALSE(status.contains("fleet")) << "a gateway is no console";
+    const QJsonObject queues = status["queues"].toObject();
+    for (const char* name : {"scanners", "history", "capture", "mqtt_intake", "mqtt"}) {
+        const QJsonObject queue = queues[name].toObject();
+        EXPECT_GT(queue["bound"].toInt(), 0) << name << " in " << retained.payload;
+        EXPECT_LE(queue["depth"].toInt(), queue["bound"].toInt()) << name;
+        EXPECT_EQ(queue["dropped"].toInt(), 0) << name;
+    }
+    EXPECT_EQ(queues["mqtt"].toObject()["bound"].toInt(), 20000) << "--mqtt-queue's default";
+
+    const int uptime = status["uptime"].toInt();
+    EXPECT_TRUE(later.WaitFor([&](const std::vector<ReceivedMessage>& messages) {
+        return Json(messages.back().payload)["uptime"].toInt() > uptime;
+    })) << later.All().back().payload;
+    EXPECT_EQ(scan.Wait(), 0);
+    RemoveTree(folder);
+}
+
+TEST(ScanPublish, AnIntervalOfNoneSendsNoStatus) {
+    TestBroker broker(BrokerSetup{});
+    ASSERT_TRUE(broker.Start()) << broker.error();
+    TestSubscriber subscriber(Subscription(broker, "home/clitest/#"));
+    ASSERT_TRUE(subscriber.Connect());
+    ScanRun run = RunScan("--no-store --simulate --duration 1 --mqtt " + Url(broker) +
+                          " --mqtt-gateway clitest --mqtt-status-interval 0");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    ASSERT_TRUE(subscriber.WaitForCount("home/clitest/LWT", 2));
+    EXPECT_TRUE(subscriber.On("home/clitest/quorrel/status").empty());
 }
 
 TEST(ScanPublish, PasswordFromAFileOrTheEnvironmentNeverTheCommandLine) {

@@ -39,6 +39,7 @@ TEST(ReportInboxTest, KeepsOrderBoundsEachDeviceAndWakesOncePerDrain) {
     EXPECT_EQ(inbox.Push(b, &byte, 1), R::kQueued);
     EXPECT_EQ(inbox.TakeAllOf(a).size(), 1u);
     EXPECT_EQ(inbox.Waiting(), 1u);
+    EXPECT_EQ(inbox.DroppedInAll(), 2u) << "a's drops stay counted after it went";
     EXPECT_TRUE(inbox.EndDrain()) << "b's report still waits";
 }
 
