@@ -132,7 +132,8 @@ TEST(ScanPublish, TheGatewaysStatusIsRetainedOnItsOwnTopic) {
          {"time", "uptime", "reports", "reports_per_s", "advertisers", "records", "rss", "queues"})
         EXPECT_TRUE(status.contains(member)) << member << " in " << retained.payload;
     EXPECT_GT(status["advertisers"].toInt(), 0) << retained.payload;
-    EXPECT_GT(status["records"].toInt(), 0) << retained.payload;
+    // Without --records, a scan keeps no record rows.
+    EXPECT_EQ(status["records"].toInt(), 0) << retained.payload;
     EXPECT_GT(status["reports_per_s"].toDouble(), 0) << retained.payload;
     EXPECT_GT(status["rss"].toDouble(), 1e6) << retained.payload;
     EXPECT_FALSE(status.contains("fleet")) << "a gateway is no console";
