@@ -54,6 +54,14 @@ struct PublishOptions {
     // Messages waiting for the broker. 20,000 cover about 7 minutes of a busy room at the
     // default throttling in some 10 MB; beyond the bound the oldest go first.
     size_t queueLimit = 20'000;
+    // Reports and messages handed over and not yet taken by the publishing thread; beyond it
+    // they are dropped and counted, so that a thread that fell behind never grows the feed's
+    // side. 65,536 are more than a minute of the scanners' full rate.
+    size_t intakeLimit = 65'536;
+    // Topics of once-per-connection messages (the console's discovery configs) remembered
+    // with their payload's hash, about 10 MB; beyond it they are forgotten all at once, which
+    // costs only some repeated configs.
+    size_t onceTopicsLimit = 100'000;
     // Home Assistant discovery prefix; empty: no discovery messages.
     std::string discoveryPrefix;
     // Also every report exactly as taken, in batches on <prefix>/<gateway>/quorrel/reports

@@ -22,8 +22,6 @@ constexpr int kAwaySweepMs = 1000;
 // a tenth of a second late at most, and a busy gateway sends ten messages a second, not
 // thousands.
 constexpr int kRawBatchDelayMs = 100;
-// Topics of once-per-connection messages remembered: about 10 MB at most.
-constexpr size_t kSentOnceLimit = 100'000;
 
 std::string BeaconTitle(const BeaconIdentity& beacon) {
     return "iBeacon " + UuidText(beacon.uuid) + " " + std::to_string(beacon.major) + "/" +
@@ -219,15 +217,19 @@ void PublishWorker::SendRawBatch() {
 
 void PublishWorker::PublishMessage(PendingMessage& pending) {
     if (pending.oncePerConnection) {
-        // A console that runs for months over random addresses would otherwise keep a topic
-        // for each; forgetting them all costs only some repeated configs.
-        if (sentOnce_.size() >= kSentOnceLimit)
-            sentOnce_.clear();
         const size_t hash = std::hash<std::string>()(pending.message.payload);
-        auto [it, added] = sentOnce_.try_emplace(pending.message.topic, hash);
-        if (!added && it->second == hash)
+        auto known = sentOnce_.find(pending.message.topic);
+        if (known != sentOnce_.end() && known->second == hash)
             return;
-        it->second = hash;
+        if (known != sentOnce_.end()) {
+            known->second = hash;
+        } else {
+            // A console that runs for months over random addresses would otherwise keep a
+            // topic for each; forgetting them all costs only some repeated configs.
+            if (sentOnce_.size() >= options_.onceTopicsLimit)
+                sentOnce_.clear();
+            sentOnce_.emplace(pending.message.topic, hash);
+        }
     }
     connection_->Publish(std::move(pending.message));
 }

@@ -9,7 +9,6 @@ namespace {
 
 // Reports waiting for the publishing thread: seconds of a busy gateway's reports, far more
 // than the thread ever lags behind while it runs at all.
-constexpr size_t kPendingLimit = 65'536;
 constexpr int kStopMarginMs = 2000;
 
 }  // namespace
@@ -74,7 +73,7 @@ void Publisher::Forget(const std::vector<std::string>& addresses) {
 }
 
 bool Publisher::HasRoom() {
-    if (running_ && pending_.size() < kPendingLimit)
+    if (running_ && pending_.size() < options_.intakeLimit)
         return true;
     ++reportsDropped_;
     return false;
@@ -122,7 +121,7 @@ PublishStatus Publisher::Status() const {
     std::lock_guard<std::mutex> lock(mutex_);
     status.reportsDropped = reportsDropped_;
     status.intake = pending_.size();
-    status.intakeBound = kPendingLimit;
+    status.intakeBound = options_.intakeLimit;
     return status;
 }
 

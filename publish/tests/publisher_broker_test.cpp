@@ -168,6 +168,44 @@ TEST_F(PublisherBrokerTest, ThrottlesAScriptedSequenceAndReportsTheAway) {
     EXPECT_TRUE(SpinUntil([&] { return running.publisher.Status().throttled == 4; }));
 }
 
+// The two bounds of the publishing side, each reached: the intake the feed's side hands
+// reports through (beyond it a report is refused and counted, never waited for), and the
+// topics of once-per-connection messages remembered (beyond it they are forgotten at once,
+// so that a config goes out again).
+TEST_F(PublisherBrokerTest, TheIntakeAndTheOnceTopicsHaveBoundsThatHold) {
+    StartBroker();
+    Subscribe("home/#");
+    PublishOptions options = LocalOptions(broker->port());
+    options.intakeLimit = 8;
+    options.onceTopicsLimit = 3;
+    RunningPublisher running(options);
+    ASSERT_TRUE(running.WaitConnected());
+
+    // Handed over faster than the publishing thread wakes: most are refused at the bound.
+    int refused = 0;
+    for (int n = 0; n < 5000; ++n)
+        refused += running.publisher.Submit(PlainReport(NumberedAddress(n), -50, NowUs())) ? 0 : 1;
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(running.publisher.Status().reportsDropped, uint64_t(refused));
+    EXPECT_EQ(running.publisher.Status().intakeBound, 8u);
+
+    // Three topics are remembered: each repeated config is held back, until a fourth topic
+    // makes the publisher forget them and the first goes out again.
+    auto once = [&](int topic) {
+        while (!running.publisher.SubmitMessage(
+            {"home/once/" + std::to_string(topic), "config", true, 1}, true))
+            QCoreApplication::processEvents();
+    };
+    for (int topic : {0, 1, 2, 0, 1, 2})
+        once(topic);
+    ASSERT_TRUE(subscriber->WaitForCount("home/once/2", 1));
+    once(3);
+    once(0);
+    ASSERT_TRUE(subscriber->WaitForCount("home/once/3", 1));
+    EXPECT_TRUE(subscriber->WaitForCount("home/once/0", 2));
+    EXPECT_EQ(subscriber->On("home/once/1").size(), 1u);
+}
+
 TEST_F(PublisherBrokerTest, WillIsOfflineWhenTheGatewayIsKilled) {
     StartBroker();
     Subscribe("home/willgw/#");
