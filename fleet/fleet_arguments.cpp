@@ -69,16 +69,6 @@ std::string ReadPassword(const PublishOptions& publishing, std::string& password
 
 }  // namespace
 
-bool TakesGateway(const FleetOptions& options, const std::string& gateway) {
-    if (options.gateways.empty())
-        return true;
-    for (const std::string& taken : options.gateways) {
-        if (taken == gateway)
-            return true;
-    }
-    return false;
-}
-
 FleetArgumentResult TakeFleetArgument(const std::vector<std::string>& args, size_t& i,
                                       FleetArguments& arguments, std::string& error) {
     const std::string& arg = args[i];
