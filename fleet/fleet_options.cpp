@@ -7,7 +7,9 @@ namespace quorrel {
 
 namespace {
 
-// How many gateways flooding at once still leave room for the others.
+// Each gateway may fill a quarter of the inbox: three flooding at once still leave a quarter
+// for the others, and one gateway's backlog after a console's restart (a kept session) still
+// has 500,000 reports of room, minutes of a busy gateway.
 constexpr size_t kGatewayShares = 4;
 
 }  // namespace
