@@ -90,6 +90,34 @@ TEST(FleetBounds, AFloodingGatewayDropsItsOwnReportsAndTheOthersStillArrive) {
     }
 }
 
+// Five gateways flooding at once fill the whole inbox (four shares), and no more. The log notes
+// waiting beside the reports (the connection, each gateway's full share) count in it too.
+TEST(FleetBounds, TheInboxHoldsNoMoreThanItsBoundWhateverTheGateways) {
+    HostileFleet fleet([](FleetOptions& options) { options.inboxLimit = 400; });
+    for (int gateway = 0; gateway < 5; ++gateway) {
+        std::vector<RawReport> reports;
+        for (int i = 0; i < 200; ++i)
+            reports.push_back(HeardNow("scanner", uint8_t(gateway)));
+        fleet.publisher->Publish("fleet/gw" + std::to_string(gateway) + "/quorrel/reports",
+                                 BatchOf(reports));
+    }
+    ASSERT_TRUE(fleet.publisher->WaitForAcknowledgements());
+    ASSERT_TRUE(
+        WaitUntilRead(fleet, [](const FleetCounts& counts) { return counts.batches == 5; }));
+    ASSERT_TRUE(SpinUntil([&] {
+        return TotalCount(fleet.console->table) + int64_t(fleet.Counts().eventsDropped) >= 1000;
+    }));
+    SpinUntil([] { return false; }, 300);
+    EXPECT_EQ(TotalCount(fleet.console->table) + int64_t(fleet.Counts().eventsDropped), 1000);
+    EXPECT_LE(TotalCount(fleet.console->table), 400);
+    EXPECT_GT(TotalCount(fleet.console->table), 390);
+    std::map<std::string, int64_t> counts = CountsByAddress(fleet.console->table);
+    for (uint8_t gateway = 0; gateway < 3; ++gateway)
+        EXPECT_EQ(counts[HeardAddress(gateway)], 100) << "a full share";
+    EXPECT_LT(counts[HeardAddress(3)], 100) << "the rest of the inbox";
+    EXPECT_EQ(counts.count(HeardAddress(4)), 0u) << "the inbox was full";
+}
+
 TEST(FleetBounds, GatewaysBeyondTheBoundAreRefusedAndThoseKeptStay) {
     HostileFleet fleet([](FleetOptions& options) { options.mostGateways = 20; });
     ASSERT_TRUE(fleet.Probe());  // "calm" is the first gateway kept
