@@ -15,6 +15,7 @@
 //                          the console's kept session waits there; the console then connects
 //                          and takes them all into its table: reports in the table per second
 //                          of taking, the console's own capacity rather than the scanners'
+//   console_check_ns_per_report  of that, the check of each report's values (report_check.h)
 //   console_lost           8 gateways x 1,000 reports/s for 5 s, the console listening: reports
 //                          the gateways' tables took minus reports in the console's table
 //   bridge_lost            the same with the gateways on a site broker bridged to the central
@@ -37,12 +38,16 @@
 #include <thread>
 #include <vector>
 
+#include "decode/scan_report_builder.h"
+#include "decode/wall_clock.h"
 #include "device/device_list_box.h"
 #include "device/hid_controller.h"
 #include "device/sim_backend.h"
-#include "pipeline/testing/fleet_rig.h"
+#include "fleet/report_check.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/publish_wiring.h"
+#include "pipeline/testing/fleet_rig.h"
+#include "publish/raw_report_batch.h"
 #include "publish/testing/test_broker.h"
 #include "publish/testing/test_subscriber.h"
 
@@ -223,6 +228,39 @@ double ProcessCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// The console's check of every report it takes from the network (fleet/report_check.h),
+// alone: nanoseconds per report over full batches of scanner reports.
+double ReportCheckNs() {
+    RawBatchWriter writer;
+    for (uint8_t i = 0;; ++i) {
+        RawReport report;
+        report.source = "Device VID=0AB6 PID=0165 (/dev/hidraw3)";
+        report.arrivalUs = NowUs();
+        const std::vector<uint8_t> bytes = BuildScanReport({0xCA, 0x11, 0, 0, 0, i}, -40 - i % 60,
+                                                           std::vector<uint8_t>(i % 31, 0x11));
+        report.bytes.assign(bytes.begin(), bytes.end());
+        if (!writer.Fits(report))
+            break;
+        writer.Add(report);
+    }
+    const std::string payload = writer.Take();
+    RawBatchIndex batch;
+    std::string problem;
+    IndexRawBatch(payload, batch, problem);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(payload.data());
+    const int64_t now = NowUs();
+    constexpr int kRounds = 2000;
+    size_t refused = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < kRounds; ++round) {
+        for (const RawReportRef& ref : batch.reports)
+            refused += !ReportProblem(ref.arrivalUs, bytes + ref.offset, ref.size, now).empty();
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return refused > 0 ? -1 : seconds * 1e9 / double(kRounds * batch.reports.size());
+}
+
 int RunConsole(const char* self) {
     int argc = 1;
     char name[] = "quorrel-bench-fleet";
@@ -259,6 +297,7 @@ int RunConsole(const char* self) {
         std::printf("console_cpu_us_per_report=%.2f\n",
                     cpu * 1e6 / double(std::max<int64_t>(1, testing::TotalCount(console.table))));
     }
+    std::printf("console_check_ns_per_report=%.1f\n", ReportCheckNs());
     {
         testing::TestBroker broker(testing::BrokerSetup{});
         if (!broker.Start())

@@ -3,9 +3,7 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
-
-#include "secrets/secret_file.h"
+#include "secrets/password_file.h"
 
 namespace quorrel {
 
@@ -51,33 +49,7 @@ std::vector<std::string> SplitList(const std::string& text) {
     return items;
 }
 
-std::string ReadPassword(const PublishOptions& publishing, std::string& password) {
-    if (publishing.passwordFile.empty()) {
-        if (const char* variable = std::getenv(kPasswordVariable))
-            password = variable;
-        return {};
-    }
-    std::string contents;
-    std::string problem = ReadSecretFile(publishing.passwordFile, "the password file", contents);
-    if (!problem.empty())
-        return problem;
-    password = contents.substr(0, contents.find('\n'));
-    if (!password.empty() && password.back() == '\r')
-        password.pop_back();
-    return {};
-}
-
 }  // namespace
-
-bool TakesGateway(const FleetOptions& options, const std::string& gateway) {
-    if (options.gateways.empty())
-        return true;
-    for (const std::string& taken : options.gateways) {
-        if (taken == gateway)
-            return true;
-    }
-    return false;
-}
 
 FleetArgumentResult TakeFleetArgument(const std::vector<std::string>& args, size_t& i,
                                       FleetArguments& arguments, std::string& error) {
@@ -136,7 +108,8 @@ std::string FinishFleetArguments(FleetArguments& arguments, PublishOptions& publ
     connection.username = shared.username.empty() ? broker.username : shared.username;
     connection.prefix = shared.prefix;
     connection.discoveryPrefix = shared.discoveryPrefix;
-    if (std::string problem = ReadPassword(publishing, connection.password); !problem.empty())
+    if (std::string problem = ReadBrokerPassword(publishing.passwordFile, connection.password);
+        !problem.empty())
         return problem;
     if (connection.certFile.empty() != connection.keyFile.empty())
         return "--mqtt-cert and --mqtt-key go together";

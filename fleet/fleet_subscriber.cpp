@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <chrono>
 
+#include "capture/quoted_excerpt.h"
 #include "decode/wall_clock.h"
-#include "feed/report_feed.h"
+#include "fleet/fleet_names.h"
 #include "fleet/gateway_json.h"
+#include "fleet/report_check.h"
 #include "publish/raw_report_batch.h"
 
 namespace quorrel {
@@ -33,7 +35,7 @@ std::string BrokerName(const FleetOptions& options) {
 }  // namespace
 
 FleetSubscriber::FleetSubscriber(const FleetOptions& options, Wake wake)
-    : options_(options), wake_(std::move(wake)) {}
+    : options_(options), wake_(std::move(wake)), registry_(options) {}
 
 FleetSubscriber::~FleetSubscriber() {
     Stop();
@@ -103,6 +105,7 @@ void FleetSubscriber::Stop() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         events.swap(held_);
+        heldLoad_ = Load{};
     }
     Post(events);
 }
@@ -139,6 +142,39 @@ void FleetSubscriber::OnMessage(mosquitto*, void* self, const mosquitto_message*
                                                  size_t(message->payloadlen)));
 }
 
+namespace {
+
+enum class TopicKind { kRawMark, kState, kBatch, kJson, kOther };
+
+TopicKind KindOf(const std::string& rest) {
+    if (rest == "quorrel/raw")
+        return TopicKind::kRawMark;
+    if (rest == "LWT")
+        return TopicKind::kState;
+    if (rest == "quorrel/reports")
+        return TopicKind::kBatch;
+    if (rest.rfind("BTtoMQTT/", 0) == 0)
+        return TopicKind::kJson;
+    return TopicKind::kOther;
+}
+
+// The kinds of refusal, each logged once per gateway (or once for the fleet).
+enum : uint32_t {
+    kSaidBadGatewayName = 1 << 0,
+    kSaidTooManyGateways = 1 << 1,
+    kSaidTooManySources = 1 << 2,
+    kSaidUnreadableBatch = 1 << 3,
+    kSaidUnreadableJson = 1 << 4,
+    kSaidImpossible = 1 << 5,
+    kSaidBadScannerName = 1 << 6,
+    kSaidTooManyGatewaySources = 1 << 7,
+};
+
+// A batch's scanners as SortBatch finds them: an index into the scanners kept, or why not.
+enum : int32_t { kNotYetSeen = -1, kBadScanner = -2, kBeyondBound = -3 };
+
+}  // namespace
+
 void FleetSubscriber::Read(const std::string& topic, std::string payload) {
     const std::string& prefix = options_.connection.prefix;
     if (topic.size() <= prefix.size() + 1 || topic.compare(0, prefix.size(), prefix) != 0)
@@ -148,105 +184,189 @@ void FleetSubscriber::Read(const std::string& topic, std::string payload) {
     if (slash == std::string::npos)
         return;
     std::string gateway = topic.substr(start, slash - start);
-    std::string rest = topic.substr(slash + 1);
+    const TopicKind kind = KindOf(topic.substr(slash + 1));
     ReleaseHeld();
-    if (rest == "quorrel/raw") {
-        if (payload.empty())
-            rawGateways_.erase(gateway);
-        else
-            MarkRaw(gateway);
+    if (kind == TopicKind::kOther)
+        return;
+    if (std::string problem = GatewayNameProblem(gateway); !problem.empty()) {
+        Count(&FleetCounts::badMessages);
+        SayOnce(nullptr, kSaidBadGatewayName,
+                "a message refused: its topic has " + problem + " (" + QuotedExcerpt(gateway) +
+                    "); further ones are only counted");
         return;
     }
-    if (rest == "LWT")
-        return ReadState(gateway, payload);
-    if (!TakesGateway(options_, gateway)) {
-        if (rest.rfind("BTtoMQTT/", 0) == 0) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            ++counts_.jsonSkipped;
-        }
+    if (kind == TopicKind::kRawMark && payload.empty()) {
+        if (GatewayRecord* record = registry_.Find(gateway))
+            record->raw = false;
         return;
     }
-    if (rest == "quorrel/reports")
-        return ReadBatch(gateway, std::move(payload));
-    if (rest.rfind("BTtoMQTT/", 0) == 0)
-        return ReadJson(gateway, payload);
-}
-
-bool FleetSubscriber::RecentBatches::Repeated(uint64_t hash) {
-    for (size_t i = 0; i < size; ++i) {
-        if (hashes[i] == hash)
-            return true;
+    if (kind == TopicKind::kState && payload != "online" && payload != "offline")
+        return;
+    if (kind != TopicKind::kState && !TakesGateway(options_, gateway)) {
+        if (kind == TopicKind::kJson)
+            Count(&FleetCounts::jsonSkipped);
+        return;
     }
-    hashes[next] = hash;
-    next = (next + 1) % kSize;
-    size = std::min(size + 1, kSize);
-    return false;
+    GatewayRecord* record = registry_.Take(gateway);
+    if (!record) {
+        Count(&FleetCounts::messagesBeyondGateways);
+        SayOnce(nullptr, kSaidTooManyGateways,
+                "more than " + std::to_string(options_.mostGateways) +
+                    " gateways publish: the messages of further ones are refused and counted");
+        return;
+    }
+    switch (kind) {
+        case TopicKind::kRawMark:
+            return MarkRaw(gateway, *record);
+        case TopicKind::kState:
+            return ReadState(gateway, *record, payload);
+        case TopicKind::kBatch:
+            return ReadBatch(gateway, *record, std::move(payload));
+        case TopicKind::kJson:
+            return ReadJson(gateway, *record, payload);
+        case TopicKind::kOther:
+            return;
+    }
 }
 
-void FleetSubscriber::ReadBatch(const std::string& gateway, std::string payload) {
-    MarkRaw(gateway);
-    // QoS 1 delivers at least once: after a broker restarts, a gateway sends again what the
-    // broker had not acknowledged, and the broker what the console had not, though each may
-    // have passed already. Every batch holds its reports' arrival times in microseconds, so
-    // the same bytes from the same gateway are the same batch.
-    if (recentBatches_[gateway].Repeated(std::hash<std::string>{}(payload))) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++counts_.batchesRepeated;
+void FleetSubscriber::ReadBatch(const std::string& gateway, GatewayRecord& record,
+                                std::string payload) {
+    if (!record.recentBatches)
+        record.recentBatches = std::make_unique<RecentBatches>();
+    if (record.recentBatches->Repeated(std::hash<std::string>{}(payload))) {
+        Count(&FleetCounts::batchesRepeated);
         return;
     }
     std::vector<FleetEvent> events(1);
     FleetEvent& event = events[0];
     std::string problem;
     if (!IndexRawBatch(payload, event.batch, problem)) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            ++counts_.badMessages;
-        }
-        Note("gateway " + gateway + ": " + problem);
+        Count(&FleetCounts::badMessages);
+        SayOnce(&record, kSaidUnreadableBatch,
+                "gateway " + gateway + ": raw reports could not be read: " + problem +
+                    "; further unreadable batches are only counted");
         return;
     }
-    event.kind = FleetEvent::Kind::kBatch;
-    event.gateway = gateway;
-    event.bytes = std::move(payload);
+    MarkRaw(gateway, record);
+    SortBatch(gateway, record, payload, event.batch);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         ++counts_.batches;
         counts_.rawReports += event.batch.reports.size();
     }
+    if (event.batch.reports.empty())
+        return;
+    event.kind = FleetEvent::Kind::kBatch;
+    event.gateway = gateway;
+    event.bytes = std::move(payload);
     Post(events);
 }
 
-void FleetSubscriber::ReadJson(const std::string& gateway, const std::string& payload) {
-    if (rawGateways_.count(gateway)) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++counts_.jsonSkipped;
-        return;
+// Keeps the reports the console takes, and of the batch's scanners only those they name;
+// the others are counted. Each scanner is looked at once per batch, not once per report.
+void FleetSubscriber::SortBatch(const std::string& gateway, GatewayRecord& record,
+                                const std::string& payload, RawBatchIndex& batch) {
+    std::vector<int32_t> slots(batch.sources.size(), kNotYetSeen);
+    std::vector<std::string> kept;
+    uint64_t refused = 0;
+    uint64_t beyond = 0;
+    std::string firstProblem;
+    const int64_t now = NowUs();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(payload.data());
+    size_t taken = 0;
+    for (const RawReportRef& ref : batch.reports) {
+        std::string problem = ReportProblem(ref.arrivalUs, bytes + ref.offset, ref.size, now);
+        if (!problem.empty()) {
+            ++refused;
+            if (firstProblem.empty())
+                firstProblem = std::move(problem);
+            continue;
+        }
+        int32_t& slot = slots[ref.source];
+        if (slot == kNotYetSeen)
+            slot = ScannerSlot(gateway, record, batch.sources[ref.source], kept);
+        if (slot < 0) {
+            ++(slot == kBadScanner ? refused : beyond);
+            continue;
+        }
+        RawReportRef& out = batch.reports[taken++];
+        out = ref;
+        out.source = static_cast<uint16_t>(slot);
     }
-    std::string problem;
-    std::vector<std::vector<uint8_t>> reports = ScanReportsFromGatewayJson(payload, problem);
+    batch.reports.resize(taken);
+    batch.sources = std::move(kept);
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        ++(problem.empty() ? counts_.jsonMessages : counts_.badMessages);
+        counts_.reportsRefused += refused;
+        counts_.reportsBeyondSources += beyond;
     }
-    if (!problem.empty()) {
-        Note("gateway " + gateway + ": a BTtoMQTT message could not be read: " + problem);
+    if (!firstProblem.empty())
+        SayOnce(&record, kSaidImpossible,
+                "gateway " + gateway + ": a report refused: " + firstProblem +
+                    "; further refusals are only counted");
+}
+
+int32_t FleetSubscriber::ScannerSlot(const std::string& gateway, GatewayRecord& record,
+                                     const std::string& scanner, std::vector<std::string>& kept) {
+    if (std::string problem = ScannerNameProblem(scanner); !problem.empty()) {
+        SayOnce(&record, kSaidBadScannerName,
+                "gateway " + gateway + ": the reports of a scanner refused: it has " + problem +
+                    " (" + QuotedExcerpt(scanner) + "); further ones are only counted");
+        return kBadScanner;
+    }
+    switch (registry_.TakeSource(record, scanner)) {
+        case SourceAdmission::kTaken:
+            kept.push_back(scanner);
+            return int32_t(kept.size() - 1);
+        case SourceAdmission::kBeyondGateway:
+            SayOnce(&record, kSaidTooManyGatewaySources,
+                    "gateway " + gateway + " names more than " +
+                        std::to_string(options_.mostSourcesPerGateway) +
+                        " scanners: the reports of further ones are refused and counted");
+            return kBeyondBound;
+        case SourceAdmission::kBeyondAll:
+            SayOnce(nullptr, kSaidTooManySources,
+                    "the gateways name more than " + std::to_string(options_.mostSources) +
+                        " scanners: the reports of further ones are refused and counted");
+            return kBeyondBound;
+    }
+    return kBeyondBound;
+}
+
+void FleetSubscriber::ReadJson(const std::string& gateway, GatewayRecord& record,
+                               const std::string& payload) {
+    if (record.raw) {
+        Count(&FleetCounts::jsonSkipped);
         return;
     }
+    GatewayJsonReading reading = ReadGatewayJson(payload);
+    if (!reading.problem.empty()) {
+        Count(reading.unreadable ? &FleetCounts::badMessages : &FleetCounts::reportsRefused);
+        SayOnce(&record, reading.unreadable ? kSaidUnreadableJson : kSaidImpossible,
+                "gateway " + gateway + ": a BTtoMQTT message " +
+                    (reading.unreadable ? "could not be read: " : "refused: ") + reading.problem +
+                    "; further ones are only counted");
+        return;
+    }
+    // Its messages are a source of their own, named after the gateway alone.
+    std::vector<std::string> kept;
+    if (!reading.reports.empty() && ScannerSlot(gateway, record, std::string(), kept) < 0) {
+        Count(&FleetCounts::reportsBeyondSources, reading.reports.size());
+        return;
+    }
+    Count(&FleetCounts::jsonMessages);
     const int64_t now = NowUs();
     std::vector<FleetEvent> events;
-    for (const std::vector<uint8_t>& report : reports) {
+    for (const std::vector<uint8_t>& report : reading.reports) {
         FleetEvent& event = events.emplace_back();
         event.gateway = gateway;
         event.arrivalUs = now;
         event.bytes.assign(report.begin(), report.end());
     }
-    if (Settling()) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        held_.insert(held_.end(), std::make_move_iterator(events.begin()),
-                     std::make_move_iterator(events.end()));
-        return;
-    }
-    Post(events);
+    if (Settling())
+        Hold(events);
+    else
+        Post(events);
 }
 
 bool FleetSubscriber::Settling() const {
@@ -256,14 +376,19 @@ bool FleetSubscriber::Settling() const {
            std::chrono::duration_cast<std::chrono::steady_clock::duration>(kSettling).count();
 }
 
-void FleetSubscriber::MarkRaw(const std::string& gateway) {
-    if (!rawGateways_.insert(gateway).second)
+void FleetSubscriber::MarkRaw(const std::string& gateway, GatewayRecord& record) {
+    if (record.raw)
         return;
+    record.raw = true;
     // Its BTtoMQTT messages held so far are the same reports as its batches.
     std::lock_guard<std::mutex> lock(mutex_);
     auto same = [&](const FleetEvent& event) { return event.gateway == gateway; };
     const auto dropped = std::count_if(held_.begin(), held_.end(), same);
     held_.erase(std::remove_if(held_.begin(), held_.end(), same), held_.end());
+    if (auto found = heldLoad_.byGateway.find(gateway); found != heldLoad_.byGateway.end()) {
+        heldLoad_.total -= std::min(heldLoad_.total, found->second);
+        heldLoad_.byGateway.erase(found);
+    }
     counts_.jsonSkipped += uint64_t(dropped);
     counts_.jsonMessages -= std::min(counts_.jsonMessages, uint64_t(dropped));
 }
@@ -275,18 +400,17 @@ void FleetSubscriber::ReleaseHeld() {
         if (held_.empty() || Settling())
             return;
         events.swap(held_);
+        heldLoad_ = Load{};
     }
     Post(events);
 }
 
-void FleetSubscriber::ReadState(const std::string& gateway, const std::string& payload) {
-    bool online = payload == "online";
-    if (!online && payload != "offline")
+void FleetSubscriber::ReadState(const std::string& gateway, GatewayRecord& record,
+                                const std::string& payload) {
+    const bool online = payload == "online";
+    if (record.online == online)
         return;
-    auto [it, added] = online_.try_emplace(gateway, online);
-    if (!added && it->second == online)
-        return;
-    it->second = online;
+    record.online = online;
     std::vector<FleetEvent> events(1);
     events[0].kind = online ? FleetEvent::Kind::kGatewayOnline : FleetEvent::Kind::kGatewayOffline;
     events[0].gateway = gateway;
@@ -300,48 +424,87 @@ void FleetSubscriber::Note(const std::string& text) {
     Post(events);
 }
 
+void FleetSubscriber::SayOnce(GatewayRecord* record, uint32_t kind, const std::string& text) {
+    uint32_t& said = record ? record->said : said_;
+    if (said & kind)
+        return;
+    said |= kind;
+    Note(text);
+}
+
+void FleetSubscriber::Count(uint64_t FleetCounts::*field, uint64_t count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    counts_.*field += count;
+}
+
 void FleetSubscriber::Post(std::vector<FleetEvent>& events) {
     bool wake = false;
+    std::vector<std::string> flooding;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        for (FleetEvent& event : events) {
-            // A note counts as one, so that a flood of them is bounded too.
-            const size_t reports = event.ReportCount();
-            const size_t size = std::max<size_t>(1, reports);
-            const size_t limit = options_.inboxLimit;
-            const size_t room = limit - std::min(limit, inboxReports_);
-            const size_t taken = std::min(room, size);
-            if (taken < size && reports > 0)
-                counts_.eventsDropped += reports - taken;
-            else if (taken < size)
-                ++counts_.notesDropped;
-            if (taken == 0)
-                continue;
-            // A batch beyond the bound keeps the reports that fit, as single reports would.
-            if (event.kind == FleetEvent::Kind::kBatch)
-                event.batch.reports.resize(taken);
-            inboxReports_ += taken;
-            inbox_.push_back(std::move(event));
-            wake = wake || !wakeSent_;
-        }
+        const size_t before = inbox_.size();
+        Queue(events, inbox_, inboxLoad_, flooding);
+        wake = inbox_.size() > before && !wakeSent_;
         wakeSent_ = wakeSent_ || wake;
     }
     if (wake && wake_)
         wake_();
+    SayFlooding(flooding);
+}
+
+void FleetSubscriber::Hold(std::vector<FleetEvent>& events) {
+    std::vector<std::string> flooding;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Queue(events, held_, heldLoad_, flooding);
+    }
+    SayFlooding(flooding);
+}
+
+void FleetSubscriber::Queue(std::vector<FleetEvent>& events, std::vector<FleetEvent>& queue,
+                            Load& load, std::vector<std::string>& flooding) {
+    const size_t limit = options_.inboxLimit;
+    const size_t share = GatewayInboxShare(options_);
+    for (FleetEvent& event : events) {
+        // A note counts as one, so that a flood of them is bounded too.
+        const size_t reports = event.ReportCount();
+        const size_t size = std::max<size_t>(1, reports);
+        size_t& mine = load.byGateway[event.gateway];
+        const size_t shareRoom = share - std::min(share, mine);
+        const size_t room = std::min(limit - std::min(limit, load.total), shareRoom);
+        const size_t taken = std::min(room, size);
+        if (taken < size && reports > 0) {
+            counts_.eventsDropped += reports - taken;
+            if (shareRoom < size && !event.gateway.empty() &&
+                floodingSaid_.insert(event.gateway).second)
+                flooding.push_back(event.gateway);
+        } else if (taken < size) {
+            ++counts_.notesDropped;
+        }
+        if (taken == 0)
+            continue;
+        // A batch beyond the bound keeps the reports that fit, as single reports would.
+        if (event.kind == FleetEvent::Kind::kBatch)
+            event.batch.reports.resize(taken);
+        load.total += taken;
+        mine += taken;
+        queue.push_back(std::move(event));
+    }
+}
+
+void FleetSubscriber::SayFlooding(const std::vector<std::string>& gateways) {
+    for (const std::string& gateway : gateways)
+        Note("gateway " + gateway + " sends more than the console takes: its share of the inbox (" +
+             std::to_string(GatewayInboxShare(options_)) +
+             " reports) is full, and its further reports are dropped and counted");
 }
 
 void FleetSubscriber::TakeEvents(std::vector<FleetEvent>& events) {
     std::lock_guard<std::mutex> lock(mutex_);
     events.clear();
     events.swap(inbox_);
-    inboxReports_ = 0;
+    inboxLoad_ = Load{};
     wakeSent_ = false;
-}
-std::string FleetDropsText(const FleetCounts& counts) {
-    if (counts.eventsDropped == 0)
-        return {};
-    return std::to_string(counts.eventsDropped) +
-           " of the fleet's reports dropped: the console fell behind";
 }
 
 FleetCounts FleetSubscriber::Counts() const {

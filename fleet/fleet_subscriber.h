@@ -6,9 +6,13 @@
 // with a growing pause), so nothing here waits on the feed's thread. Each message is read on
 // that thread; the events wait in a bounded inbox, and `wake` is called whenever the inbox
 // turns from empty to not empty, so that the feed's side takes everything at once.
+//
+// Anyone who may publish on the broker reaches this code, so nothing read is trusted: a
+// report with a value no real source gives is refused (fleet/report_check.h), and what the
+// console keeps of gateways and scanners, and lets wait per gateway, is bounded
+// (FleetOptions). Every refusal is counted, and logged once per gateway and kind.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -18,7 +22,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "fleet/fleet_counts.h"
 #include "fleet/fleet_options.h"
+#include "fleet/gateway_registry.h"
 #include "publish/mosquitto_handle.h"
 #include "publish/raw_report_batch.h"
 
@@ -32,33 +38,18 @@ namespace quorrel {
 struct FleetEvent {
     enum class Kind { kReport, kBatch, kGatewayOnline, kGatewayOffline, kNote };
     Kind kind = Kind::kReport;
-    std::string gateway;
+    std::string gateway;  // empty for the link's own notes
     std::string scanner;  // the gateway's scanner; empty for reports rebuilt from JSON
     int64_t arrivalUs = 0;
     uint8_t reportId = 0;
     std::string bytes;    // a report's bytes after its ID; a batch's payload; a note's text
-    RawBatchIndex batch;  // a batch's scanners and reports
+    RawBatchIndex batch;  // a batch's scanners and reports: only those the console takes
 
     // The reports this event brings to the feed.
     size_t ReportCount() const {
         return kind == Kind::kBatch ? batch.reports.size() : kind == Kind::kReport ? 1 : 0;
     }
 };
-
-struct FleetCounts {
-    uint64_t batches = 0;          // raw batches read
-    uint64_t rawReports = 0;       // reports in them
-    uint64_t jsonMessages = 0;     // BTtoMQTT messages taken
-    uint64_t jsonSkipped = 0;      // BTtoMQTT messages of raw gateways, or of gateways not chosen
-    uint64_t badMessages = 0;      // batches or JSON that could not be read
-    uint64_t batchesRepeated = 0;  // batches received again and taken once (see ReadBatch)
-    uint64_t eventsDropped = 0;    // reports beyond the inbox's bound
-    uint64_t notesDropped = 0;     // gateway states and log notes beyond it
-};
-
-// What the console had to drop, as the user reads it ("1200 of the fleet's reports dropped:
-// the console fell behind"); empty when nothing was.
-std::string FleetDropsText(const FleetCounts& counts);
 
 class FleetSubscriber {
 public:
@@ -83,18 +74,39 @@ public:
     bool connected() const { return connected_; }
 
 private:
+    // The reports (and notes) waiting in a queue, in all and per gateway, against the
+    // inbox's bound and each gateway's share of it.
+    struct Load {
+        size_t total = 0;
+        std::unordered_map<std::string, size_t> byGateway;
+    };
+
     static void OnConnect(mosquitto*, void* self, int code);
     static void OnDisconnect(mosquitto*, void* self, int code);
     static void OnMessage(mosquitto*, void* self, const mosquitto_message* message);
 
     void Read(const std::string& topic, std::string payload);
-    void ReadBatch(const std::string& gateway, std::string payload);
-    void ReadJson(const std::string& gateway, const std::string& payload);
-    void ReadState(const std::string& gateway, const std::string& payload);
+    void ReadBatch(const std::string& gateway, GatewayRecord& record, std::string payload);
+    void SortBatch(const std::string& gateway, GatewayRecord& record, const std::string& payload,
+                   RawBatchIndex& batch);
+    int32_t ScannerSlot(const std::string& gateway, GatewayRecord& record,
+                        const std::string& scanner, std::vector<std::string>& kept);
+    void ReadJson(const std::string& gateway, GatewayRecord& record, const std::string& payload);
+    void ReadState(const std::string& gateway, GatewayRecord& record, const std::string& payload);
     void Note(const std::string& text);
-    void MarkRaw(const std::string& gateway);
+    // Logs `text` the first time this kind of refusal happens for `record` (null: for the
+    // whole fleet); later ones are only counted.
+    void SayOnce(GatewayRecord* record, uint32_t kind, const std::string& text);
+    void Count(uint64_t FleetCounts::*field, uint64_t count = 1);
+    void MarkRaw(const std::string& gateway, GatewayRecord& record);
     bool Settling() const;
     void Post(std::vector<FleetEvent>& events);
+    void Hold(std::vector<FleetEvent>& events);
+    // Moves what fits of `events` into `queue`, counting the rest; under mutex_. Gateways
+    // whose share ran out for the first time are added to `flooding`.
+    void Queue(std::vector<FleetEvent>& events, std::vector<FleetEvent>& queue, Load& load,
+               std::vector<std::string>& flooding);
+    void SayFlooding(const std::vector<std::string>& gateways);
 
     FleetOptions options_;
     Wake wake_;
@@ -103,25 +115,16 @@ private:
     std::atomic<bool> connected_{false};
     std::atomic<int64_t> connectedAt_{0};  // steady clock ticks of the latest connection
 
-    // The hashes of a gateway's latest batches, to know one delivered again.
-    struct RecentBatches {
-        static constexpr size_t kSize = 256;
-        std::array<uint64_t, kSize> hashes{};
-        size_t next = 0;
-        size_t size = 0;
-        // True if `hash` is among them; otherwise it is added.
-        bool Repeated(uint64_t hash);
-    };
-
     // Network thread only.
-    std::unordered_set<std::string> rawGateways_;
-    std::unordered_map<std::string, RecentBatches> recentBatches_;
-    std::unordered_map<std::string, bool> online_;
+    GatewayRegistry registry_;
+    uint32_t said_ = 0;  // the fleet-wide refusals already logged
 
     mutable std::mutex mutex_;
     std::vector<FleetEvent> inbox_;
+    Load inboxLoad_;
     std::vector<FleetEvent> held_;  // BTtoMQTT reports waiting while the console settles
-    size_t inboxReports_ = 0;       // the reports and notes in inbox_, which its bound counts
+    Load heldLoad_;
+    std::unordered_set<std::string> floodingSaid_;  // gateways whose full share was logged
     bool wakeSent_ = false;
     FleetCounts counts_;
 };

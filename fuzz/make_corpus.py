@@ -181,6 +181,58 @@ def capture_seeds():
     ]
 
 
+def raw_batch(sources, reports, version=1):
+    """A batch of raw reports in layout version 1 (docs/fleet.md): (source, time, ID, bytes)."""
+    out = b"QRB" + bytes([version]) + len(sources).to_bytes(2, "little")
+    for name in sources:
+        out += bytes([len(name)]) + name
+    for source, time_us, report_id, data in reports:
+        out += source.to_bytes(2, "little") + time_us.to_bytes(8, "little", signed=True)
+        out += bytes([report_id]) + len(data).to_bytes(2, "little") + data
+    return out
+
+
+NOW_US = 1700000000000000
+SCANNER = b"Device VID=0AB6 PID=0165 (/dev/hidraw3)"
+
+
+def raw_batch_seeds():
+    return [
+        raw_batch([SCANNER, b"hci0"], [(0, NOW_US, 0, SCAN[0]), (1, NOW_US + 1, 0, SCAN[1]),
+                                       (0, NOW_US + 2, 0, REPLIES[0])]),
+        raw_batch([SCANNER], [(0, NOW_US + i, 0, data) for i, data in enumerate(SCAN)]),
+        raw_batch([SCANNER], [(0, NOW_US, 0, report("#|10:AB:4D:FE:CD:6B|1000|0")),
+                              (0, 0, 0, SCAN[2]), (0, -(1 << 63), 7, SCAN[3]),
+                              (0, NOW_US, 0, report("#|10:AB:4D:FE:CD:6B|-60|9999"))]),
+        raw_batch([b"", b"hidraw\xff", b"a\nb"], [(1, NOW_US, 0, SCAN[0]), (2, NOW_US, 0, b"")]),
+        raw_batch([SCANNER], []),
+        raw_batch([SCANNER], [(0, NOW_US, 0, SCAN[0])], version=2),
+        raw_batch([SCANNER], [(3, NOW_US, 0, SCAN[0])]),
+        raw_batch([SCANNER], [(0, NOW_US, 0, SCAN[0])])[:-5],
+    ]
+
+
+ID = '{"id":"6B:CD:FE:4D:AB:10",'
+GATEWAY_JSON = [
+    ID + '"rssi":-67,"name":"Thermo","manufacturerdata":"4c000215aa","servicedata":"00112233",'
+         '"servicedatauuid":"0xfeaa","txpower":-8,"distance":2.1}',
+    ID + '"rssi":-61.0,"servicedata":"0011","servicedatauuid":"0000fe95-0000-1000-8000-00805f9b34fb"}',
+    ID + '"state":"offline"}', ID + '"name":"no rssi"}', ID + '"rssi":1e308}', ID + '"rssi":"x"}',
+    ID + '"rssi":-60,"txpower":128}', ID + '"rssi":-60,"name":5}', ID + '"rssi":-60,"manufacturerdata":"4c0"}',
+    '{"id":"6BCDFE4DAB10","rssi":-50}', '["6B:CD:FE:4D:AB:10",-50]', "online", ID + '"rssi":-60,"x":[[[[{}]]]]}',
+]
+SENSOR_KEYS = [
+    "# Bedroom thermometer\nA4:C1:38:12:34:56   0123456789abcdef0123456789ABCDEF\n\n   \t\r\n"
+    "54:48:e6:8f:80:a5 231d39c1d7cc1ab1aee224cd096db932  # garden\r\n",
+    "# one\nA4:C1:38:12:34 0123456789abcdef0123456789abcdef\n",
+    "A4:C1:38:12:34:56 0123456789abcdef0123456789abcdeg\n",
+    "a4:c1:38:12:34:56 0123456789abcdef0123456789abcdef\nA4:C1:38:12:34:56 fedcba9876543210fedcba9876543210\n",
+    "A4:C1:38:12:34:56 0123456789abcdef 0123456789abcdef\n",
+]
+PASSWORDS = [b"pass phrase\n", b"pass phrase", b"pass phrase\r\nnot this\n", b"\npass phrase\n", b"",
+             b"pass\0phrase\n", b"\r\n"]
+
+
 def write(folder, data):
     path = os.path.join(HERE, "corpus", folder)
     os.makedirs(path, exist_ok=True)
@@ -211,6 +263,14 @@ def main():
         write("capture", seed)
     for block in DISSECT:
         write("dissect", block)
+    for seed in raw_batch_seeds():
+        write("raw_batch", seed)
+    for message in GATEWAY_JSON:
+        write("gateway_json", message.encode())
+    for text in SENSOR_KEYS:
+        write("sensor_keys", text.encode())
+    for text in PASSWORDS:
+        write("password_file", text)
     return 0
 
 

@@ -4,7 +4,9 @@
 # committed seed corpus, and prints its executions and the crashes it found.
 # Inputs stay under 256 bytes: a few reports in a row, with filter changes and clears
 # between them, reach every path; longer ones only slow each run. Captures get 2048 bytes:
-# a file header, interfaces and a few packets of each link type.
+# a file header, interfaces and a few packets of each link type. Raw batches get 4096: a
+# few sources and some dozens of reports; BTtoMQTT messages and keys files 1024, a dozen
+# fields or lines.
 # Usage: fuzz/run.sh BUILD_DIR SECONDS
 set -euo pipefail
 build=$1
@@ -13,13 +15,17 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
-for target in report hex_text capture dissect; do
+for target in report hex_text capture dissect raw_batch gateway_json sensor_keys password_file; do
     mkdir -p "$work/$target/corpus" "$work/$target/crashes"
     cp "$here/corpus/$target/"* "$work/$target/corpus/"
     log=$work/$target/log
     status=0
-    max_len=256
-    [[ $target == capture ]] && max_len=2048
+    case $target in
+        capture) max_len=2048 ;;
+        raw_batch) max_len=4096 ;;
+        gateway_json | sensor_keys) max_len=1024 ;;
+        *) max_len=256 ;;
+    esac
     "$build/fuzz/quorrel-fuzz-$target" -max_total_time="$seconds" -max_len=$max_len -print_final_stats=1 \
         -artifact_prefix="$work/$target/crashes/" "$work/$target/corpus" >"$log" 2>&1 || status=$?
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)

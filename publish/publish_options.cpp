@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "publish/advertiser_message.h"
-#include "secrets/secret_file.h"
+#include "secrets/password_file.h"
 
 namespace quorrel {
 
@@ -19,17 +19,6 @@ std::string HostName() {
     if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0')
         return "quorrel";
     return name;
-}
-
-std::string ReadPasswordFile(const std::string& path, std::string& password) {
-    std::string contents;
-    std::string problem = ReadSecretFile(path, "the password file", contents);
-    if (!problem.empty())
-        return problem;
-    password = contents.substr(0, contents.find('\n'));
-    if (!password.empty() && password.back() == '\r')
-        password.pop_back();
-    return {};
 }
 
 }  // namespace
@@ -46,13 +35,9 @@ void CompleteDefaults(PublishOptions& options) {
 }
 
 std::string CheckPublishOptions(PublishOptions& options) {
-    if (!options.passwordFile.empty()) {
-        std::string problem = ReadPasswordFile(options.passwordFile, options.password);
-        if (!problem.empty())
-            return problem;
-    } else if (const char* password = std::getenv(kPasswordVariable)) {
-        options.password = password;
-    }
+    if (std::string problem = ReadBrokerPassword(options.passwordFile, options.password);
+        !problem.empty())
+        return problem;
     if (options.certFile.empty() != options.keyFile.empty())
         return "--mqtt-cert and --mqtt-key go together";
     if (!options.broker.tls && !(options.caFile.empty() && options.certFile.empty()))

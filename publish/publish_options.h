@@ -7,6 +7,7 @@
 #include <string>
 
 #include "publish/broker_url.h"
+#include "secrets/password_file.h"  // kPasswordVariable
 
 namespace quorrel {
 
@@ -76,9 +77,6 @@ struct PublishOptions {
     // is no gateway (the console's own presence) says it elsewhere.
     std::string stateTopic;
 };
-
-// The environment variable a password may come from when no password file is given.
-inline constexpr const char* kPasswordVariable = "QUORREL_MQTT_PASSWORD";
 
 // Fills what was left empty: the gateway from the host name, the client id from both.
 void CompleteDefaults(PublishOptions& options);

@@ -101,12 +101,21 @@ bool IndexRawBatch(const std::string& payload, RawBatchIndex& index, std::string
     };
     if (payload.size() < kHeaderSize || payload.compare(0, sizeof kMagic, kMagic, 3) != 0)
         return fail("not a batch of raw reports");
+    // The writer never passes its bound, so a longer message is none of its batches.
+    if (payload.size() > kRawBatchLimit)
+        return fail("a batch of " + std::to_string(payload.size()) + " bytes, more than the " +
+                    std::to_string(kRawBatchLimit) + " a gateway writes");
     int version = static_cast<uint8_t>(payload[3]);
     if (version != kRawBatchVersion)
         return fail("raw reports of layout version " + std::to_string(version) +
                     ", this build reads version " + std::to_string(kRawBatchVersion));
     size_t at = kHeaderSize;
-    index.sources.resize(GetLittle(payload, 4, 2));
+    // Each name takes at least its length byte: a count the payload cannot hold is refused
+    // before room is made for it.
+    const size_t sourceCount = GetLittle(payload, 4, 2);
+    if (sourceCount > payload.size() - at)
+        return fail("the batch ends inside its source names");
+    index.sources.resize(sourceCount);
     for (std::string& source : index.sources) {
         if (at >= payload.size())
             return fail("the batch ends inside its source names");

@@ -74,8 +74,10 @@ struct RawBatchIndex {
 // Indexes a payload. False, with a reason, as ReadRawBatch; `index` then holds nothing.
 bool IndexRawBatch(const std::string& payload, RawBatchIndex& index, std::string& problem);
 
-// Reads a payload back. False, with a reason, for a layout version this build does not know
-// or for bytes that do not make whole reports; `reports` then holds nothing.
+// Reads a payload back. False, with a reason, for a layout version this build does not know,
+// for bytes that do not make whole reports, or for more bytes than a batch holds
+// (kRawBatchLimit); `reports` then holds nothing. The reports' own values are not checked
+// here: the console checks them (fleet/report_check.h).
 bool ReadRawBatch(const std::string& payload, std::vector<RawReport>& reports,
                   std::string& problem);
 

@@ -47,9 +47,14 @@ std::string ReadSecretFile(const std::string& path, const std::string& what,
         problem = TooOpen(path, what, status.st_mode);
     contents.clear();
     char buffer[4096];
+    // A pipe (a password handed over with <(...)) has no size to look at beforehand, so the
+    // bound is kept while reading.
     for (ssize_t n; problem.empty() && (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
         if (n < 0)
             problem = "cannot read " + what + " " + path;
+        else if (contents.size() + size_t(n) > kLongestSecretFile)
+            problem = what + " " + path + " is longer than " +
+                      std::to_string(kLongestSecretFile / 1024) + " KiB: is it the right file?";
         else
             contents.append(buffer, size_t(n));
     }

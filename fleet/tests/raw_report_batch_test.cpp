@@ -65,6 +65,13 @@ TEST(RawReportBatch, RefusesWhatIsNoWholeBatchOfThisVersion) {
     otherVersion[3] = char(kRawBatchVersion + 1);
     std::string badSource = good;
     badSource[good.size() - 3 - 13] = 5;  // the report's source index
+    // 65,535 sources promised, and the bytes for a few of them.
+    std::string manySources = good;
+    manySources[4] = manySources[5] = '\xFF';
+    // Reports beyond the bound a gateway's writer keeps to, each whole.
+    std::string oversized = good;
+    while (oversized.size() <= kRawBatchLimit)
+        oversized += good.substr(good.size() - 16);
     struct Case {
         const char* what;
         std::string payload;
@@ -76,6 +83,8 @@ TEST(RawReportBatch, RefusesWhatIsNoWholeBatchOfThisVersion) {
         {"cut short", good.substr(0, good.size() - 1), "ends inside a report"},
         {"cut in the names", good.substr(0, 7), "source names"},
         {"unknown source", badSource, "does not list"},
+        {"more sources than bytes", manySources, "source names"},
+        {"past the bound", oversized, "more than the 65536 a gateway writes"},
     };
     for (const Case& c : cases) {
         std::vector<RawReport> read = {Report("left", 0, "")};

@@ -48,6 +48,14 @@ public:
         }
         return false;
     }
+    // The lines that hold `text`.
+    size_t CountLogged(const std::string& text) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        size_t count = 0;
+        for (const std::string& line : log_)
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
 
     // A benchmark drops the lines, as a console without a log panel would.
     bool keep = true;

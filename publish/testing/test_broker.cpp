@@ -94,7 +94,9 @@ void TestBroker::WriteConfig(const BrokerSetup& setup) {
         config << "persistence true\npersistence_location " << directory_ << "/\n"
                << "autosave_interval 3600\n";
     }
-    if (setup.username.empty()) {
+    if (!setup.passwordFile.empty()) {
+        config << "allow_anonymous false\npassword_file " << setup.passwordFile << "\n";
+    } else if (setup.username.empty()) {
         config << "allow_anonymous true\n";
     } else {
         // mosquitto_passwd -U hashes a plain "user:password" file in place, so the password
@@ -107,6 +109,8 @@ void TestBroker::WriteConfig(const BrokerSetup& setup) {
         RunCommand("mosquitto_passwd -U '" + passwords + "' 2>/dev/null");
         config << "allow_anonymous false\npassword_file " << passwords << "\n";
     }
+    if (!setup.aclFile.empty())
+        config << "acl_file " << setup.aclFile << "\n";
     if (setup.tls) {
         config << "listener " << tlsPort_ << " 127.0.0.1\n"
                << "cafile " << setup.caFile << "\ncertfile " << setup.certFile << "\nkeyfile "

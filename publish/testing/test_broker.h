@@ -15,6 +15,10 @@ struct BrokerSetup {
     // With a user name, only that user with that password may connect.
     std::string username;
     std::string password;
+    // Or a password file made with mosquitto_passwd, whose users alone may connect, and an
+    // ACL file of what each may read and write; both made by the test.
+    std::string passwordFile;
+    std::string aclFile;
     // A second listener with TLS; the files are PEM paths. With `requireClientCertificate`
     // the client must show a certificate signed by `caFile`.
     bool tls = false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The password file as --mqtt-password-file reads it: real files with real modes.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 
 #include "publish/broker_url.h"
 #include "publish/publish_options.h"
+#include "secrets/password_file.h"
 #include "secrets/secret_file.h"
 
 namespace quorrel {
@@ -73,6 +75,64 @@ TEST(SecretFile, TheFixCanBePastedAndAMissingFileIsNamed) {
               "cannot read the keys file " + missing);
     EXPECT_EQ(ReadSecretFile(folder.path().toStdString(), "the keys file", contents),
               "cannot read the keys file " + folder.path().toStdString());
+}
+
+// The first line is the password, and only what a broker can take as the file's password is
+// taken: an empty line, a zero byte or more than MQTT carries would otherwise log in with
+// another password, or none. No message ever holds the password.
+TEST(SecretFile, ThePasswordIsTheFirstLineAsABrokerTakesIt) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string longest(kLongestPassword, 'p');
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string password;  // empty: refused
+        const char* problem;
+    } cases[] = {
+        {"one line", "pass phrase\n", "pass phrase", ""},
+        {"no line end", "pass phrase", "pass phrase", ""},
+        {"the longest", longest + "\n", longest, ""},
+        {"an empty first line", "\npass phrase\n", "", " is empty"},
+        {"an empty file", "", "", " is empty"},
+        {"a zero byte", std::string("pass\0phrase\n", 12), "", " holds a zero byte"},
+        {"too long", longest + "q", "", " is longer than the 65535 bytes MQTT carries"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = WriteFile(folder, "password", c.text, 0600);
+        std::string password = "left over";
+        const std::string problem = FinishWithPasswordFile(path, password);
+        EXPECT_EQ(password, c.password) << c.what;
+        if (*c.problem == '\0') {
+            EXPECT_EQ(problem, "") << c.what;
+            continue;
+        }
+        EXPECT_EQ(problem, "the password in " + path + c.problem) << c.what;
+        EXPECT_EQ(problem.find("phrase"), std::string::npos) << c.what;
+    }
+}
+
+TEST(SecretFile, AFileLongerThanAnySecretIsRefusedWhole) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = WriteFile(
+        folder, "image.png", "pass phrase\n" + std::string(kLongestSecretFile, 'x'), 0600);
+    std::string password;
+    EXPECT_EQ(FinishWithPasswordFile(path, password),
+              "the password file " + path + " is longer than 1024 KiB: is it the right file?");
+    EXPECT_EQ(password, "");
+}
+
+TEST(SecretFile, ThePasswordFromTheEnvironmentIsCheckedToo) {
+    PublishOptions options;
+    ASSERT_EQ(ParseBrokerUrl("mqtt://127.0.0.1", options.broker), "");
+    ::setenv(kPasswordVariable, std::string(kLongestPassword + 1, 'p').c_str(), 1);
+    EXPECT_EQ(CheckPublishOptions(options),
+              "the password in QUORREL_MQTT_PASSWORD is longer than the 65535 bytes MQTT carries");
+    ::setenv(kPasswordVariable, "", 1);
+    EXPECT_EQ(CheckPublishOptions(options), "") << "set empty: no password";
+    EXPECT_EQ(options.password, "");
+    ::unsetenv(kPasswordVariable);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include <fstream>
 
+#include "secrets/secret_file.h"
+
 namespace quorrel {
 namespace {
 
@@ -120,6 +122,23 @@ TEST_F(SensorKeysFile, AMalformedFileIsNamedWithItsLineAndKeepsTheKeysHeld) {
     EXPECT_EQ(keys.Load(folder_ + "/missing.conf"),
               "cannot read the keys file " + folder_ + "/missing.conf");
     EXPECT_TRUE(keys.Find(kBedroom));
+}
+
+// A file of some megabytes is no keys file: it is refused before it is parsed, and the keys
+// held stay.
+TEST_F(SensorKeysFile, AFileLongerThanAnyKeysFileIsRefused) {
+    SensorKeys keys;
+    ASSERT_EQ(
+        keys.Load(Write("keys.conf", "A4:C1:38:12:34:56 0123456789abcdef0123456789abcdef\n", 0600)),
+        "");
+    std::string lines;
+    while (lines.size() <= kLongestSecretFile)
+        lines += "54:48:E6:8F:80:A5 231d39c1d7cc1ab1aee224cd096db932\n";
+    const std::string huge = Write("huge.conf", lines, 0600);
+    EXPECT_EQ(keys.Load(huge),
+              "the keys file " + huge + " is longer than 1024 KiB: is it the right file?");
+    EXPECT_TRUE(keys.Find(kBedroom));
+    EXPECT_FALSE(keys.Find(kGarden));
 }
 
 // What a program says at its start: nothing without a keys file, the keys of a good one, and

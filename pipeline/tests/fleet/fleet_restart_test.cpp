@@ -115,7 +115,7 @@ TEST(FleetRestart, AConsoleBehindItsBoundCountsWhatItDrops) {
     ASSERT_GT(sent, 3 * int64_t(options.inboxLimit));
 
     // The console comes back to the whole backlog while its feed's thread is busy elsewhere:
-    // the network thread fills the inbox to its bound and counts the rest.
+    // the network thread fills the gateway's share of the inbox and counts the rest.
     Console console(options);
     std::string problem;
     ASSERT_TRUE(console.source.Start(problem)) << problem;
@@ -130,7 +130,7 @@ TEST(FleetRestart, AConsoleBehindItsBoundCountsWhatItDrops) {
     EXPECT_GT(console.source.subscriber().Counts().eventsDropped, 0u);
     EXPECT_NE(FleetDropsText(console.source.subscriber().Counts()).find("reports dropped"),
               std::string::npos);
-    EXPECT_LE(TotalCount(console.table), int64_t(options.inboxLimit));
+    EXPECT_LE(TotalCount(console.table), int64_t(GatewayInboxShare(options)));
 }
 
 }  // namespace
