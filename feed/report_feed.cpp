@@ -33,8 +33,7 @@ void ReportFeed::Push(const FeedReport& report) {
     analysis_.Reset(decoded);
     decoded.analysis = &analysis_;
     // Milliseconds rounded down, also before 1970, as the clock gives them.
-    int64_t arrivalMs =
-        report.arrivalUs >= 0 ? report.arrivalUs / 1000 : -((-report.arrivalUs + 999) / 1000);
+    int64_t arrivalMs = report.arrivalUs / 1000 - (report.arrivalUs % 1000 < 0 ? 1 : 0);
     session_.ApplyReport(decoded, arrivalMs);
     for (ReportTap* tap : taps_)
         tap->OnReport(report, decoded);

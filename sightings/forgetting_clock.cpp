@@ -6,7 +6,8 @@
 namespace quorrel {
 
 int64_t ForgettingClock::Heard(int64_t reportUs, int64_t steadyUs, int64_t wallUs) {
-    const int64_t believed = std::min(reportUs, wallUs + kFutureSlackUs);
+    // Times before 1970 are no more believable, and would leave no room to count back from.
+    const int64_t believed = std::max<int64_t>(0, std::min(reportUs, wallUs + kFutureSlackUs));
     const int64_t heard = started_ ? std::max(Now(steadyUs, wallUs), believed) : believed;
     started_ = true;
     latestUs_ = heard;

@@ -15,6 +15,7 @@ public:
     // A report's time further ahead of the wall clock than this moves the clock no further:
     // such a time comes from a wrong clock, and following it would forget everyone else.
     static constexpr int64_t kFutureSlackUs = 300'000'000;
+    // Nor does one before 1970 move it back: the clock never reads less than 0.
 
     // Takes one report stamped `reportUs`, taken when the steady clock read `steadyUs` and
     // the wall clock `wallUs`; returns the time it counts as heard.

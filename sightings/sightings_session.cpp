@@ -12,7 +12,8 @@ namespace {
 
 // time()'s whole seconds from Unix milliseconds, rounding down also before 1970.
 int64_t WholeSeconds(int64_t epochMs) {
-    return epochMs >= 0 ? epochMs / 1000 : -((-epochMs + 999) / 1000);
+    // Written without negating, which would overflow for the earliest time there is.
+    return epochMs / 1000 - (epochMs % 1000 < 0 ? 1 : 0);
 }
 
 }  // namespace

@@ -171,6 +171,19 @@ TEST_F(FeedTest, SourcesAreMadeOnceAndNumberedInOrder) {
     EXPECT_EQ(feed.sources().size(), 2u);
 }
 
+// The earliest and latest times a capture file may claim go through, rounded down, with
+// forgetting on (the sanitizer build would catch an overflow).
+TEST_F(FeedTest, TheExtremeTimesAreTakenWithoutOverflow) {
+    feed.SetForgetAfter(60);
+    for (int64_t time : {INT64_MIN, int64_t{-1}, INT64_MAX}) {
+        session.ClearRecordRows();
+        Push(BuildScanReport(kA, -60, {}), time);
+        ASSERT_EQ(session.records().size(), 1u);
+        EXPECT_EQ(session.records()[0].timeMs, time / 1000 - (time % 1000 < 0 ? 1 : 0));
+    }
+    feed.ForgetUnheard();
+}
+
 TEST_F(FeedTest, ReportCarriesItsArrivalTimeIntoTheTableAndTheRecordRows) {
     clock.nowMs = 5;  // must not be used: the report brings its own time
     Push(BuildScanReport(kA, -60, kNamedTag), 1617955503045999);

@@ -32,6 +32,7 @@ TEST(ForgettingClock, FollowsReportsForwardAndTheSteadyClockBetweenThem) {
          {{1000 * kS, 0, wall, 1000 * kS}, {4600 * kS, 10, wall, 4600 * kS}}},
         {"a clock behind counts as heard now",
          {{wall, 0, wall, wall}, {wall - 3600 * kS, 5 * kS, wall, wall + 5 * kS}}},
+        {"a time before 1970 counts as 1970", {{INT64_MIN, 0, wall, 0}, {-5, 1, wall, 1}}},
         {"a time far ahead of the wall clock moves it only to the wall clock and a little",
          {{wall, 0, wall, wall},
           {wall + 86400 * kS, kS, wall + kS, wall + kS + ForgettingClock::kFutureSlackUs},
