@@ -43,6 +43,7 @@ void ReportFeed::Push(const FeedReport& report) {
 
 void ReportFeed::SetForgetAfter(int64_t seconds) {
     forgetAfterUs_ = seconds > 0 ? seconds * 1'000'000 : 0;
+    session_.SetForgetting(forgetAfterUs_ > 0);
     // Walking the table costs a pass over it, so it is walked a sixtieth of the time an
     // advertiser is kept, at least once a second and at most once a minute apart: an
     // advertiser then leaves within a few percent of its time.

@@ -48,7 +48,11 @@ void SightingsSession::ApplyReport(const DecodedReport& report, int64_t arrivalM
         ~TimeScope() { time.reset(); }
     } scope{reportTimeMs_};
     reportTimeMs_ = arrivalMs;
-    lastHeardUs_ = forgettingClock_.Heard(arrivalMs * 1000, clock_.SteadyUs(), clock_.NowUs());
+    // The clocks are read only when something is forgotten by them; otherwise the report's own
+    // time is all a record needs.
+    lastHeardUs_ = forgetting_
+                       ? forgettingClock_.Heard(arrivalMs * 1000, clock_.SteadyUs(), clock_.NowUs())
+                       : arrivalMs * 1000;
     ApplyDecodedReport(*this, report);
 }
 

@@ -76,6 +76,9 @@ public:
     // the time now on the same clock (see ForgettingClock).
     int64_t lastHeardUs() const { return lastHeardUs_; }
     int64_t ForgettingNowUs();
+    // Whether anything is forgotten: only then is the time a report counts as heard taken
+    // from the forgetting clock (see ForgettingClock), which reads the clocks for every report.
+    void SetForgetting(bool on) { forgetting_ = on; }
     // Removes from the table every advertiser last heard before `beforeUs` and rebuilds the
     // statistics rows over what is left; returns the addresses removed.
     std::vector<std::string> ForgetHeardBefore(int64_t beforeUs);
@@ -112,6 +115,7 @@ private:
     std::optional<int64_t> reportTimeMs_;
     ForgettingClock forgettingClock_;
     int64_t lastHeardUs_ = 0;
+    bool forgetting_ = false;
 
     // The filter is parsed again only when its texts change.
     FilterTexts lastTexts_;
