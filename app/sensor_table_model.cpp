@@ -133,11 +133,11 @@ void SensorTableModel::Clear() {
     endResetModel();
 }
 
-int SensorRowSource::SourceRowOf(uint32_t id) const {
-    return static_cast<int>(id) < model_.rowCount() ? static_cast<int>(id) : -1;
+int SensorRowSource::SourceRowOf(uint64_t id) const {
+    return id < static_cast<uint64_t>(model_.rowCount()) ? static_cast<int>(id) : -1;
 }
 
-SortValue SensorRowSource::ValueOf(uint32_t id, int column) const {
+SortValue SensorRowSource::ValueOf(uint64_t id, int column) const {
     if (SourceRowOf(id) < 0)
         return {};
     const SensorRow& sensor = model_.rows()[id];
@@ -156,7 +156,7 @@ SortValue SensorRowSource::ValueOf(uint32_t id, int column) const {
     }
 }
 
-bool SensorRowSource::Matches(uint32_t id, const QString& text) const {
+bool SensorRowSource::Matches(uint64_t id, const QString& text) const {
     if (SourceRowOf(id) < 0)
         return false;
     for (int column :

@@ -40,11 +40,11 @@ private:
 class SensorRowSource : public ViewRowSource {
 public:
     explicit SensorRowSource(const SensorTableModel& model) : model_(model) {}
-    uint32_t IdAt(int sourceRow) const override { return static_cast<uint32_t>(sourceRow); }
-    int SourceRowOf(uint32_t id) const override;
-    SortValue ValueOf(uint32_t id, int column) const override;
+    uint64_t IdAt(int sourceRow) const override { return static_cast<uint64_t>(sourceRow); }
+    int SourceRowOf(uint64_t id) const override;
+    SortValue ValueOf(uint64_t id, int column) const override;
     // The address, brand or model.
-    bool Matches(uint32_t id, const QString& text) const override;
+    bool Matches(uint64_t id, const QString& text) const override;
 
 private:
     const SensorTableModel& model_;
