@@ -2,6 +2,7 @@
 #include "app/sensor_table_model.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstring>
 
 #include "app/qt_text.h"
@@ -130,6 +131,16 @@ void SensorTableModel::Clear() {
     beginResetModel();
     rows_->Clear();
     shown_ = 0;
+    endResetModel();
+}
+
+void SensorTableModel::Forget(const std::vector<std::string>& addresses) {
+    if (std::none_of(addresses.begin(), addresses.end(),
+                     [this](const std::string& address) { return rows_->RowOf(address) >= 0; }))
+        return;
+    beginResetModel();
+    rows_->Forget(addresses);
+    shown_ = int(rows_->size());
     endResetModel();
 }
 

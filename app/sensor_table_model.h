@@ -5,9 +5,11 @@
 
 #include <QAbstractTableModel>
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "app/sensor_rows.h"
 #include "app/models/view_row_source.h"
+#include "app/sensor_rows.h"
 
 namespace quorrel {
 
@@ -30,6 +32,10 @@ public:
     // at most once per frame, however many reports came.
     void Sync();
     void Clear();
+    // The rows of the advertisers forgotten go. A row's id is its place, which the rows
+    // after it change, so the view starts again over the rows left; a forgotten advertiser
+    // that was no sensor changes nothing.
+    void Forget(const std::vector<std::string>& addresses);
 
 private:
     std::shared_ptr<SensorRows> rows_;
