@@ -5,8 +5,8 @@
 
 #include <QComboBox>
 #include <QFontDatabase>
-#include <QHBoxLayout>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -147,8 +147,7 @@ AdvertiserDetailWindow::AdvertiserDetailWindow(const QString& address,
     // Wide enough for a whole line: offset, sixteen bytes and their characters.
     hex_->setMinimumWidth(hex_->fontMetrics().horizontalAdvance(
                               QString(kAsciiColumn + kBytesPerHexLine + 1, QLatin1Char('0'))) +
-                          2 * hex_->frameWidth() + 2 * int(hex_->document()->documentMargin()) +
-                          8);
+                          2 * hex_->frameWidth() + 2 * int(hex_->document()->documentMargin()) + 8);
     FitHexHeight(0);
     chart_ = std::make_unique<RssiChart>(this);
 
@@ -219,6 +218,13 @@ QString AdvertiserDetailWindow::SummaryText() const {
 }
 
 void AdvertiserDetailWindow::Refresh() {
+    // A forgotten advertiser heard again: the window shows it as if it had opened now.
+    if (history_.generation != generationShown_) {
+        generationShown_ = history_.generation;
+        chart_->Clear();
+        pointsShown_ = 0;
+        sensorPointsShown_ = 0;
+    }
     if (history_.advVersion != advVersionShown_) {
         advVersionShown_ = history_.advVersion;
         advShown_ = history_.latestAdv;
@@ -303,9 +309,9 @@ void AdvertiserDetailWindow::UpdateLabels() {
     while (first > 0 && last - points[first - 1].seconds <= kRateWindowSeconds)
         --first;
     const double span = last - points[first].seconds;
-    rateLabel_->setText(span > 0
-                            ? tr("%1 次/秒").arg(double(points.size() - 1 - first) / span, 0, 'f', 1)
-                            : QString());
+    rateLabel_->setText(
+        span > 0 ? tr("%1 次/秒").arg(double(points.size() - 1 - first) / span, 0, 'f', 1)
+                 : QString());
 }
 
 void AdvertiserDetailWindow::BuildTree() {

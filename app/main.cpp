@@ -9,6 +9,7 @@
 #include "app/settings_store.h"
 #include "app/window_assembly.h"
 #include "app/window_history.h"
+#include "app/window_keeping.h"
 #include "device/controller_factory.h"
 
 #include <QSettings>
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
     // and no scanner. --adapter is still taken, for scripts written when it was needed.
     if (!options.noAdapter && settings.value(QStringLiteral("adapters/list"), true).toBool())
         pipeline.devices.adapters = true;
+    // What the window keeps: the settings choose, --forget-after wins.
+    QStringList keepingProblems;
+    quorrel::ApplyKeeping(quorrel::ReadKeepingSettings(settings, keepingProblems),
+                          options.forgetAfterGiven, pipeline);
     quorrel::WindowHistory history = quorrel::ReadHistorySetting(settings);
     if (options.noStore) {
         history.on = false;
@@ -56,6 +61,8 @@ int main(int argc, char** argv) {
     try {
         quorrel::SystemClock clock;
         TForm1 form(SightingList, clock, quorrel::MakeHidController(pipeline.devices));
+        for (const QString& problem : keepingProblems)
+            form.LogText(problem);
         // The session is recorded unless the setting or the command line says not to.
         quorrel::CaptureOptions captures;
         captures.recordSession =

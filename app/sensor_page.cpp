@@ -47,7 +47,9 @@ SensorPage::SensorPage(QTabWidget* pages, Pipeline& pipeline,
         if (log)
             log(tr("%1 的传感器密钥不符，其加密读数未显示").arg(FromBytes(address)));
     };
-    pipeline.AddTap(std::make_unique<SensorTap>(rows_, keys_, wrongKey));
+    pipeline.AddTap(std::make_unique<SensorTap>(
+        rows_, keys_, wrongKey,
+        [this](const std::vector<std::string>& addresses) { model_->Forget(addresses); }));
 }
 
 SortedViewModel& SensorPage::sortedModel() {

@@ -22,4 +22,13 @@ void SensorTap::OnReport(const FeedReport& report, const DecodedReport& decoded)
         wrongKey_(decoded.frame.addressText);
 }
 
+void SensorTap::OnForgotten(const Addresses& addresses) {
+    for (const std::string& address : addresses)
+        toldWrongKey_.erase(address);
+    if (forget_)
+        forget_(addresses);
+    else
+        rows_->Forget(addresses);
+}
+
 }  // namespace quorrel
