@@ -35,13 +35,6 @@ public:
     PacketCursor(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
     uint8_t U8() { return Has(1) ? data_[pos_++] : Overrun(); }
-    uint16_t U16Le() {
-        if (!Has(2))
-            return Overrun();
-        uint16_t value = LoadU16Le(data_ + pos_);
-        pos_ += 2;
-        return value;
-    }
     // The next `count` bytes, or null (and overrun) when fewer are left.
     const uint8_t* Take(size_t count) {
         if (!Has(count)) {

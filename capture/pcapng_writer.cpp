@@ -192,7 +192,6 @@ bool PcapngWriter::Flush() {
     bool ok = WriteAll(pending_.data(), pending_.size());
     if (ok) {
         bytesWritten_ += pending_.size();
-        reportsWritten_ += pendingReports_;
     } else {
         reportsLost_ += pendingReports_;
     }

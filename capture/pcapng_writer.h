@@ -48,7 +48,6 @@ public:
 
     const std::string& error() const { return error_; }
     uint64_t bytesWritten() const { return bytesWritten_; }
-    uint64_t reportsWritten() const { return reportsWritten_; }
     uint64_t reportsLost() const { return reportsLost_; }
 
 private:
@@ -74,7 +73,6 @@ private:
     std::vector<uint8_t> packet_;  // the packet being built, kept for its memory
     std::chrono::steady_clock::time_point lastFlush_;
     uint64_t bytesWritten_ = 0;
-    uint64_t reportsWritten_ = 0;
     uint64_t reportsLost_ = 0;
     uint64_t pendingReports_ = 0;
 };

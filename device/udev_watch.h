@@ -19,8 +19,6 @@ public:
     explicit UdevWatch(std::function<void()> onChange);
     ~UdevWatch() override;
 
-    bool polling() const { return monitor_ == nullptr; }
-
 private:
     void Drain();
 
