@@ -38,7 +38,10 @@ TEST(Forgetting, AnAdvertiserUnheardForItsTimeLeavesEveryStateOfTheProgram) {
     // The console publishes what it takes, as `--mqtt` does, under a prefix of its own so
     // that it does not take its own messages back as a gateway's.
     PipelineOptions options;
-    options.forgetAfterSeconds = 2;
+    // Long enough for the checks before it to see both advertisers held on a slow machine
+    // (every message is sent by starting mosquitto_pub).
+    constexpr int kForgetAfterSeconds = 6;
+    options.forgetAfterSeconds = kForgetAfterSeconds;
     options.publish = true;
     options.publishing.broker.host = "127.0.0.1";
     options.publishing.broker.port = broker.port();
@@ -102,10 +105,10 @@ TEST(Forgetting, AnAdvertiserUnheardForItsTimeLeavesEveryStateOfTheProgram) {
             }
             return !console.table.Find(kLeaving).has_value();
         },
-        15000);
+        20000);
     ASSERT_TRUE(forgotten);
-    // Within the sweep after its two seconds, not before them.
-    EXPECT_GE(QDateTime::currentMSecsSinceEpoch() - heardLeavingAtMs, 2000);
+    // Within the sweep after its time, not before it.
+    EXPECT_GE(QDateTime::currentMSecsSinceEpoch() - heardLeavingAtMs, kForgetAfterSeconds * 1000);
     for (const Holder& holder : holders) {
         EXPECT_FALSE(holder.holds(kLeaving)) << holder.name;
         EXPECT_TRUE(holder.holds(kStaying)) << holder.name;
