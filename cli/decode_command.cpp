@@ -64,21 +64,21 @@ int UsageError(const std::string& message) {
 bool DecodeLines(CaptureInput& in, Pipeline& pipeline) {
     const SourceInfo& source = pipeline.InputSource();
     BadLineReporter badLines(stderr, stdout);
-    std::string line;
-    for (long number = 1; in.ReadLine(line); ++number) {
-        ReportLine parsed = ParseReportLine(line);
-        if (parsed.kind == ReportLine::Kind::kError) {
-            badLines.Add(number, parsed.error);
-            continue;
-        }
-        if (parsed.kind != ReportLine::Kind::kReport)
-            continue;
-        // A line's '@' time is when its report arrived; without one it arrives now.
-        std::optional<int64_t> arrivalUs;
-        if (parsed.timeMs)
-            arrivalUs = *parsed.timeMs * 1000;
-        pipeline.Push(source, arrivalUs, 0, parsed.bytes.data(), parsed.bytes.size());
-    }
+    ForEachReportLine([&in](std::string& line) { return in.ReadLine(line); },
+                      [&](uint64_t number, const ReportLine& parsed) {
+                          if (parsed.kind == ReportLine::Kind::kError) {
+                              badLines.Add(long(number), parsed.error);
+                              return true;
+                          }
+                          // A line's '@' time is when its report arrived; without one it
+                          // arrives now.
+                          std::optional<int64_t> arrivalUs;
+                          if (parsed.timeMs)
+                              arrivalUs = *parsed.timeMs * 1000;
+                          pipeline.Push(source, arrivalUs, 0, parsed.bytes.data(),
+                                        parsed.bytes.size());
+                          return true;
+                      });
     badLines.Finish();
     return badLines.Count() == 0;
 }
