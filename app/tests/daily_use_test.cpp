@@ -34,13 +34,11 @@
 #include "app/settings_store.h"
 #include "app/view_sorting.h"
 #include "app/window_widgets.h"
+#include "sightings/testing/manual_clock.h"
 
 namespace {
 
-class FakeClock : public quorrel::Clock {
-public:
-    int64_t NowMs() override { return 1'640'995'200'000; }
-};
+using FakeClock = quorrel::ManualClock;
 
 // Every text the window shows of its own: captions, titles, tabs, menu entries, column
 // headers, tool tips, place holders and the status bar.
