@@ -127,7 +127,7 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
     ViewOptions options;
     ExportTargets exports;
     bool json = false;
-    StoreChoice store{false, std::nullopt};
+    StoreChoice store;
     std::optional<std::string> file;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -143,11 +143,14 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
             continue;
         }
         std::string error;
+        const StoreArgumentResult history = TakeStoreArgument(args, i, store, error);
+        if (history == StoreArgumentResult::kError)
+            return UsageError(error);
+        if (history == StoreArgumentResult::kTaken)
+            continue;
         OptionResult taken = TakeViewOption(args, i, options, error);
         if (taken == OptionResult::kNotMine)
             taken = TakeExportOption(args, i, exports, error);
-        if (taken == OptionResult::kNotMine)
-            taken = TakeStoreOption(args, i, store, error);
         if (taken == OptionResult::kError)
             return UsageError(error);
         if (taken == OptionResult::kTaken)
@@ -182,7 +185,7 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
         taps.jsonLines = stdout;
         taps.jsonOnTheFeedThread = true;
     }
-    taps.history = ChosenHistory(store, "quorrel-cli decode");
+    taps.history = ChosenHistory(store, false, "quorrel-cli decode");
     taps.sensorKeys = CliSensorKeyring("quorrel-cli decode");
     std::string captureError;  // no capture is asked for
     JsonLinesTap* jsonTap = AddTaps(pipeline, taps, captureError).jsonLines;

@@ -184,6 +184,8 @@ private slots:
             const auto refused = parse({alone});
             QVERIFY(refused.exitNow);
             QCOMPARE(refused.exitCode, 2);
+            QVERIFY(
+                refused.output.startsWith(QStringLiteral("quorrel: --store needs a file name")));
         }
     }
 
