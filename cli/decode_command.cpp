@@ -186,6 +186,10 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
         taps.jsonOnTheFeedThread = true;
     }
     taps.history = ChosenHistory(store, false, "quorrel-cli decode");
+    // The record rows are read only to print or export the record view; a capture of millions
+    // of reports keeps none otherwise, as quorrel-cli scan does.
+    if (!options.records && !exports.records)
+        taps.recordRows = 0;
     taps.sensorKeys = CliSensorKeyring("quorrel-cli decode");
     std::string captureError;  // no capture is asked for
     JsonLinesTap* jsonTap = AddTaps(pipeline, taps, captureError).jsonLines;
