@@ -11,6 +11,7 @@
 #include "about/licence_notice.h"
 #include "app/window_keeping.h"
 #include "pipeline/pipeline_arguments.h"
+#include "pipeline/store_arguments.h"
 
 namespace quorrel {
 
@@ -96,6 +97,28 @@ void SplitArguments(const QStringList& arguments, QStringList& own, QStringList&
             i + 1 < arguments.size())
             own << arguments[++i];
     }
+}
+
+// Takes the history options out of `own` (the program's name first) into `choice`; the
+// others stay, in their order. `error` is set at the first one that is wrong.
+QStringList TakeStoreArguments(const QStringList& own, StoreChoice& choice, std::string& error) {
+    std::vector<std::string> args;
+    for (const QString& argument : own)
+        args.push_back(argument.toLocal8Bit().toStdString());
+    QStringList rest;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const size_t at = i;
+        switch (TakeStoreArgument(args, i, choice, error)) {
+            case StoreArgumentResult::kNotMine:
+                rest << own[qsizetype(at)];
+                break;
+            case StoreArgumentResult::kTaken:
+                break;
+            case StoreArgumentResult::kError:
+                return rest;
+        }
+    }
+    return rest;
 }
 
 }  // namespace
@@ -245,6 +268,13 @@ WindowCommandLine ParseWindowCommandLine(const QStringList& arguments,
     const QString usageTail = QStringLiteral("\n\n") + helpText;
     QStringList own, others;
     SplitArguments(arguments, own, others);
+    // The history options are read as quorrel-cli reads them, with its messages; the parser
+    // only lists them in the help.
+    StoreChoice storeChoice;
+    std::string storeError;
+    own = TakeStoreArguments(own, storeChoice, storeError);
+    if (!storeError.empty())
+        return Exit(2, QString::fromLocal8Bit("quorrel: " + storeError) + usageTail, true);
     if (!parser.parse(SpellOutSimulate(own)))
         return Exit(2, QStringLiteral("quorrel: ") + parser.errorText() + usageTail, true);
     if (parser.isSet(help))
@@ -276,12 +306,8 @@ WindowCommandLine ParseWindowCommandLine(const QStringList& arguments,
                         true);
         }
     }
-    if (parser.isSet(store)) {
-        result.storePath = parser.value(store);
-        if (result.storePath.isEmpty())
-            return Exit(2, QStringLiteral("quorrel: --store needs a file name") + usageTail, true);
-    }
-    result.noStore = parser.isSet(noStore);
+    result.noStore = storeChoice.on == false;
+    result.storePath = QString::fromLocal8Bit(storeChoice.path);
     return ReadOtherArguments(std::move(result));
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/sensor_reader.h"
 
-#include <sys/stat.h>
+#include <optional>
 
 #include "decode/decoded_report.h"
 #include "dissect/report_analysis.h"
@@ -36,15 +36,9 @@ const SensorReading& WindowSensorReader::Read(const DecodedReport& decoded) {
 }
 
 std::shared_ptr<const SensorKeys> LoadWindowSensorKeys(std::string& problem) {
-    problem.clear();
-    const std::string path = DefaultSensorKeysPath();
-    struct stat info {};
     // No file is the usual case: nothing to say.
-    if (path.empty() || ::stat(path.c_str(), &info) != 0)
-        return nullptr;
-    auto keys = std::make_shared<SensorKeys>();
-    problem = keys->Load(path);
-    return keys;
+    std::optional<SensorKeys> keys = LoadSensorKeysFile(DefaultSensorKeysPath(), problem);
+    return keys ? std::make_shared<const SensorKeys>(std::move(*keys)) : nullptr;
 }
 
 }  // namespace quorrel

@@ -10,7 +10,7 @@
 #include <QObject>
 #include <memory>
 
-#include "fleet/fleet_arguments.h"
+#include "pipeline/fleet_arguments.h"
 
 class QLabel;
 namespace quorrel {

@@ -188,11 +188,9 @@ void ImportFigures(const std::string& path) {
 }
 
 // The real capture the JSON figure renders: a phone's HCI log of advertising reports among
-// its other traffic, from the shared folder of captures other tools made.
+// its other traffic, one of the captures other tools made that the repository carries.
 std::string JsonCapturePath() {
-    const char* folder = std::getenv("QUORREL_SHARED_CAPTURES");
-    return std::string(folder && *folder ? folder : QUORREL_SHARED_CAPTURES_DIR) +
-           "/hci_le_adv_reports.btsnoop";
+    return std::string(QUORREL_TEST_CAPTURES_DIR) + "/android_ext_adv_reports.btsnoop";
 }
 
 // Both programs read every frame of the file and write their JSON of it; the figure is the

@@ -24,32 +24,28 @@ bool RecogniseHexText(const uint8_t* head, size_t size) {
     return true;
 }
 
-void HandleLine(std::string_view line, uint64_t number, uint32_t source, FormatContext& context) {
-    ReportLine parsed = ParseReportLine(line);
+void HandleLine(const ReportLine& parsed, uint64_t number, uint32_t source,
+                FormatContext& context) {
     ReadCounts& counts = context.emitter.counts();
-    switch (parsed.kind) {
-        case ReportLine::Kind::kNothing:
-            break;
-        case ReportLine::Kind::kError:
-            ++counts.badLines;
-            context.emitter.sink().OnBadLine(number, parsed.error);
-            break;
-        case ReportLine::Kind::kReport:
-            ++counts.packets;
-            context.emitter.EmitRaw(source, parsed.timeMs ? *parsed.timeMs * 1000 : kNoTime, 0,
-                                    parsed.bytes.data(), parsed.bytes.size());
-            break;
+    if (parsed.kind == ReportLine::Kind::kError) {
+        ++counts.badLines;
+        context.emitter.sink().OnBadLine(number, parsed.error);
+        return;
     }
+    ++counts.packets;
+    context.emitter.EmitRaw(source, parsed.timeMs ? *parsed.timeMs * 1000 : kNoTime, 0,
+                            parsed.bytes.data(), parsed.bytes.size());
 }
 
 bool ReadHexText(FormatContext& context) {
-    uint32_t source = context.FileSource();
-    std::string line;
-    for (uint64_t number = 1; ReadTextLine(context.in, line); ++number) {
-        if (context.emitter.sink().StopRequested())
-            return true;
-        HandleLine(line, number, source, context);
-    }
+    const uint32_t source = context.FileSource();
+    ForEachReportLine([&context](std::string& line) { return ReadTextLine(context.in, line); },
+                      [&](uint64_t number, const ReportLine& parsed) {
+                          if (context.emitter.sink().StopRequested())
+                              return false;
+                          HandleLine(parsed, number, source, context);
+                          return true;
+                      });
     return true;
 }
 

@@ -26,4 +26,18 @@ struct ReportLine {
 
 ReportLine ParseReportLine(std::string_view line);
 
+// Reads hex text to its end: `readLine(std::string&)` gives the next line without its line
+// feed (false at the end), and every line that carries something (a report or an error) goes
+// to `onLine(number, parsed)` with its number from 1. Stops early when `onLine` returns false.
+// Every reader of hex text goes through here, so that they number and skip lines alike.
+template <typename ReadLine, typename OnLine>
+void ForEachReportLine(ReadLine&& readLine, OnLine&& onLine) {
+    std::string line;
+    for (uint64_t number = 1; readLine(line); ++number) {
+        const ReportLine parsed = ParseReportLine(line);
+        if (parsed.kind != ReportLine::Kind::kNothing && !onLine(number, parsed))
+            return;
+    }
+}
+
 }  // namespace quorrel

@@ -64,21 +64,21 @@ int UsageError(const std::string& message) {
 bool DecodeLines(CaptureInput& in, Pipeline& pipeline) {
     const SourceInfo& source = pipeline.InputSource();
     BadLineReporter badLines(stderr, stdout);
-    std::string line;
-    for (long number = 1; in.ReadLine(line); ++number) {
-        ReportLine parsed = ParseReportLine(line);
-        if (parsed.kind == ReportLine::Kind::kError) {
-            badLines.Add(number, parsed.error);
-            continue;
-        }
-        if (parsed.kind != ReportLine::Kind::kReport)
-            continue;
-        // A line's '@' time is when its report arrived; without one it arrives now.
-        std::optional<int64_t> arrivalUs;
-        if (parsed.timeMs)
-            arrivalUs = *parsed.timeMs * 1000;
-        pipeline.Push(source, arrivalUs, 0, parsed.bytes.data(), parsed.bytes.size());
-    }
+    ForEachReportLine([&in](std::string& line) { return in.ReadLine(line); },
+                      [&](uint64_t number, const ReportLine& parsed) {
+                          if (parsed.kind == ReportLine::Kind::kError) {
+                              badLines.Add(long(number), parsed.error);
+                              return true;
+                          }
+                          // A line's '@' time is when its report arrived; without one it
+                          // arrives now.
+                          std::optional<int64_t> arrivalUs;
+                          if (parsed.timeMs)
+                              arrivalUs = *parsed.timeMs * 1000;
+                          pipeline.Push(source, arrivalUs, 0, parsed.bytes.data(),
+                                        parsed.bytes.size());
+                          return true;
+                      });
     badLines.Finish();
     return badLines.Count() == 0;
 }
@@ -127,7 +127,7 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
     ViewOptions options;
     ExportTargets exports;
     bool json = false;
-    StoreChoice store{false, std::nullopt};
+    StoreChoice store;
     std::optional<std::string> file;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -143,11 +143,14 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
             continue;
         }
         std::string error;
+        const StoreArgumentResult history = TakeStoreArgument(args, i, store, error);
+        if (history == StoreArgumentResult::kError)
+            return UsageError(error);
+        if (history == StoreArgumentResult::kTaken)
+            continue;
         OptionResult taken = TakeViewOption(args, i, options, error);
         if (taken == OptionResult::kNotMine)
             taken = TakeExportOption(args, i, exports, error);
-        if (taken == OptionResult::kNotMine)
-            taken = TakeStoreOption(args, i, store, error);
         if (taken == OptionResult::kError)
             return UsageError(error);
         if (taken == OptionResult::kTaken)
@@ -182,7 +185,11 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
         taps.jsonLines = stdout;
         taps.jsonOnTheFeedThread = true;
     }
-    taps.history = ChosenHistory(store, "quorrel-cli decode");
+    taps.history = ChosenHistory(store, false, "quorrel-cli decode");
+    // The record rows are read only to print or export the record view; a capture of millions
+    // of reports keeps none otherwise, as quorrel-cli scan does.
+    if (!options.records && !exports.records)
+        taps.recordRows = 0;
     taps.sensorKeys = CliSensorKeyring("quorrel-cli decode");
     std::string captureError;  // no capture is asked for
     JsonLinesTap* jsonTap = AddTaps(pipeline, taps, captureError).jsonLines;

@@ -12,6 +12,7 @@
 #include "cli/view_exports.h"
 #include "cli/view_options.h"
 #include "decode/wall_clock.h"
+#include "pipeline/store_arguments.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/sighting_table.h"
 #include "sightings/sightings_session.h"
@@ -88,9 +89,13 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Histo
         const std::string& arg = args[i];
         std::string error;
         std::optional<std::string> value;
-        if (TakeValue(args, i, "--store", value, error)) {
-            if (value)
-                parsed.path = *value;
+        // The database is the one thing this command needs, so --no-store is no option here.
+        StoreChoice store;
+        const StoreArgumentResult history = TakeStoreArgument(args, i, store, error, false);
+        if (history == StoreArgumentResult::kTaken) {
+            parsed.path = store.path;
+        } else if (history == StoreArgumentResult::kError) {
+            return error;
         } else if (TakeValue(args, i, "--since", value, error) ||
                    TakeValue(args, i, "--until", value, error)) {
             std::optional<int64_t>& bound =

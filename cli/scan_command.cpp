@@ -20,11 +20,11 @@
 #include "cli/store_options.h"
 #include "cli/usage_error.h"
 #include "cli/view_options.h"
+#include "feed/json_lines_tap.h"
 #include "pipeline/fleet_wiring.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/pipeline_arguments.h"
 #include "pipeline/pipeline_assembly.h"
-#include "feed/json_lines_tap.h"
 #include "publish/publish_tap.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/sightings_session.h"
@@ -62,7 +62,7 @@ int UsageError(const std::string& message) {
 struct ScanCommandLine {
     ViewOptions views;
     PipelineOptions pipeline;
-    StoreChoice store{true, std::nullopt};
+    StoreChoice store;
     double seconds = 0;
     bool json = false;
     // When set, the command ends with this status before it scans (help, a usage error).
@@ -124,9 +124,15 @@ bool TakeScanArgument(const std::vector<std::string>& args, size_t& i, ScanComma
             return fail("bad count in " + arg);
         return true;
     }
-    OptionResult taken = TakeStoreOption(args, i, line.store, error);
-    if (taken == OptionResult::kNotMine)
-        taken = TakeViewOption(args, i, line.views, error);
+    switch (TakeStoreArgument(args, i, line.store, error)) {
+        case StoreArgumentResult::kTaken:
+            return true;
+        case StoreArgumentResult::kError:
+            return fail(error);
+        case StoreArgumentResult::kNotMine:
+            break;
+    }
+    OptionResult taken = TakeViewOption(args, i, line.views, error);
     if (taken == OptionResult::kError)
         return fail(error);
     if (taken == OptionResult::kNotMine)
@@ -185,7 +191,7 @@ int RunScanCommand(const std::vector<std::string>& args) {
     PipelineOptions& options = line.pipeline;
     if (line.json)
         options.jsonLines = stdout;
-    options.history = ChosenHistory(line.store, "quorrel-cli scan");
+    options.history = ChosenHistory(line.store, true, "quorrel-cli scan");
     options.sensorKeys = CliSensorKeyring("quorrel-cli scan");
     std::string captureError;
     const PipelineTaps taps = AddTaps(pipeline, options, captureError);

@@ -7,33 +7,6 @@
 
 namespace quorrel {
 
-std::string StoreChoice::Path() const {
-    return path ? *path : DefaultHistoryPath();
-}
-
-OptionResult TakeStoreOption(const std::vector<std::string>& args, size_t& i, StoreChoice& choice,
-                             std::string& error) {
-    const std::string& arg = args[i];
-    if (arg == "--no-store") {
-        choice.on = false;
-        return OptionResult::kTaken;
-    }
-    if (arg.rfind("--store=", 0) == 0) {
-        choice.on = true;
-        choice.path = arg.substr(8);
-        return OptionResult::kTaken;
-    }
-    if (arg != "--store")
-        return OptionResult::kNotMine;
-    if (i + 1 >= args.size()) {
-        error = "option --store needs a value";
-        return OptionResult::kError;
-    }
-    choice.on = true;
-    choice.path = args[++i];
-    return OptionResult::kTaken;
-}
-
 std::string StoreOptionsUsage(bool onByDefault) {
     std::string usage =
         "History (read it back with 'quorrel-cli history'):\n"
@@ -45,12 +18,13 @@ std::string StoreOptionsUsage(bool onByDefault) {
     return usage;
 }
 
-std::optional<HistoryOptions> ChosenHistory(const StoreChoice& choice, const char* command) {
-    if (!choice.on)
+std::optional<HistoryOptions> ChosenHistory(const StoreChoice& choice, bool onByDefault,
+                                            const char* command) {
+    if (!choice.on.value_or(onByDefault))
         return std::nullopt;
     std::string prefix = std::string(command) + ": ";
     HistoryOptions options;
-    options.path = choice.Path();
+    options.path = choice.path.empty() ? DefaultHistoryPath() : choice.path;
     options.program = command;
     if (options.path.empty()) {
         std::fprintf(stderr, "%sHistory is off: neither XDG_DATA_HOME nor HOME is set.\n",

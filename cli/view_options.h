@@ -55,6 +55,7 @@ public:
     bool ShowPackets() override { return options_.showPackets; }
     const FilterTexts& ReadFilterTexts() override { return options_.filter; }
     void LogText(const std::string& text) override;
+    bool WantsLog() override { return options_.log; }
     void RaiseSightingAlarm() override {}
 
 private:

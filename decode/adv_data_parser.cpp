@@ -25,6 +25,7 @@ struct AdStructure {
     int32_t advLen;
     size_t data;  // first byte of this structure's AD data
     int length;   // the Length byte: type byte plus AD data
+    bool log;     // whether the sink reads log lines
 
     uint8_t Byte(size_t k) const { return copy.At(data + k); }
     int DataLength() const { return length - 1; }
@@ -67,22 +68,24 @@ void LogUuid(const AdStructure& s, const int (&offsets)[N], int k) {
 
 void HandleUuid16List(const AdStructure& s) {
     // The second byte first: the value with its high byte first.
-    for (int k = 0; k < s.DataLength(); k += 2)
+    for (int k = 0; s.log && k < s.DataLength(); k += 2)
         LogUuid(s, {1, 0}, k);
 }
 
 void HandleUuid32List(const AdStructure& s) {
     // In the order received, not reversed like the 16-bit list.
-    for (int k = 0; k < s.DataLength(); k += 4)
+    for (int k = 0; s.log && k < s.DataLength(); k += 4)
         LogUuid(s, {0, 1, 2, 3}, k);
 }
 
 void HandleUuid128List(const AdStructure& s) {
-    s.sink.LogText("list of 128-bit UUIDs");
+    if (s.log)
+        s.sink.LogText("list of 128-bit UUIDs");
 }
 
 void HandleLocalName(const AdStructure& s) {
-    LogDump(s, s.advStart, s.advLen);
+    if (s.log)
+        LogDump(s, s.advStart, s.advLen);
     char name[kNameBufferSize] = {};
     for (int k = 0; k < s.DataLength(); ++k)
         name[k] = static_cast<char>(s.Byte(k));
@@ -90,6 +93,8 @@ void HandleLocalName(const AdStructure& s) {
 }
 
 void HandleServiceData16(const AdStructure& s) {
+    if (!s.log)
+        return;
     std::string line = "Service data:  UUID16:0x";
     AppendHex2(line, s.Byte(1), kUpperDigits);
     AppendHex2(line, s.Byte(0), kUpperDigits);
@@ -103,7 +108,7 @@ void HandleManufacturerData(const AdStructure& s) {
     if (s.Byte(0) == 0x4C && s.Byte(1) == 0x00 && s.Byte(2) == 0x02 && s.Byte(3) == 0x15) {
         s.sink.SetSightingRemark(s.address, BeaconRemark(s.copy, s.data));
     }
-    if (s.Byte(0) == 0xE0 && s.Byte(1) == 0x00) {
+    if (s.log && s.Byte(0) == 0xE0 && s.Byte(1) == 0x00) {
         s.sink.LogText(" Google Eddystone:");
     }
 }
@@ -172,6 +177,7 @@ std::string BeaconRemark(const WorkingCopy& copy, size_t adData) {
 void ParseAdvData(AdvDataSink& sink, const std::string& address, const WorkingCopy& copy,
                   size_t start, int32_t advLen) {
     int64_t position = 0;
+    const bool log = sink.WantsLogText();
     // At least the Length and type bytes must lie inside ADVLEN.
     while (position <= int64_t{advLen} - 2) {
         size_t at = start + static_cast<size_t>(position);
@@ -179,7 +185,7 @@ void ParseAdvData(AdvDataSink& sink, const std::string& address, const WorkingCo
         if (length == 0 || length > kMaxStructureLength)
             return;
         if (const AdTypeHandler* handler = FindHandler(copy.At(at + 1))) {
-            handler->handle(AdStructure{sink, address, copy, start, advLen, at + 2, length});
+            handler->handle(AdStructure{sink, address, copy, start, advLen, at + 2, length, log});
         }
         position += length + 1;
     }

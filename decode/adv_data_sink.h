@@ -12,6 +12,9 @@ public:
     virtual ~AdvDataSink() = default;
     // One log line, shown in the status bar and appended to the log panel.
     virtual void LogText(const std::string& text) = 0;
+    // Whether the log lines are read at all; when they are not, the parser spares itself
+    // making them (the name and the remark still come).
+    virtual bool WantsLogText() { return true; }
     // The advertised local name, as the bytes the advertiser sent (up to its first zero).
     virtual void SetSightingName(const std::string& address, std::string_view name) = 0;
     // An iBeacon remark; also marks the advertiser as a beacon.

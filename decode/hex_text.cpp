@@ -6,16 +6,6 @@
 
 namespace quorrel {
 
-uint8_t HexDigitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return static_cast<uint8_t>(c - '0');
-    if (c >= 'A' && c <= 'F')
-        return static_cast<uint8_t>(c - 'A' + 10);
-    if (c >= 'a' && c <= 'f')
-        return static_cast<uint8_t>(c - 'a' + 10);
-    return 16;
-}
-
 bool HexPairToByte(char high, char low, uint8_t& out) {
     const uint8_t h = HexDigitValue(high), l = HexDigitValue(low);
     if (h > 15 || l > 15)

@@ -9,8 +9,23 @@
 
 namespace quorrel {
 
-// The value of one hex digit, 0 to 15, or 16 for any other character.
-uint8_t HexDigitValue(char c);
+// The value of each character as a hex digit, 0 to 15, or 16 for a character that is none.
+inline constexpr std::array<uint8_t, 256> kHexDigitValues = [] {
+    std::array<uint8_t, 256> values{};
+    for (uint8_t& value : values)
+        value = 16;
+    for (int c = '0'; c <= '9'; ++c)
+        values[size_t(c)] = uint8_t(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c)
+        values[size_t(c)] = values[size_t(c - 'A' + 'a')] = uint8_t(c - 'A' + 10);
+    return values;
+}();
+
+// The value of one hex digit, 0 to 15, or 16 for any other character. A table and inline:
+// every report's address is read through it, a dozen digits at a time.
+inline uint8_t HexDigitValue(char c) {
+    return kHexDigitValues[static_cast<uint8_t>(c)];
+}
 
 // Two hex digits (either case) as one byte; false, `out` untouched, for anything else.
 bool HexPairToByte(char high, char low, uint8_t& out);

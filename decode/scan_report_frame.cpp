@@ -21,11 +21,11 @@ bool IsCSpace(uint8_t c) {
 
 // Finds `c` in the header text from `from` on (the text ends at its zero byte).
 size_t FindInHeader(const WorkingCopy& copy, size_t headerLength, size_t from, uint8_t c) {
-    for (size_t i = from; i < headerLength; ++i) {
-        if (copy.At(i) == c)
-            return i;
-    }
-    return SIZE_MAX;
+    // The header lies inside the copy: TextLength stops at its end.
+    if (from >= headerLength)
+        return SIZE_MAX;
+    const void* found = std::memchr(copy.data() + from, c, headerLength - from);
+    return found ? size_t(static_cast<const uint8_t*>(found) - copy.data()) : SIZE_MAX;
 }
 
 bool IsHexDigit(char c) {

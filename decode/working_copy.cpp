@@ -13,10 +13,11 @@ WorkingCopy::WorkingCopy(const uint8_t* data, size_t size) {
 }
 
 size_t WorkingCopy::TextLength(size_t offset) const {
-    size_t end = offset;
-    while (end < kWorkingCopySize && bytes_[end] != 0)
-        ++end;
-    return end - offset;
+    if (offset >= kWorkingCopySize)
+        return 0;
+    const size_t room = kWorkingCopySize - offset;
+    const void* zero = std::memchr(bytes_ + offset, 0, room);
+    return zero ? size_t(static_cast<const uint8_t*>(zero) - (bytes_ + offset)) : room;
 }
 
 }  // namespace quorrel

@@ -17,16 +17,14 @@ namespace quorrel {
 
 namespace {
 
-const char* const kSystemCaPath = "/etc/ssl/certs";
 // After (re)connecting, how long BTtoMQTT messages of gateways not known to send raw batches
 // wait. A kept session's backlog comes before the retained raw marks, which the broker sends
 // only once the console subscribes again; a raw gateway's JSON in it would otherwise count
 // its reports a second time. Its first batch, a tenth of a second apart, shows it well within.
 constexpr std::chrono::milliseconds kSettling{2000};
 
-int NoPassphrase(char*, int, int, void*) {
-    return 0;
-}
+// The longest pause between the console's attempts to reach its broker.
+constexpr int kLongestPauseS = 30;
 
 std::string BrokerName(const FleetOptions& options) {
     return options.connection.broker.host + ":" + std::to_string(options.connection.broker.port);
@@ -50,24 +48,14 @@ bool FleetSubscriber::Start(std::string& problem) {
         problem = "out of memory";
         return false;
     }
-    mosquitto_int_option(m, MOSQ_OPT_PROTOCOL_VERSION,
-                         c.protocol == MqttProtocol::kV5 ? MQTT_PROTOCOL_V5 : MQTT_PROTOCOL_V311);
     mosquitto_connect_callback_set(m, &FleetSubscriber::OnConnect);
     mosquitto_disconnect_callback_set(m, &FleetSubscriber::OnDisconnect);
     mosquitto_message_callback_set(m, &FleetSubscriber::OnMessage);
-    mosquitto_reconnect_delay_set(m, 1, 30, true);
-    if (!c.username.empty())
-        mosquitto_username_pw_set(m, c.username.c_str(),
-                                  c.password.empty() ? nullptr : c.password.c_str());
-    if (c.broker.tls) {
-        auto fileOrNull = [](const std::string& f) { return f.empty() ? nullptr : f.c_str(); };
-        int result =
-            mosquitto_tls_set(m, fileOrNull(c.caFile), c.caFile.empty() ? kSystemCaPath : nullptr,
-                              fileOrNull(c.certFile), fileOrNull(c.keyFile), NoPassphrase);
-        if (result != MOSQ_ERR_SUCCESS) {
-            problem = std::string("the TLS files cannot be used: ") + mosquitto_strerror(result);
-            return false;
-        }
+    // libmosquitto's own network thread reconnects, with the pauses the publisher takes.
+    mosquitto_reconnect_delay_set(m, kFirstReconnectPauseS, kLongestPauseS, true);
+    if (int result = SetUpMosquittoClient(m, c); result != MOSQ_ERR_SUCCESS) {
+        problem = std::string("the TLS files cannot be used: ") + mosquitto_strerror(result);
+        return false;
     }
     // An unreachable broker is not an error here: the loop keeps trying, as a gateway does.
     int result =

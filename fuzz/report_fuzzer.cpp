@@ -17,6 +17,7 @@
 
 #include "feed/report_feed.h"
 #include "sightings/sightings_session.h"
+#include "sightings/testing/manual_clock.h"
 
 namespace quorrel {
 namespace {
@@ -68,14 +69,6 @@ private:
     size_t lines_ = 0;
 };
 
-class StepClock : public Clock {
-public:
-    int64_t NowMs() override { return now_ += 137; }
-
-private:
-    int64_t now_ = 1618000000000;
-};
-
 void Check(bool condition) {
     if (!condition)
         std::abort();
@@ -101,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One session for the whole run, emptied for each input as the Clear button empties it:
     // building a fresh one per input costs more than the reports of a short input.
     static FuzzFrontend frontend;
-    static StepClock clock;
+    // Every reading is 137 ms after the one before.
+    static ManualClock clock{1618000000000, ManualClock::Steady::kSystem, 137};
     static SightingsSession session(frontend, clock);
     static ReportFeed feed(session, [] { return frontend.stop; });
     static const SourceInfo& source = feed.Source(SourceKind::kInput, "fuzz", "");

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "fleet/fleet_arguments.h"
 #include "fleet/fleet_feeder.h"
 #include "fleet/fleet_options.h"
 #include "fleet/fleet_subscriber.h"
 #include "pipeline/console_rooms.h"
+#include "pipeline/fleet_arguments.h"
 #include "pipeline/pipeline.h"
 #include "publish/publisher.h"
 

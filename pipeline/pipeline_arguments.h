@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The options that the window and quorrel-cli scan both take, read into PipelineOptions: the
-// --mqtt options of publishing and of the fleet (fleet/fleet_arguments.h). Each program reads its own options itself and hands every
-// argument it does not know to TakePipelineArgument first.
+// --mqtt options of publishing and of the fleet (pipeline/fleet_arguments.h) and
+// --forget-after. Each program reads its own options itself and hands every argument it does
+// not know to TakePipelineArgument first. The history options are read by
+// pipeline/store_arguments.h, for quorrel-cli decode and history as well.
 #pragma once
 
 #include <string>

@@ -12,7 +12,7 @@
 #include "device/controller_factory.h"
 #include "device/device_list_box.h"
 #include "dissect/sensors/sensor_reader.h"
-#include "fleet/fleet_arguments.h"
+#include "pipeline/fleet_arguments.h"
 #include "pipeline/pipeline.h"
 #include "publish/publish_options.h"
 #include "sightings/record_log.h"

@@ -28,13 +28,6 @@ constexpr int kTickMs = 1000;
 constexpr qint64 kConnectTimeoutMs = 10'000;
 constexpr int kLongestPauseS = 60;
 constexpr int kStatusDelayMs = 200;
-// Where Debian keeps the system's certificate authorities, for mqtts:// without --mqtt-ca.
-const char* const kSystemCaPath = "/etc/ssl/certs";
-
-// A key protected by a passphrase must fail with a message, not wait for one on a terminal.
-int NoPassphrase(char*, int, int, void*) {
-    return 0;
-}
 
 }  // namespace
 
@@ -154,9 +147,6 @@ void BrokerConnection::Attempt() {
 
 bool BrokerConnection::ConfigureHandle() {
     mosquitto* m = handle_.get();
-    mosquitto_int_option(
-        m, MOSQ_OPT_PROTOCOL_VERSION,
-        options_.protocol == MqttProtocol::kV5 ? MQTT_PROTOCOL_V5 : MQTT_PROTOCOL_V311);
     mosquitto_max_inflight_messages_set(m, kInFlightWindow);
     // Without this, libmosquitto writes every packet to the socket inside mosquitto_publish,
     // one TCP segment per message, each waking the broker. With the flag it keeps for
@@ -167,26 +157,16 @@ bool BrokerConnection::ConfigureHandle() {
     mosquitto_disconnect_v5_callback_set(m, &BrokerConnection::OnDisconnect);
     mosquitto_publish_v5_callback_set(m, &BrokerConnection::OnPublish);
     mosquitto_log_callback_set(m, &BrokerConnection::OnLog);
-    if (!options_.username.empty()) {
-        const char* password = options_.password.empty() ? nullptr : options_.password.c_str();
-        mosquitto_username_pw_set(m, options_.username.c_str(), password);
-    }
     const std::string stateTopic = GatewayStateTopic(options_);
     mosquitto_will_set(m, stateTopic.c_str(), 7, "offline", 1, true);
-    if (options_.broker.tls) {
-        auto fileOrNull = [](const std::string& f) { return f.empty() ? nullptr : f.c_str(); };
-        const char* caPath = options_.caFile.empty() ? kSystemCaPath : nullptr;
-        int result =
-            mosquitto_tls_set(m, fileOrNull(options_.caFile), caPath, fileOrNull(options_.certFile),
-                              fileOrNull(options_.keyFile), NoPassphrase);
-        if (result != MOSQ_ERR_SUCCESS) {
-            problem_ =
-                "the TLS files cannot be used: " + DescribeResult(result, 0) + "; not publishing";
-            Log(problem_);
-            TearDown();
-            SetState(LinkState::kStopped);
-            return false;
-        }
+    const int result = SetUpMosquittoClient(m, options_);
+    if (result != MOSQ_ERR_SUCCESS) {
+        problem_ =
+            "the TLS files cannot be used: " + DescribeResult(result, 0) + "; not publishing";
+        Log(problem_);
+        TearDown();
+        SetState(LinkState::kStopped);
+        return false;
     }
     return true;
 }
@@ -336,7 +316,7 @@ void BrokerConnection::Fail(const std::string& problem) {
         return;
     }
     problem_ = problem;
-    int pauseMs = 1000 * std::min(kLongestPauseS, 1 << std::min(failures_, 6));
+    int pauseMs = 1000 * std::min(kLongestPauseS, kFirstReconnectPauseS << std::min(failures_, 6));
     // A fleet whose broker restarts should not come back in one burst: each gateway waits
     // up to a quarter longer, at random.
     pauseMs += int(QRandomGenerator::global()->bounded(pauseMs / 4 + 1));

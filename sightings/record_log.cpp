@@ -7,6 +7,10 @@
 namespace quorrel {
 
 void RecordLog::Append(std::string_view address, int32_t rssi, int64_t timeMs) {
+    if (capacity_ == 0) {
+        ++dropped_;
+        return;
+    }
     RecordRow row;
     row.timeMs = timeMs;
     row.rssi = rssi;
@@ -14,10 +18,6 @@ void RecordLog::Append(std::string_view address, int32_t rssi, int64_t timeMs) {
     for (size_t i = 0; i < 6 && i * 3 + 1 < address.size(); ++i) {
         row.address[i] = static_cast<uint8_t>(HexDigitValue(address[i * 3]) * 16 +
                                               HexDigitValue(address[i * 3 + 1]));
-    }
-    if (capacity_ == 0) {
-        ++dropped_;
-        return;
     }
     if (size_ >= capacity_)
         DropOldest();

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "decode/hex_text.h"
+
 namespace quorrel {
 
 namespace {
@@ -28,11 +30,11 @@ std::string_view AsStored(std::string_view text, const char (&)[N]) {
 constexpr uint64_t kNotAnAddress = ~uint64_t{0};
 
 int UpperHexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    // Lower case is no digit here (see PackedAddress); the table answers the rest.
+    if (c >= 'a' && c <= 'f')
+        return -1;
+    const uint8_t value = HexDigitValue(c);
+    return value < 16 ? value : -1;
 }
 
 // The 48 bits of "XX:XX:XX:XX:XX:XX" in upper-case hex, or kNotAnAddress for any other text

@@ -28,6 +28,8 @@ public:
     // The filter controls as they stand now; read afresh for every report.
     virtual const FilterTexts& ReadFilterTexts() = 0;
     virtual void LogText(const std::string& text) = 0;
+    // Whether LogText shows anything; a side without a log spares the decoding its texts.
+    virtual bool WantsLog() { return true; }
     virtual void RaiseSightingAlarm() = 0;
     // Empties the log (the device commands do before they write); nothing to do without one.
     virtual void ClearMemo() {}
@@ -65,6 +67,7 @@ public:
     // ReportSink
     bool ShowPackets() override { return frontend_.ShowPackets(); }
     void LogText(const std::string& text) override { frontend_.LogText(text); }
+    bool WantsLogText() override { return frontend_.WantsLog(); }
     std::string NowText() override;
     void RecordSighting(const std::string& address, int32_t rssi) override;
     void AddRecordRow(const std::string& address, int32_t rssi) override;

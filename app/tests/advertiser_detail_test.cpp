@@ -19,14 +19,11 @@
 #include "app/window_widgets.h"
 #include "decode/scan_report_builder.h"
 #include "live_scanner.h"
+#include "sightings/testing/manual_clock.h"
 
 namespace {
 
-class StepClock : public quorrel::Clock {
-public:
-    int64_t nowMs = 1'640'995'200'000;  // 2022-01-01 00:00:00 UTC
-    int64_t NowMs() override { return nowMs; }
-};
+using StepClock = quorrel::ManualClock;
 
 using Address = std::array<uint8_t, 6>;
 const Address kBeacon = {0x6B, 0xCD, 0xFE, 0x4D, 0xAB, 0x10};
@@ -254,9 +251,9 @@ private slots:
         QVERIFY2(window->hexView()->toPlainText().startsWith(
                      QStringLiteral("0000  02 01 06 07 09 53 65 6e 73 6f 72 03 03 0f 18")),
                  qPrintable(window->hexView()->toPlainText()));
-        QVERIFY2(window->SummaryText().contains(
-                     QString::fromUtf8("窗口打开后 0 次，本次会话共 1 次")),
-                 qPrintable(window->SummaryText()));
+        QVERIFY2(
+            window->SummaryText().contains(QString::fromUtf8("窗口打开后 0 次，本次会话共 1 次")),
+            qPrintable(window->SummaryText()));
     }
 
     // At the window's first size every field name and value shows whole, without scrolling,

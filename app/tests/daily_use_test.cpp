@@ -34,13 +34,11 @@
 #include "app/settings_store.h"
 #include "app/view_sorting.h"
 #include "app/window_widgets.h"
+#include "sightings/testing/manual_clock.h"
 
 namespace {
 
-class FakeClock : public quorrel::Clock {
-public:
-    int64_t NowMs() override { return 1'640'995'200'000; }
-};
+using FakeClock = quorrel::ManualClock;
 
 // Every text the window shows of its own: captions, titles, tabs, menu entries, column
 // headers, tool tips, place holders and the status bar.
@@ -186,6 +184,8 @@ private slots:
             const auto refused = parse({alone});
             QVERIFY(refused.exitNow);
             QCOMPARE(refused.exitCode, 2);
+            QVERIFY(
+                refused.output.startsWith(QStringLiteral("quorrel: --store needs a file name")));
         }
     }
 

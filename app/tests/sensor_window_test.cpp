@@ -24,14 +24,11 @@
 #include "app/sensor_page.h"
 #include "decode/scan_report_builder.h"
 #include "live_scanner.h"
+#include "sightings/testing/manual_clock.h"
 
 namespace {
 
-class StepClock : public quorrel::Clock {
-public:
-    int64_t nowMs = 1'640'995'200'000;
-    int64_t NowMs() override { return nowMs; }
-};
+using StepClock = quorrel::ManualClock;
 
 using Address = std::array<uint8_t, 6>;
 const Address kThermometer = {0xA4, 0xC1, 0x38, 0x11, 0x22, 0x33};
@@ -94,7 +91,9 @@ private:
         file.close();
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    QAbstractItemModel* SensorView() { return quorrel::WidgetsOf(*form_).sensorPage->view()->model(); }
+    QAbstractItemModel* SensorView() {
+        return quorrel::WidgetsOf(*form_).sensorPage->view()->model();
+    }
     QString Cell(int row, int column) { return SensorView()->index(row, column).data().toString(); }
     int RowOf(const QString& address) {
         for (int row = 0; row < SensorView()->rowCount(); ++row) {
@@ -105,7 +104,8 @@ private:
     }
     QString Log() { return quorrel::WidgetsOf(*form_).Memo1->toPlainText(); }
     quorrel::AdvertiserDetailWindow* OpenDetail(const QString& address) {
-        quorrel::WidgetsOf(*form_).PageControl1->setCurrentWidget(quorrel::WidgetsOf(*form_).sensorPage->page());
+        quorrel::WidgetsOf(*form_).PageControl1->setCurrentWidget(
+            quorrel::WidgetsOf(*form_).sensorPage->page());
         QTableView* view = quorrel::WidgetsOf(*form_).sensorPage->view();
         const int row = RowOf(address);
         if (row < 0)
@@ -183,7 +183,8 @@ private slots:
         QCOMPARE(Cell(0, 2), QStringLiteral("H5075"));  // the order of the first readings
 
         // A click on the battery header sorts ascending: 90 % before 100 %.
-        quorrel::WidgetsOf(*form_).PageControl1->setCurrentWidget(quorrel::WidgetsOf(*form_).sensorPage->page());
+        quorrel::WidgetsOf(*form_).PageControl1->setCurrentWidget(
+            quorrel::WidgetsOf(*form_).sensorPage->page());
         QHeaderView* header = quorrel::WidgetsOf(*form_).sensorPage->view()->horizontalHeader();
         const QPoint battery(header->sectionViewportPosition(4) + 10, header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, battery);

@@ -21,14 +21,11 @@
 #include "decode/scan_report_builder.h"
 #include "export/stats_export_view.h"
 #include "live_scanner.h"
+#include "sightings/testing/manual_clock.h"
 
 namespace {
 
-class FakeClock : public quorrel::Clock {
-public:
-    int64_t nowMs = 1'640'995'200'000;  // 2022-01-01 00:00:00 UTC
-    int64_t NowMs() override { return nowMs; }
-};
+using FakeClock = quorrel::ManualClock;
 
 using Address = std::array<uint8_t, 6>;
 

@@ -21,13 +21,11 @@
 #include "app/quorrel_application.h"
 #include "app/settings_store.h"
 #include "app/window_widgets.h"
+#include "sightings/testing/manual_clock.h"
 
 namespace {
 
-class FakeClock : public quorrel::Clock {
-public:
-    int64_t NowMs() override { return 1'640'995'200'000; }
-};
+using FakeClock = quorrel::ManualClock;
 
 // What a save dialog showed when it opened.
 struct SeenDialog {

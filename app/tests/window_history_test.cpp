@@ -15,15 +15,12 @@
 #include "app/window_widgets.h"
 #include "decode/scan_report_builder.h"
 #include "live_scanner.h"
+#include "sightings/testing/manual_clock.h"
 #include "store/history_query.h"
 
 namespace {
 
-class FakeClock : public quorrel::Clock {
-public:
-    int64_t nowMs = 1'640'995'200'000;  // 2022-01-01 00:00:00 UTC
-    int64_t NowMs() override { return nowMs; }
-};
+using FakeClock = quorrel::ManualClock;
 
 QString LogText(TForm1& form) {
     if (!QTest::qWaitFor([&] { return !form.ViewsPending(); }, 5000))

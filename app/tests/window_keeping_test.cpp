@@ -39,17 +39,9 @@
 #include "export/record_export_view.h"
 #include "live_scanner.h"
 #include "rooms/room_choice.h"
+#include "sightings/testing/manual_clock.h"
 
 namespace {
-
-// The wall clock and the steady clock move together, and only when the test moves them; the
-// scanners' reader threads read it too.
-class StepClock : public quorrel::Clock {
-public:
-    std::atomic<int64_t> nowMs{1'640'995'200'000};
-    int64_t NowMs() override { return nowMs; }
-    int64_t SteadyUs() override { return nowMs * 1000; }
-};
 
 using Address = std::array<uint8_t, 6>;
 const Address kA = {0xAA, 0, 0, 0, 0, 0x0A};
@@ -83,7 +75,9 @@ class WindowKeepingTest : public QObject {
 private:
     QTemporaryDir config_;
     std::unique_ptr<quorrel::SightingTable> table_;
-    StepClock clock_;
+    // The wall clock and the steady clock move together, and only when the test moves them.
+    quorrel::ManualClock clock_{quorrel::kManualClockStartMs,
+                                quorrel::ManualClock::Steady::kFollowsNow};
     std::unique_ptr<TForm1> form_;
     quorrel::testing::LiveScanner scanner_;
 

@@ -19,14 +19,12 @@
 #include "app/main_form.h"
 #include "app/search_field.h"
 #include "app/window_widgets.h"
+#include "sightings/testing/manual_clock.h"
 #include "sightings/view_texts.h"
 
 namespace {
 
-class FakeClock : public quorrel::Clock {
-public:
-    int64_t NowMs() override { return 1'640'995'200'000; }
-};
+using FakeClock = quorrel::ManualClock;
 
 constexpr int64_t k2021_04_09_080503_045 = 1617955503045;  // UTC
 

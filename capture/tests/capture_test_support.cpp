@@ -116,4 +116,11 @@ std::string SharedCapturesDir() {
     return fromEnvironment && *fromEnvironment ? fromEnvironment : QUORREL_SHARED_CAPTURES_DIR;
 }
 
+std::string OtherToolCapture(const std::string& file) {
+    const std::string carried = std::string(QUORREL_TEST_CAPTURES_DIR) + "/" + file;
+    if (std::filesystem::exists(carried))
+        return carried;
+    return SharedCapturesDir() + "/" + file;
+}
+
 }  // namespace quorrel

@@ -53,7 +53,12 @@ CommandResult RunTshark(const std::vector<std::string>& args);
 std::vector<std::string> SplitLines(const std::string& text);
 std::vector<std::string> SplitTabs(const std::string& line);
 
-// The folder of captures made by other tools.
+// The folder of captures made by other tools that sits beside the clone (or the one
+// QUORREL_SHARED_CAPTURES names): it holds those the repository may not carry.
 std::string SharedCapturesDir();
+
+// The capture `file` made by another tool: the repository's copy when it carries one,
+// otherwise the one in SharedCapturesDir(), which may not exist.
+std::string OtherToolCapture(const std::string& file);
 
 }  // namespace quorrel

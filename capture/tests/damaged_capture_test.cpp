@@ -127,12 +127,14 @@ TEST_F(DamagedCaptureTest, FilesThatAreNoCaptureSaySo) {
 
 // Other tools' files cut anywhere: the reports before the cut are those of the whole file.
 TEST_F(DamagedCaptureTest, CutCapturesOfOtherToolsKeepTheirFirstReports) {
+    // One of each format the repository carries, then those only the shared folder holds.
     for (const char* file :
-         {"sc-justworks.pcap", "hci_le_adv_reports.btsnoop", "bthome_nordic_sniffer.pcapng"}) {
+         {"sc-justworks.pcap", "android_ext_adv_reports.btsnoop", "le_secure_connections.pcapng",
+          "hci_le_adv_reports.btsnoop", "bthome_nordic_sniffer.pcapng"}) {
         SCOPED_TRACE(file);
-        std::string path = SharedCapturesDir() + "/" + file;
+        std::string path = OtherToolCapture(file);
         if (!std::filesystem::exists(path))
-            GTEST_SKIP() << path << " is not there";
+            continue;
         KeepingSink whole;
         ASSERT_TRUE(ReadCaptureFile(path, whole).ok);
         std::vector<uint8_t> content = ReadFileBytes(path);

@@ -100,7 +100,9 @@ class SharedCaptureTest : public ::testing::TestWithParam<SharedCapture> {};
 
 TEST_P(SharedCaptureTest, ReadsTheAdvertsTsharkReads) {
     const SharedCapture& capture = GetParam();
-    std::string path = SharedCapturesDir() + "/" + capture.file;
+    // The repository carries the captures whose licences allow it; the others are only
+    // read where the shared folder is there (tests-data/captures/README.md).
+    std::string path = OtherToolCapture(capture.file);
     if (!std::filesystem::exists(path))
         GTEST_SKIP() << path << " is not there (set QUORREL_SHARED_CAPTURES)";
 

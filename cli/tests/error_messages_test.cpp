@@ -185,6 +185,11 @@ TEST(ErrorMessages, WrongUsageNamesTheErrorAndWhereTheHelpIs) {
         {"command --bogus read", "quorrel-cli command: unknown argument --bogus",
          "quorrel-cli command"},
         {"list --paths=1", "quorrel-cli list: unknown argument --paths=1", "quorrel-cli list"},
+        // A history option gives one message whichever command takes it (the window too).
+        {"scan --store", "quorrel-cli scan: --store needs a file name", "quorrel-cli scan"},
+        {"decode --store=", "quorrel-cli decode: --store needs a file name", "quorrel-cli decode"},
+        {"history --store", "quorrel-cli history: --store needs a file name",
+         "quorrel-cli history"},
     };
     for (const Case& c : cases) {
         CliRun run = RunCli(c.args);

@@ -3,8 +3,8 @@
 // UTC, and compares its exact output.
 #include <gtest/gtest.h>
 
-#include "cli/tests/cli_run.h"
 #include <sys/wait.h>
+#include "cli/tests/cli_run.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +15,7 @@
 
 #include "sightings/sighting_table.h"
 #include "store/history_store.h"
+#include "store/testing/heard_script.h"
 
 namespace quorrel {
 namespace {
@@ -49,26 +50,18 @@ std::string NewDatabase() {
 
 constexpr int64_t kT0 = 1'800'000'000'000'000;  // 2027-01-15 08:00:00 UTC
 
-struct Heard {
-    int64_t timeUs;
-    const char* address;
-    int32_t rssi;
-    const char* name = nullptr;
-    const char* remark = nullptr;
-};
-
 const char* const kA = "6B:CD:FE:4D:AB:10";
 const char* const kB = "11:22:33:44:55:66";
 
 // A history of two advertisers over four minutes.
 std::string WriteHistory() {
-    const std::vector<Heard> script = {
-        {kT0 + 1'000'000, kA, -60},
-        {kT0 + 2'000'000, kB, -45, "tag"},
-        {kT0 + 3'500'000, kA, -72},
-        {kT0 + 61'000'000, kA, -55, nullptr, "iBeacon"},
-        {kT0 + 185'000'000, kB, -50, "tag-2"},
-        {kT0 + 189'000'000, kA, -58},
+    const std::vector<testing::Heard> script = {
+        {kT0 + 1'000'000, 0, kA, -60},
+        {kT0 + 2'000'000, 0, kB, -45, "tag"},
+        {kT0 + 3'500'000, 0, kA, -72},
+        {kT0 + 61'000'000, 0, kA, -55, nullptr, "iBeacon"},
+        {kT0 + 185'000'000, 0, kB, -50, "tag-2"},
+        {kT0 + 189'000'000, 0, kA, -58},
     };
     const std::string path = NewDatabase();
     HistoryOptions options;
@@ -76,14 +69,7 @@ std::string WriteHistory() {
     options.retention = std::chrono::hours(24 * 365 * 100);  // keeps the future minutes
     HistoryStore store(options);
     SightingTable table;
-    for (const Heard& heard : script) {
-        size_t index = table.RecordSighting(heard.address, heard.rssi, heard.timeUs / 1'000'000);
-        if (heard.name)
-            table.SetSightingName(heard.address, heard.name);
-        if (heard.remark)
-            table.SetSightingRemark(heard.address, heard.remark);
-        store.Submit(MakeStoredReport(table[index], heard.timeUs, 0, nullptr, 0));
-    }
+    testing::Play(script, table, &store);
     return path;
 }
 

@@ -161,6 +161,42 @@ TEST(ParseAdvData, ManufacturerData) {
         Check(c);
 }
 
+// A side that reads no log (quorrel-cli decode without --log) gets the same names and
+// remarks in the same order, and no log line is made for it.
+TEST(ParseAdvData, ASinkThatReadsNoLogGetsNamesAndRemarksOnly) {
+    struct NoLogSink : RecordingSink {
+        bool WantsLogText() override { return false; }
+    };
+    const Bytes everyLoggedKind = {0x03, 0x03, 0x0F, 0x18,              // 16-bit UUIDs
+                                   0x05, 0x05, 0x01, 0x02, 0x03, 0x04,  // 32-bit UUIDs
+                                   0x02, 0x07, 0x00,                    // 128-bit UUIDs
+                                   0x04, 0x09, 'T',  'a',  'g',         // name
+                                   0x05, 0x16, 0xAA, 0xFE, 0x10, 0x20,  // service data
+                                   0x03, 0xFF, 0xE0, 0x00};             // Eddystone
+    for (const Bytes& adv : {everyLoggedKind, Beacon(0xC5)}) {
+        std::string header = "#|10:AB:4D:FE:CD:6B|-67|" + std::to_string(adv.size());
+        Bytes report(header.begin(), header.end());
+        report.push_back(0);
+        report.insert(report.end(), adv.begin(), adv.end());
+        ASSERT_LE(report.size(), kReportSize);
+        const DecodedReport decoded(report.data(), report.size());
+        RecordingSink logged;
+        NoLogSink quiet;
+        ApplyDecodedReport(logged, decoded);
+        ApplyDecodedReport(quiet, decoded);
+        Calls withoutLog;
+        for (const std::string& call : logged.calls) {
+            if (call.rfind("log ", 0) != 0)
+                withoutLog.push_back(call);
+        }
+        // Each kind logs (the service data three lines): the comparison is no empty one.
+        if (adv == everyLoggedKind) {
+            EXPECT_EQ(logged.Logs().size(), 8u);
+        }
+        EXPECT_EQ(quiet.calls, withoutLog);
+    }
+}
+
 TEST(ParseAdvData, WalkBoundaries) {
     const Bytes uuid = {0x03, 0x03, 0x0F, 0x18};
     const Case cases[] = {

@@ -122,17 +122,21 @@ std::string DefaultSensorKeysPath() {
     return {};
 }
 
-SensorKeys LoadDefaultSensorKeys(std::string& problem) {
+std::optional<SensorKeys> LoadSensorKeysFile(const std::string& path, std::string& problem) {
     problem.clear();
-    SensorKeys keys;
-    const std::string path = DefaultSensorKeysPath();
     struct stat status;
     if (path.empty() || (::stat(path.c_str(), &status) != 0 && errno == ENOENT))
-        return keys;
+        return std::nullopt;
+    SensorKeys keys;
     problem = keys.Load(path);
+    return keys;
+}
+
+SensorKeys LoadDefaultSensorKeys(std::string& problem) {
+    std::optional<SensorKeys> keys = LoadSensorKeysFile(DefaultSensorKeysPath(), problem);
     if (!problem.empty())
         problem += "; encrypted sensors stay without values";
-    return keys;
+    return keys ? std::move(*keys) : SensorKeys();
 }
 
 }  // namespace quorrel

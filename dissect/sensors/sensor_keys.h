@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace quorrel {
@@ -43,6 +44,12 @@ private:
 // in $XDG_CONFIG_HOME/Quorrel/keys.conf or ~/.config/Quorrel/keys.conf. Empty without a
 // home folder.
 std::string DefaultSensorKeysPath();
+
+// The keys of the file at `path`, the one way every program reads a keys file: none when
+// there is no such file, which is no problem (most users have no encrypted sensor); a file
+// that is open to other users or has a malformed line gives no keys and says why in
+// `problem`, naming the file.
+std::optional<SensorKeys> LoadSensorKeysFile(const std::string& path, std::string& problem);
 
 // The keys of the default file, as a program loads them at its start. A missing file is no
 // problem (most users have no encrypted sensor), so `problem` stays empty; a file that is open

@@ -4,8 +4,9 @@
 // tshark decodes (UUIDs, company, service data, names, TX power, appearance, flags, ...)
 // must be a field of ours over the same bytes with the same value.
 //
-// The captures are the shared ones made by other tools (when QUORREL_SHARED_DIR or
-// ../shared beside the source tree holds them) and one written here from advertising data
+// The captures are those made by other tools that the repository carries
+// (tests-data/captures), the others of the shared folder when QUORREL_SHARED_DIR or
+// ../shared beside the source tree holds them, and one written here from advertising data
 // of every AD type, as HCI LE Advertising Report events.
 //
 // tshark 4.0 decodes neither Eddystone nor iBeacon correctly, so those frames are checked
@@ -224,19 +225,34 @@ fs::path SharedCaptures() {
     return fs::path(QUORREL_SOURCE_DIR).parent_path() / "shared" / "captures";
 }
 
+// The captures of the repository, then those of the shared folder it does not carry. Only
+// the captures themselves: their READMEs and licences are no captures.
+std::vector<fs::path> OtherToolsCaptures() {
+    const fs::path carried = fs::path(QUORREL_SOURCE_DIR) / "tests-data" / "captures";
+    std::vector<fs::path> files;
+    for (const fs::path& dir : {carried, SharedCaptures()}) {
+        if (!fs::is_directory(dir))
+            continue;
+        for (const auto& file : fs::directory_iterator(dir)) {
+            const fs::path& path = file.path();
+            const std::string name = path.filename().string();
+            if (path.extension() == ".md" || name.rfind("LICENSE", 0) == 0 ||
+                (dir != carried && fs::exists(carried / name)))
+                continue;
+            files.push_back(path);
+        }
+    }
+    return files;
+}
+
 TEST(TsharkCrossCheck, SharedCaptures) {
     if (!HaveTshark())
         GTEST_SKIP() << "tshark is not installed";
-    const fs::path dir = SharedCaptures();
-    if (!fs::is_directory(dir))
-        GTEST_SKIP() << "no shared captures at " << dir;
     Coverage coverage;
-    for (const auto& file : fs::directory_iterator(dir)) {
-        if (file.path().extension() == ".md")
-            continue;
-        const json packets = TsharkAdverts(file.path());
-        ASSERT_FALSE(packets.is_discarded()) << file.path();
-        CompareAdverts(packets, coverage, file.path().filename().string());
+    for (const fs::path& file : OtherToolsCaptures()) {
+        const json packets = TsharkAdverts(file);
+        ASSERT_FALSE(packets.is_discarded()) << file;
+        CompareAdverts(packets, coverage, file.filename().string());
     }
     EXPECT_GT(coverage.blocks, 500);
     EXPECT_GT(coverage.fields, 1000);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sightings/sightings_session.h"
+#include "sightings/testing/manual_clock.h"
 
 namespace quorrel::testing {
 
@@ -17,14 +18,9 @@ struct QuietFrontend : Frontend {
     void RaiseSightingAlarm() override {}
 };
 
-struct FixedClock : Clock {
-    int64_t nowMs = 1700000000123;
-    int64_t NowMs() override { return nowMs; }
-};
-
 struct SessionFixture {
     QuietFrontend frontend;
-    FixedClock clock;
+    ManualClock clock{1700000000123};
     SightingsSession session{frontend, clock};
 
     // One scan report as the report handler passes it on.

@@ -10,6 +10,7 @@
 #include "decode/decoded_report.h"
 #include "decode/scan_report_builder.h"
 #include "dissect/report_analysis.h"
+#include "sightings/testing/manual_clock.h"
 
 namespace quorrel {
 namespace {
@@ -29,14 +30,6 @@ public:
     const FilterTexts& ReadFilterTexts() override { return texts; }
     void LogText(const std::string& text) override { logs.push_back(text); }
     void RaiseSightingAlarm() override { ++alarms; }
-};
-
-class FixedClock : public Clock {
-public:
-    int64_t nowMs = 1000;
-    int64_t steadyUs = 0;
-    int64_t NowMs() override { return nowMs; }
-    int64_t SteadyUs() override { return steadyUs; }
 };
 
 // Remembers what each report looked like to a tap, and how big the table was by then.
@@ -74,7 +67,8 @@ const Bytes kNamedTag = {0x04, 0x09, 'T', 'a', 'g'};
 class FeedTest : public ::testing::Test {
 protected:
     LoggingFrontend frontend;
-    FixedClock clock;
+    // Its wall time and its steady time move apart, as the test sets them.
+    ManualClock clock{1000, ManualClock::Steady::kOwn};
     SightingsSession session{frontend, clock};
     ReportFeed feed{session, [this] { return frontend.stop; }};
     const SourceInfo& scanner = feed.Source(SourceKind::kScanner, "Device", "/dev/hidraw3");
@@ -316,7 +310,8 @@ TEST(FeedEquivalence, SameLogTableAndRowsAsAPlainDecoding) {
     direct.show = fed.show = true;
     direct.texts.enabled = fed.texts.enabled = true;
     direct.texts.rssi = fed.texts.rssi = "-50";
-    FixedClock clock;
+    // Its wall time and its steady time move apart, as the test sets them.
+    ManualClock clock{1000, ManualClock::Steady::kOwn};
     SightingsSession directSession(direct, clock), fedSession(fed, clock);
     ReportFeed feed(fedSession, [] { return false; });
     const SourceInfo& source = feed.Source(SourceKind::kInput, "input", "");

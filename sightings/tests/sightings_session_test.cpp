@@ -9,6 +9,7 @@
 
 #include "decode/decoded_report.h"
 #include "decode/scan_report_builder.h"
+#include "sightings/testing/manual_clock.h"
 #include "sightings/view_texts.h"
 
 namespace quorrel {
@@ -35,12 +36,6 @@ public:
     }
 };
 
-class FakeClock : public Clock {
-public:
-    int64_t nowMs = 1617955503045;  // 2021-04-09 08:05:03.045 UTC
-    int64_t NowMs() override { return nowMs; }
-};
-
 const std::array<uint8_t, 6> kA = {0x6B, 0xCD, 0xFE, 0x4D, 0xAB, 0x10};
 const std::array<uint8_t, 6> kB = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
 const char* const kAText = "6B:CD:FE:4D:AB:10";
@@ -60,7 +55,7 @@ const Bytes kNamedTag = {0x04, 0x09, 'T', 'a', 'g'};
 class SessionTest : public ::testing::Test {
 protected:
     FakeFrontend frontend;
-    FakeClock clock;
+    ManualClock clock{1617955503045};  // 2021-04-09 08:05:03.045 UTC
     SightingsSession session{frontend, clock};
 
     // As the report feed takes a report: dropped while receiving is stopped, otherwise decoded

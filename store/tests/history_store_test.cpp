@@ -11,6 +11,7 @@
 #include "sightings/sighting_table.h"
 #include "store/history_query.h"
 #include "store/schema.h"
+#include "store/testing/heard_script.h"
 #include "store/tests/temp_dir.h"
 
 namespace quorrel {
@@ -19,16 +20,8 @@ namespace {
 constexpr int64_t kMinute = 60'000'000;
 constexpr int64_t kT0 = 1'800'000'000'000'000;  // a minute's start, 2027-01-15
 
-// One scripted report: when, from which source, who, how strong, and what the decoder
-// learned from it (a name, a beacon remark).
-struct Heard {
-    int64_t timeUs;
-    uint32_t source;
-    const char* address;
-    int32_t rssi;
-    const char* name = nullptr;
-    const char* remark = nullptr;
-};
+using testing::Heard;
+using testing::Play;
 
 const std::vector<Heard> kScript = {
     {kT0 + 1'000'000, 0, "6B:CD:FE:4D:AB:10", -60},
@@ -40,25 +33,6 @@ const std::vector<Heard> kScript = {
     {kT0 + 3 * kMinute + 5, 0, "11:22:33:44:55:66", -50, "tag-2"},
     {kT0 + 3 * kMinute + 9, 1, "6B:CD:FE:4D:AB:10", -58},
 };
-
-int64_t Seconds(int64_t us) {
-    return us / 1'000'000;
-}
-
-// Feeds the script to a live table and, with the record as the table left it, to the store.
-void Play(const std::vector<Heard>& script, SightingTable& table, HistoryStore* store) {
-    for (const Heard& heard : script) {
-        size_t index = table.RecordSighting(heard.address, heard.rssi, Seconds(heard.timeUs));
-        if (heard.name)
-            table.SetSightingName(heard.address, heard.name);
-        if (heard.remark)
-            table.SetSightingRemark(heard.address, heard.remark);
-        if (!store)
-            continue;
-        const uint8_t adv[] = {2, 1, 6};
-        store->Submit(MakeStoredReport(table[index], heard.timeUs, heard.source, adv, sizeof adv));
-    }
-}
 
 void ExpectSameRecords(const std::vector<SightingRecord>& stored, const SightingTable& live) {
     ASSERT_EQ(stored.size(), live.size());

@@ -11,6 +11,7 @@
 #include "app/models/record_table_model.h"
 #include "app/models/sorted_view_model.h"
 #include "app/models/view_row_source.h"
+#include "sightings/testing/manual_clock.h"
 
 namespace quorrel {
 namespace {
@@ -27,10 +28,7 @@ private:
     FilterTexts texts_;
 };
 
-class FixedClock : public Clock {
-public:
-    int64_t NowMs() override { return 1'640'995'200'000; }
-};
+using FixedClock = ManualClock;
 
 // Row i's RSSI walks -40, -41, ... -99 and round again, so that sorting by it mixes old and
 // new rows.

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "fleet/fleet_arguments.h"
+#include "pipeline/fleet_arguments.h"
 #include "pipeline/pipeline_arguments.h"
 
 namespace quorrel {

@@ -31,7 +31,8 @@ struct FleetArguments {
 FleetArgumentResult TakeFleetArgument(const std::vector<std::string>& args, size_t& i,
                                       FleetArguments& arguments, std::string& error);
 
-// Once all arguments are read, and after the publishing options are checked: hands --mqtt-raw
+// Once all arguments are read, and after the publishing options are checked (which read the
+// password when `publish`): hands --mqtt-raw
 // and --mqtt-rooms to the publishing options (`publish`: --mqtt was given) and completes the
 // console's connection from the shared options (the discovery prefix included, for the rooms
 // the console publishes). Returns an error text, empty when all is well; the

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "fleet/fleet_arguments.h"
+#include "pipeline/fleet_arguments.h"
 
 #include <unistd.h>
 
@@ -108,8 +108,11 @@ std::string FinishFleetArguments(FleetArguments& arguments, PublishOptions& publ
     connection.username = shared.username.empty() ? broker.username : shared.username;
     connection.prefix = shared.prefix;
     connection.discoveryPrefix = shared.discoveryPrefix;
-    if (std::string problem = ReadBrokerPassword(publishing.passwordFile, connection.password);
-        !problem.empty())
+    // With --mqtt the publishing side has read the password already: the file is read once.
+    if (publish)
+        connection.password = publishing.password;
+    else if (std::string problem = ReadBrokerPassword(publishing.passwordFile, connection.password);
+             !problem.empty())
         return problem;
     if (connection.certFile.empty() != connection.keyFile.empty())
         return "--mqtt-cert and --mqtt-key go together";
