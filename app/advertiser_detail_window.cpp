@@ -5,8 +5,8 @@
 
 #include <QComboBox>
 #include <QFontDatabase>
-#include <QHBoxLayout>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -147,8 +147,7 @@ AdvertiserDetailWindow::AdvertiserDetailWindow(const QString& address,
     // Wide enough for a whole line: offset, sixteen bytes and their characters.
     hex_->setMinimumWidth(hex_->fontMetrics().horizontalAdvance(
                               QString(kAsciiColumn + kBytesPerHexLine + 1, QLatin1Char('0'))) +
-                          2 * hex_->frameWidth() + 2 * int(hex_->document()->documentMargin()) +
-                          8);
+                          2 * hex_->frameWidth() + 2 * int(hex_->document()->documentMargin()) + 8);
     FitHexHeight(0);
     chart_ = std::make_unique<RssiChart>(this);
 
@@ -223,6 +222,7 @@ void AdvertiserDetailWindow::Refresh() {
         advVersionShown_ = history_.advVersion;
         advShown_ = history_.latestAdv;
         dissection_ = history_.latestDissection;
+        facts_ = history_.latestFacts;
         BuildTree();
         ShowHex();
         ShowSensorReading();
@@ -279,7 +279,7 @@ void AdvertiserDetailWindow::ChartChosenValue() {
 }
 
 void AdvertiserDetailWindow::UpdateLabels() {
-    const AdvertSummary summary = SummarizeAdvert(dissection_, advShown_.data());
+    const AdvertSummary summary = SummarizeAdvert(dissection_, facts_, advShown_.data());
     QString name = Text(summary.name);
     std::optional<size_t> row = table_.Find(history_.address);
     if (name.isEmpty() && row)
@@ -303,9 +303,9 @@ void AdvertiserDetailWindow::UpdateLabels() {
     while (first > 0 && last - points[first - 1].seconds <= kRateWindowSeconds)
         --first;
     const double span = last - points[first].seconds;
-    rateLabel_->setText(span > 0
-                            ? tr("%1 次/秒").arg(double(points.size() - 1 - first) / span, 0, 'f', 1)
-                            : QString());
+    rateLabel_->setText(
+        span > 0 ? tr("%1 次/秒").arg(double(points.size() - 1 - first) / span, 0, 'f', 1)
+                 : QString());
 }
 
 void AdvertiserDetailWindow::BuildTree() {

@@ -6,6 +6,7 @@
 #include "app/interface_language.h"
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
+#include "app/sensor_page.h"
 #include "app/settings_store.h"
 #include "app/window_assembly.h"
 #include "app/window_history.h"
@@ -56,6 +57,10 @@ int main(int argc, char** argv) {
     try {
         quorrel::SystemClock clock;
         TForm1 form(SightingList, clock, quorrel::MakeHidController(pipeline.devices));
+        // The keys of encrypted sensors are loaded once, and what is wrong with them said once,
+        // in the log; the pipeline reads every report's sensor with them.
+        pipeline.sensorKeys =
+            quorrel::SensorPage::LoadKeyring([&form](const QString& line) { form.LogText(line); });
         // The session is recorded unless the setting or the command line says not to.
         quorrel::CaptureOptions captures;
         captures.recordSession =

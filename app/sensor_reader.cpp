@@ -3,48 +3,18 @@
 
 #include <sys/stat.h>
 
-#include "decode/decoded_report.h"
-#include "dissect/report_analysis.h"
-
 namespace quorrel {
 
-namespace {
-
-// The window says a key that does not fit itself, in its log (see SensorTap), so the keyring
-// needs no notice of its own.
-std::shared_ptr<SensorKeyring> KeyringOf(const std::shared_ptr<const SensorKeys>& keys) {
-    if (!keys)
-        return nullptr;
-    return std::make_shared<SensorKeyring>(*keys, SensorKeyring::WrongKeyNotice());
-}
-
-}  // namespace
-
-WindowSensorReader::WindowSensorReader(std::shared_ptr<const SensorKeys> keys)
-    : reader_(KeyringOf(keys)) {}
-
-const SensorReading& WindowSensorReader::Read(const uint8_t* adv, size_t size,
-                                              const std::string& address) {
-    return reader_.Read(adv, size, std::string_view(address));
-}
-
-const SensorReading& WindowSensorReader::Read(const DecodedReport& decoded) {
-    if (!decoded.IsScan())
-        return reader_.Read(nullptr, 0, std::string_view());
-    return reader_.Read(decoded.AdvData(), decoded.AdvDataSize(), DissectionOf(decoded),
-                        std::string_view(decoded.frame.addressText));
-}
-
-std::shared_ptr<const SensorKeys> LoadWindowSensorKeys(std::string& problem) {
+std::shared_ptr<SensorKeyring> LoadWindowSensorKeyring(
+    std::string& problem, std::function<void(const std::string& address)> wrongKey) {
     problem.clear();
+    SensorKeys keys;
     const std::string path = DefaultSensorKeysPath();
     struct stat info {};
     // No file is the usual case: nothing to say.
-    if (path.empty() || ::stat(path.c_str(), &info) != 0)
-        return nullptr;
-    auto keys = std::make_shared<SensorKeys>();
-    problem = keys->Load(path);
-    return keys;
+    if (!path.empty() && ::stat(path.c_str(), &info) == 0)
+        problem = keys.Load(path);
+    return std::make_shared<SensorKeyring>(std::move(keys), std::move(wrongKey));
 }
 
 }  // namespace quorrel
