@@ -218,6 +218,13 @@ QString AdvertiserDetailWindow::SummaryText() const {
 }
 
 void AdvertiserDetailWindow::Refresh() {
+    // A forgotten advertiser heard again: the window shows it as if it had opened now.
+    if (history_.generation != generationShown_) {
+        generationShown_ = history_.generation;
+        chart_->Clear();
+        pointsShown_ = 0;
+        sensorPointsShown_ = 0;
+    }
     if (history_.advVersion != advVersionShown_) {
         advVersionShown_ = history_.advVersion;
         advShown_ = history_.latestAdv;

@@ -89,6 +89,7 @@ private:
     GatewayHearingsView* gateways_ = nullptr;
     QTimer* refresh_;
 
+    uint64_t generationShown_ = 0;  // of the history, which starts afresh when forgotten
     size_t pointsShown_ = 0;
     size_t sensorPointsShown_ = 0;
     uint64_t advVersionShown_ = UINT64_MAX;

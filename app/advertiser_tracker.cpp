@@ -58,6 +58,8 @@ void AdvertiserTracker::OnReport(const FeedReport& report, const DecodedReport& 
     for (const auto& history : histories_) {
         if (history->address != decoded.frame.addressText)
             continue;
+        if (history->forgotten)
+            StartAfresh(*history);
         ++history->reports;
         history->points.push_back({seconds, decoded.frame.rssi});
         if (!reading)
@@ -75,9 +77,36 @@ void AdvertiserTracker::OnReport(const FeedReport& report, const DecodedReport& 
     }
 }
 
+void AdvertiserTracker::Forget(const std::vector<std::string>& addresses) {
+    for (const std::string& address : addresses) {
+        latestAdv_.erase(address);
+        for (const auto& history : histories_) {
+            if (history->address == address)
+                history->forgotten = true;
+        }
+    }
+}
+
+void AdvertiserTracker::StartAfresh(AdvertiserHistory& history) {
+    history.forgotten = false;
+    history.reports = 0;
+    history.points.clear();
+    history.sensorPoints.clear();
+    history.latestAdv.clear();
+    history.latestDissection = Dissection();
+    history.latestFacts = AdvertFacts();
+    history.latestReading = SensorReading();
+    ++history.advVersion;
+    ++history.generation;
+}
+
 void AdvertiserTrackerTap::OnReport(const FeedReport& report, const DecodedReport& decoded) {
     ++seen_;
     tracker_->OnReport(report, decoded);
+}
+
+void AdvertiserTrackerTap::OnForgotten(const std::vector<std::string>& addresses) {
+    tracker_->Forget(addresses);
 }
 
 TapCounts AdvertiserTrackerTap::Counts() const {

@@ -43,6 +43,11 @@ struct AdvertiserHistory {
     uint64_t advVersion = 0;         // grows whenever latestAdv's bytes change
     // One per report whose advert a sensor decoder read values from, in arrival order.
     std::vector<SensorPoint> sensorPoints;
+    // The advertiser left the sighting table, unheard for the time the program forgets
+    // after: the history keeps what it had until the advertiser is heard again, and then
+    // starts afresh with that report.
+    bool forgotten = false;
+    uint64_t generation = 0;  // grows whenever the history starts afresh
 };
 
 // Lives on the feed's thread (the GUI thread): the windows read the histories there too.
@@ -61,6 +66,11 @@ public:
     size_t watched() const { return histories_.size(); }
 
     void OnReport(const FeedReport& report, const DecodedReport& decoded);
+    // The advertisers left the sighting table: their latest adverts go, and the histories
+    // watching them start afresh when they come back.
+    void Forget(const std::vector<std::string>& addresses);
+    // The advertisers whose latest advert is kept, for the tests.
+    size_t known() const { return latestAdv_.size(); }
 
     // What the history's latest advert says as a sensor.
     const SensorReading& LatestReading(const AdvertiserHistory& history) const {
@@ -68,6 +78,8 @@ public:
     }
 
 private:
+    void StartAfresh(AdvertiserHistory& history);
+
     const ReportFeed* feed_;
     std::vector<std::unique_ptr<AdvertiserHistory>> histories_;
     // The advertising data of every advertiser's latest report, by address.
@@ -81,6 +93,7 @@ public:
     explicit AdvertiserTrackerTap(std::shared_ptr<AdvertiserTracker> tracker)
         : tracker_(std::move(tracker)) {}
     void OnReport(const FeedReport& report, const DecodedReport& decoded) override;
+    void OnForgotten(const std::vector<std::string>& addresses) override;
     TapCounts Counts() const override;
 
 private:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "about/licence_notice.h"
+#include "app/window_keeping.h"
 #include "pipeline/pipeline_arguments.h"
 
 namespace quorrel {
@@ -110,7 +111,16 @@ QString MoreOptionsHelp() {
                "  --replay <FILE> Replay a capture at start-up.\n"
                "  --speed <X|max> The replay's speed: X times real time, or as fast as "
                "possible.\n"
-               "  --no-capture    Record no capture of this session.\n\n") +
+               "  --no-capture    Record no capture of this session.\n"
+               "  --forget-after <SECONDS>\n"
+               "                  Advertisers unheard for SECONDS leave the statistics\n"
+               "                  view and all the window keeps for them; 0 keeps all.\n"
+               "                  Without it the setting [keeping] forgetAfterSeconds\n"
+               "                  decides (default 0).\n"
+               "\n"
+               "The record view keeps its newest %1 rows, the oldest leaving beyond them\n"
+               "(the setting [keeping] recordRows in ~/.config/Quorrel/quorrel.conf).\n\n")
+               .arg(kDefaultRecordRows) +
            QString::fromUtf8(kPublishOptionsUsage) + QString::fromUtf8(kFleetOptionsUsage);
 }
 
@@ -176,9 +186,12 @@ WindowCommandLine ReadOtherArguments(WindowCommandLine result) {
         if (ParseAdapterOption(args[i], result.pipeline.devices))
             continue;
         std::string error;
+        const bool forgetAfter = args[i] == "--forget-after";
         PipelineArgumentResult shared = TakePipelineArgument(args, i, result.pipeline, error);
-        if (shared == PipelineArgumentResult::kTaken)
+        if (shared == PipelineArgumentResult::kTaken) {
+            result.forgetAfterGiven = result.forgetAfterGiven || forgetAfter;
             continue;
+        }
         if (shared == PipelineArgumentResult::kError)
             return RefuseWithHint(error);
         bool bad = false;
@@ -243,6 +256,7 @@ WindowCommandLine ParseWindowCommandLine(const QStringList& arguments,
 
     WindowCommandLine result;
     result.otherArguments = others;
+    result.pipeline.recordRows = kDefaultRecordRows;
     if (parser.isSet(simulate)) {
         bool bad = false;
         const std::string text =

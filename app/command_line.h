@@ -18,6 +18,8 @@ struct WindowCommandLine {
     bool noAdapter = false;
     // --no-capture: record no capture of this session, whatever the settings say.
     bool noCapture = false;
+    // --forget-after was given: its time wins over the setting's.
+    bool forgetAfterGiven = false;
     QString language;  // "zh", "en", "system", or empty to follow the settings
     // The history database: --no-store turns it off, --store PATH names its file; without
     // either the settings decide.

@@ -6,10 +6,10 @@
 #include "app/interface_language.h"
 #include "app/main_form.h"
 #include "app/quorrel_application.h"
-#include "app/sensor_page.h"
 #include "app/settings_store.h"
 #include "app/window_assembly.h"
 #include "app/window_history.h"
+#include "app/window_keeping.h"
 #include "device/controller_factory.h"
 
 #include <QSettings>
@@ -47,6 +47,10 @@ int main(int argc, char** argv) {
     // and no scanner. --adapter is still taken, for scripts written when it was needed.
     if (!options.noAdapter && settings.value(QStringLiteral("adapters/list"), true).toBool())
         pipeline.devices.adapters = true;
+    // What the window keeps: the settings choose, --forget-after wins.
+    QStringList keepingProblems;
+    quorrel::ApplyKeeping(quorrel::ReadKeepingSettings(settings, keepingProblems),
+                          options.forgetAfterGiven, pipeline);
     quorrel::WindowHistory history = quorrel::ReadHistorySetting(settings);
     if (options.noStore) {
         history.on = false;
@@ -57,10 +61,11 @@ int main(int argc, char** argv) {
     try {
         quorrel::SystemClock clock;
         TForm1 form(SightingList, clock, quorrel::MakeHidController(pipeline.devices));
+        for (const QString& problem : keepingProblems)
+            form.LogText(problem);
         // The keys of encrypted sensors are loaded once, and what is wrong with them said once,
         // in the log; the pipeline reads every report's sensor with them.
-        pipeline.sensorKeys =
-            quorrel::SensorPage::LoadKeyring([&form](const QString& line) { form.LogText(line); });
+        pipeline.sensorKeys = quorrel::WindowSensorKeys(form);
         // The session is recorded unless the setting or the command line says not to.
         quorrel::CaptureOptions captures;
         captures.recordSession =

@@ -43,6 +43,7 @@
 #include "app/table_page.h"
 #include "app/view_pacer.h"
 #include "app/view_sorting.h"
+#include "app/window_keeping.h"
 #include "device/hid_controller.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/view_texts.h"
@@ -143,6 +144,8 @@ TForm1::TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock,
     : QWidget(parent) {
     pipeline_ = std::make_unique<quorrel::Pipeline>(*this, clock, sightings);
     session().SetRegional(quorrel::SystemRegionalSettings());
+    // The window may stay open for days: its record rows are bounded unless told otherwise.
+    session().SetRecordCapacity(quorrel::kDefaultRecordRows);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quorrel "));
     setFont(DesignFont());
@@ -268,6 +271,8 @@ void TForm1::CreateViews() {
               "recordView");
     SetColumnWidths(ListView2, quorrel::kRecordColumns);
     FitColumnsToTexts();
+    connect(&recordView->model(), &QAbstractItemModel::rowsRemoved, this,
+            &TForm1::KeepRecordRowsInPlace);
 
     TabSheet1->installEventFilter(this);
     TabSheet2->installEventFilter(this);
@@ -353,6 +358,8 @@ void TForm1::ConnectHandlers() {
     for (QCheckBox* box : {chkfilter, chkibeacon}) {
         connect(box, &QCheckBox::toggled, this, &TForm1::UpdateFilterTexts);
     }
+    connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TForm1::NoteStatsSelection);
     connect(statsModel_, &quorrel::StatsTableModel::rowsAboutToBeRebuilt, this,
             &TForm1::KeepStatsSelection);
     connect(statsModel_, &quorrel::StatsTableModel::rowsRebuilt, this,
@@ -420,15 +427,40 @@ void TForm1::btnclearClick() {
     session().ClearRecordRows();
     recordModel_->Reset();
     sensorPage->Clear();
+    toldRecordsFull_ = false;
 }
 
 void TForm1::FlushPending() {
     viewSync_->stop();
-    log_->Flush();
     recordModel_->SyncRows();
+    TellIfRecordsFull();
+    log_->Flush();
     statsView->model().Flush();
     recordView->model().Flush();
     sensorPage->Flush();
+}
+
+// Once the record view is full, its oldest rows leave as new ones come; the log says so the
+// first time, so that the user knows why the first row is no longer number 1.
+void TForm1::TellIfRecordsFull() {
+    if (toldRecordsFull_ || session().records().dropped() == 0)
+        return;
+    toldRecordsFull_ = true;
+    LogText(
+        tr("记录视图已达上限 %1 行：最早的行将被移除，行号继续计数（设置 [keeping] recordRows）")
+            .arg(session().records().capacity()));
+}
+
+// In the designed order the rows leaving the record view are the first ones; the rows the
+// user reads stay where they are on the screen, until they leave too.
+void TForm1::KeepRecordRowsInPlace(const QModelIndex& parent, int first, int last) {
+    QScrollBar* bar = ListView2->verticalScrollBar();
+    if (parent.isValid() || first != 0 || bar->value() == 0)
+        return;
+    const int rowStep = ListView2->verticalScrollMode() == QAbstractItemView::ScrollPerItem
+                            ? 1
+                            : ListView2->verticalHeader()->defaultSectionSize();
+    bar->setValue(std::max(0, bar->value() - (last - first + 1) * rowStep));
 }
 
 // ---- reports -----------------------------------------------------------------------------
@@ -475,19 +507,27 @@ void TForm1::ListView1Click() {
 
 // ---- statistics view: keep what the user was looking at ----------------------------------
 
+// The advertiser is kept by its address, noted when it was selected: by the time the rows
+// are rebuilt after advertisers were forgotten, the records that stay have moved to other
+// indices of the table, and the rows still point at the old ones.
+void TForm1::NoteStatsSelection() {
+    const QModelIndexList selected = ListView1->selectionModel()->selectedRows(1);
+    selectedAddress_ =
+        selected.isEmpty() ? std::string() : quorrel::ToBytes(selected.first().data().toString());
+}
+
 void TForm1::KeepStatsSelection() {
-    keptRecord_.reset();
     keptScroll_ = ListView1->verticalScrollBar()->value();
-    const QModelIndexList selected = ListView1->selectionModel()->selectedRows();
-    const int row =
-        selected.isEmpty() ? -1 : statsView->model().DesignedRow(selected.first().row());
-    if (row >= 0)
-        keptRecord_ = session().statsRows().RecordAt(static_cast<size_t>(row));
+    keptAddress_.reset();
+    if (ListView1->selectionModel()->hasSelection() && !selectedAddress_.empty())
+        keptAddress_ = selectedAddress_;
 }
 
 void TForm1::RestoreStatsSelection() {
-    if (keptRecord_) {
-        const auto designedRow = session().statsRows().RowOfRecord(*keptRecord_);
+    const std::optional<size_t> keptRecord =
+        keptAddress_ ? session().table().Find(*keptAddress_) : std::nullopt;
+    if (keptRecord) {
+        const auto designedRow = session().statsRows().RowOfRecord(*keptRecord);
         const int row =
             designedRow ? statsView->model().RowOfDesigned(static_cast<int>(*designedRow)) : -1;
         if (row >= 0) {
@@ -496,7 +536,7 @@ void TForm1::RestoreStatsSelection() {
                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         }
     }
-    keptRecord_.reset();
+    keptAddress_.reset();
     ListView1->verticalScrollBar()->setValue(keptScroll_);
 }
 

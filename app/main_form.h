@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/settings_store.h"
 #include "app/window_features.h"
@@ -19,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QModelIndex;
 class QAction;
 class QPlainTextEdit;
 class QPushButton;
@@ -173,8 +175,12 @@ private:
     void CreateActions();
     void PlaceAnchoredControls();
     void UpdateFilterTexts();
+    void NoteStatsSelection();
     void KeepStatsSelection();
     void RestoreStatsSelection();
+    void KeepRecordRowsInPlace(const QModelIndex& parent, int first, int last);
+    // The first time the record view's oldest rows leave: one line in the log.
+    void TellIfRecordsFull();
     // After the first listing of the scanners: tells a newcomer when it found none.
     void TellIfNoScanner();
 
@@ -193,8 +199,10 @@ private:
     std::unique_ptr<quorrel::ExportAction> export_;
     bool tearingDown_ = false;  // the destructor is taking the children down
     bool firstListingSeen_ = false;
+    bool toldRecordsFull_ = false;
 
     // What a rebuild of the statistics rows must not lose.
-    std::optional<size_t> keptRecord_;
+    std::string selectedAddress_;  // of the statistics row selected last
+    std::optional<std::string> keptAddress_;
     int keptScroll_ = 0;
 };

@@ -90,6 +90,15 @@ void RssiChart::AppendValues(const std::vector<SensorPoint>& points, size_t firs
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
+void RssiChart::Clear() {
+    for (QCPGraph* graph : {points_, mean_, highest_, lowest_, value_})
+        graph->data()->clear();
+    slices_.clear();
+    hasOrigin_ = false;
+    plot_->yAxis->setRange(-100, -30);
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
 int RssiChart::PointCount() const {
     return points_->dataCount();
 }

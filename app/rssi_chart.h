@@ -24,6 +24,8 @@ public:
     // Adds the points from `first` on (they follow the ones added before) and redraws.
     void Append(const std::vector<RssiPoint>& points, size_t first);
     int PointCount() const;
+    // Empties the chart for points that start again; the sensor value charted stays chosen.
+    void Clear();
 
     // Charts the value under `key` of the sensor points beside the RSSI, on the right-hand
     // axis labelled `label`, in place of the value charted before; an empty key charts none.

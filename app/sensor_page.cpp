@@ -38,7 +38,8 @@ SensorPage::SensorPage(QTabWidget* pages, Pipeline& pipeline, QObject* parent)
     for (int column = 0; column < SensorTableModel::kColumnCount; ++column)
         view_->setColumnWidth(column, kColumnWidths[column]);
 
-    pipeline.AddTap(std::make_unique<SensorTap>(rows_));
+    pipeline.AddTap(std::make_unique<SensorTap>(
+        rows_, [this](const std::vector<std::string>& addresses) { model_->Forget(addresses); }));
 }
 
 std::shared_ptr<SensorKeyring> SensorPage::LoadKeyring(std::function<void(const QString&)> log) {

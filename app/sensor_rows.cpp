@@ -54,6 +54,46 @@ void SensorRows::Clear() {
     isChanged_.clear();
 }
 
+size_t SensorRows::Forget(const std::vector<std::string>& addresses) {
+    std::vector<uint8_t> gone(rows_.size(), 0);
+    size_t count = 0;
+    for (const std::string& address : addresses) {
+        auto found = byAddress_.find(address);
+        if (found != byAddress_.end() && !gone[found->second]) {
+            gone[found->second] = 1;
+            ++count;
+        }
+    }
+    if (count == 0)
+        return 0;
+    // One pass closes the gaps; each row's new place renames it in the index and among the
+    // rows changed since the last frame.
+    std::vector<size_t> placeOf(rows_.size());
+    size_t kept = 0;
+    for (size_t row = 0; row < rows_.size(); ++row) {
+        if (gone[row]) {
+            byAddress_.erase(rows_[row].address);
+            continue;
+        }
+        placeOf[row] = kept;
+        if (kept != row) {
+            rows_[kept] = std::move(rows_[row]);
+            isChanged_[kept] = isChanged_[row];
+            byAddress_[rows_[kept].address] = kept;
+        }
+        ++kept;
+    }
+    rows_.resize(kept);
+    isChanged_.resize(kept);
+    std::vector<size_t> changed;
+    for (size_t row : changed_) {
+        if (!gone[row])
+            changed.push_back(placeOf[row]);
+    }
+    changed_.swap(changed);
+    return count;
+}
+
 const SensorValue* FindSensorValue(const std::vector<SensorValue>& values, const std::string& key) {
     for (const SensorValue& value : values) {
         if (key == value.key)

@@ -38,6 +38,9 @@ public:
     std::vector<size_t> TakeChanged();
 
     void Clear();
+    // The rows of `addresses` go; the others keep their order, at lower rows. Returns how
+    // many went.
+    size_t Forget(const std::vector<std::string>& addresses);
 
 private:
     std::vector<SensorRow> rows_;

@@ -2,6 +2,7 @@
 #include "app/sensor_table_model.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstring>
 
 #include "app/qt_text.h"
@@ -133,11 +134,21 @@ void SensorTableModel::Clear() {
     endResetModel();
 }
 
-int SensorRowSource::SourceRowOf(uint32_t id) const {
-    return static_cast<int>(id) < model_.rowCount() ? static_cast<int>(id) : -1;
+void SensorTableModel::Forget(const std::vector<std::string>& addresses) {
+    if (std::none_of(addresses.begin(), addresses.end(),
+                     [this](const std::string& address) { return rows_->RowOf(address) >= 0; }))
+        return;
+    beginResetModel();
+    rows_->Forget(addresses);
+    shown_ = int(rows_->size());
+    endResetModel();
 }
 
-SortValue SensorRowSource::ValueOf(uint32_t id, int column) const {
+int SensorRowSource::SourceRowOf(uint64_t id) const {
+    return id < static_cast<uint64_t>(model_.rowCount()) ? static_cast<int>(id) : -1;
+}
+
+SortValue SensorRowSource::ValueOf(uint64_t id, int column) const {
     if (SourceRowOf(id) < 0)
         return {};
     const SensorRow& sensor = model_.rows()[id];
@@ -156,7 +167,7 @@ SortValue SensorRowSource::ValueOf(uint32_t id, int column) const {
     }
 }
 
-bool SensorRowSource::Matches(uint32_t id, const QString& text) const {
+bool SensorRowSource::Matches(uint64_t id, const QString& text) const {
     if (SourceRowOf(id) < 0)
         return false;
     for (int column :

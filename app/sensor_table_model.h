@@ -5,9 +5,11 @@
 
 #include <QAbstractTableModel>
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "app/sensor_rows.h"
 #include "app/models/view_row_source.h"
+#include "app/sensor_rows.h"
 
 namespace quorrel {
 
@@ -30,6 +32,10 @@ public:
     // at most once per frame, however many reports came.
     void Sync();
     void Clear();
+    // The rows of the advertisers forgotten go. A row's id is its place, which the rows
+    // after it change, so the view starts again over the rows left; a forgotten advertiser
+    // that was no sensor changes nothing.
+    void Forget(const std::vector<std::string>& addresses);
 
 private:
     std::shared_ptr<SensorRows> rows_;
@@ -40,11 +46,11 @@ private:
 class SensorRowSource : public ViewRowSource {
 public:
     explicit SensorRowSource(const SensorTableModel& model) : model_(model) {}
-    uint32_t IdAt(int sourceRow) const override { return static_cast<uint32_t>(sourceRow); }
-    int SourceRowOf(uint32_t id) const override;
-    SortValue ValueOf(uint32_t id, int column) const override;
+    uint64_t IdAt(int sourceRow) const override { return static_cast<uint64_t>(sourceRow); }
+    int SourceRowOf(uint64_t id) const override;
+    SortValue ValueOf(uint64_t id, int column) const override;
     // The address, brand or model.
-    bool Matches(uint32_t id, const QString& text) const override;
+    bool Matches(uint64_t id, const QString& text) const override;
 
 private:
     const SensorTableModel& model_;

@@ -21,4 +21,11 @@ void SensorTap::OnReport(const FeedReport& report, const DecodedReport& decoded)
     rows_->Take(decoded.frame.addressText, reading, us / 1'000'000);
 }
 
+void SensorTap::OnForgotten(const Addresses& addresses) {
+    if (forget_)
+        forget_(addresses);
+    else
+        rows_->Forget(addresses);
+}
+
 }  // namespace quorrel

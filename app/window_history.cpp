@@ -41,6 +41,9 @@ std::optional<HistoryOptions> WindowHistoryOptions(TForm1& form, const WindowHis
 void AttachHistory(TForm1& form, const WindowHistory& history) {
     PipelineOptions options;
     options.history = WindowHistoryOptions(form, history);
+    // The assembly sets what the session keeps: it stays as the window has it.
+    options.forgetAfterSeconds = form.pipeline().feed().forgetAfterSeconds();
+    options.recordRows = form.session().records().capacity();
     std::string unused;
     AddTaps(form.pipeline(), options, unused);
 }

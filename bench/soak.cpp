@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A long run of the window's whole path, offscreen: scan reports from 10,000 advertisers and
 // counter replies sent by a simulated scanner through the hand-over and the feed, both views and
-// the log refreshed on their own timers. At the end it checks that every report was kept and that
-// the memory the run added is what the data needs:
-//     records x sizeof(SightingRecord) + record rows x row size + the log's bound
-// where a record row's size is its RecordRow plus the record view's header entry for it,
-// within 10%. Prints soak_reports, soak_rss_mb (the resident memory the run added),
-// soak_expected_mb and soak_seconds; exits 1 when a check fails.
+// the log refreshed on their own timers, with the window's default bounds. At the end it checks
+// that every report was counted, that the record view holds the newest rows up to its bound
+// and numbers them on from the rows that left, and that the memory the run added is what the
+// data kept needs:
+//     records x sizeof(SightingRecord) + record rows kept x sizeof(RecordRow)
+//     + the record view's header entries + the log's bound
+// within 10% (see HeaderEntries for what Qt's header keeps). Prints soak_reports,
+// soak_record_rows_kept, soak_rss_mb (the resident memory the run added), soak_expected_mb and
+// soak_seconds; exits 1 when a check fails.
 //
 // Usage: quorrel-soak [REPORTS] [--no-memory-check]  (the second for sanitizer builds, whose
 // shadow memory and quarantine make resident memory meaningless).
 #include <QCoreApplication>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -34,9 +38,23 @@ namespace {
 constexpr int kAdvertisers = 10'000;
 constexpr int kReplyEvery = 1000;  // now and then a counter reply, which logs two lines
 // Qt's table header keeps an entry for every row of the record view (its section size and
-// flags, grown like a QList): about 8 bytes a row in Qt 6.4, as a heap profile of this run
-// shows. It is part of what one record row costs in the window.
-constexpr double kViewBytesPerRow = 8;
+// flags, in a QList): 8 bytes an entry in Qt 6.4, as a heap profile of this run shows.
+constexpr double kViewBytesPerEntry = 8;
+
+// The header's entries that are resident. While rows are only added, the pages of the list's
+// room beyond its rows stay untouched. Once the view is at its bound, rows leave at the front
+// as many come at the end: the list then slides through all of its room, and it moves its
+// entries back to its start only while they fill less than two thirds of it, growing it (to
+// a power of two) otherwise. All of a room of at least 1.5 times the rows is then resident.
+double HeaderEntries(size_t rows, bool rowsLeft) {
+    if (!rowsLeft)
+        return static_cast<double>(rows);
+    double room = 1;
+    while (room <= 1.5 * static_cast<double>(rows))
+        room *= 2;
+    return room;
+}
+
 // What the memo may hold at most: its line bound, each line up to 256 UTF-16 characters,
 // twice over for the text layout the widget keeps beside the text.
 constexpr double kLogBoundBytes = quorrel::LogPanel::kMaxLines * 256.0 * 2 * 2;
@@ -141,10 +159,11 @@ int main(int argc, char** argv) {
     const double addedBytes = ResidentBytes() - baseBytes;
     const double expectedBytes =
         static_cast<double>(table.size()) * sizeof(quorrel::SightingRecord) +
-        static_cast<double>(records.size()) * (sizeof(quorrel::RecordRow) + kViewBytesPerRow) +
-        kLogBoundBytes;
+        static_cast<double>(records.size()) * sizeof(quorrel::RecordRow) +
+        HeaderEntries(records.size(), records.dropped() > 0) * kViewBytesPerEntry + kLogBoundBytes;
     const double mb = 1024.0 * 1024.0;
     std::printf("soak_reports=%lld\n", total);
+    std::printf("soak_record_rows_kept=%zu\n", records.size());
     std::printf("soak_rss_mb=%.0f\n", addedBytes / mb);
     std::printf("soak_expected_mb=%.0f\n", expectedBytes / mb);
     std::printf("soak_base_rss_mb=%.0f\n", baseBytes / mb);
@@ -152,11 +171,17 @@ int main(int argc, char** argv) {
     std::printf("soak_reports_per_s=%.0f\n", static_cast<double>(total) / seconds);
 
     int failures = 0;
-    if (counted != scanReports || static_cast<long long>(records.size()) != scanReports ||
+    const long long kept = std::min(scanReports, static_cast<long long>(records.capacity()));
+    if (counted != scanReports || static_cast<long long>(records.size()) != kept ||
+        static_cast<long long>(records.dropped()) != scanReports - kept ||
         form.recordModel().rowCount() != static_cast<int>(records.size()) ||
+        form.recordModel().FirstId() != records.dropped() ||
         table.size() != static_cast<size_t>(kAdvertisers)) {
-        std::fprintf(stderr, "soak: reports lost: %lld scan reports, %lld counted, %zu rows\n",
-                     scanReports, counted, records.size());
+        std::fprintf(stderr,
+                     "soak: reports lost: %lld scan reports, %lld counted, %zu rows kept of "
+                     "%lld, %d shown from number %llu\n",
+                     scanReports, counted, records.size(), kept, form.recordModel().rowCount(),
+                     static_cast<unsigned long long>(form.recordModel().FirstId() + 1));
         ++failures;
     }
     if (form.MemoLineCount() > quorrel::LogPanel::kMaxLines) {

@@ -29,9 +29,10 @@ size_t RecordExportView::SubItemCount(size_t) const {
 }
 
 // Every text of a record row is made of digits, letters and separators of our own, so it
-// needs no conversion.
+// needs no conversion. A log that keeps only its newest rows numbers them as the view does,
+// counting the rows that left before them.
 std::string RecordExportView::Cell(size_t row, size_t column) const {
-    return RecordCellText(log_[row], row + 1, column, regional_);
+    return RecordCellText(log_[row], log_.dropped() + row + 1, column, regional_);
 }
 
 std::vector<int> DesignedRecordWidths() {

@@ -14,8 +14,10 @@ PipelineTaps AddTaps(Pipeline& pipeline, const PipelineOptions& options,
                      std::string& captureError) {
     PipelineTaps taps;
     pipeline.SetKeeping(options.forgetAfterSeconds, options.recordRows);
-    // Every tap reads a report's sensor from the feed's one analysis of it.
-    pipeline.feed().SetSensorKeys(options.sensorKeys);
+    // Every tap reads a report's sensor from the feed's one analysis of it. Options without
+    // keys leave the ones given before: the window adds taps more than once.
+    if (options.sensorKeys)
+        pipeline.feed().SetSensorKeys(options.sensorKeys);
     if (options.jsonLines) {
         taps.jsonLines = &pipeline.Add<JsonLinesTap>(options.jsonLines,
                                                      options.jsonOnTheFeedThread

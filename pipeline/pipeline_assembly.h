@@ -50,7 +50,7 @@ struct PipelineOptions {
     std::string capturePath;
 
     // The program's one keyring for encrypted sensors: the feed reads every report's sensor
-    // with it once, for every tap; none when null.
+    // with it once, for every tap. Null leaves the feed's keyring as it is (none at first).
     std::shared_ptr<SensorKeyring> sensorKeys;
 
     // The fleet: --mqtt-raw for a gateway, --mqtt-source for a console of the gateways.

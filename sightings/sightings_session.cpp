@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sightings/sightings_session.h"
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "decode/wall_clock.h"
 #include "sightings/time_text.h"
@@ -48,11 +50,15 @@ void SightingsSession::ApplyReport(const DecodedReport& report, int64_t arrivalM
         ~TimeScope() { time.reset(); }
     } scope{reportTimeMs_};
     reportTimeMs_ = arrivalMs;
+    // A time in milliseconds at the ends of its range has no microsecond form; it stays at the end.
+    const int64_t arrivalUs = std::clamp(arrivalMs, std::numeric_limits<int64_t>::min() / 1000,
+                                         std::numeric_limits<int64_t>::max() / 1000) *
+                              1000;
     // The clocks are read only when something is forgotten by them; otherwise the report's own
     // time is all a record needs.
     lastHeardUs_ = forgetting_
-                       ? forgettingClock_.Heard(arrivalMs * 1000, clock_.SteadyUs(), clock_.NowUs())
-                       : arrivalMs * 1000;
+                       ? forgettingClock_.Heard(arrivalUs, clock_.SteadyUs(), clock_.NowUs())
+                       : arrivalUs;
     ApplyDecodedReport(*this, report);
 }
 

@@ -16,45 +16,48 @@ bool OrderedRowIndex::KeyLess::operator()(const Key& a, const Key& b) const {
 
 OrderedRowIndex::OrderedRowIndex() : tree_(KeyLess{this}) {}
 
-const std::string& OrderedRowIndex::TextOf(uint32_t id) const {
+const std::string& OrderedRowIndex::TextOf(uint64_t id) const {
     static const std::string kNoText;
-    return id < texts_.size() ? texts_[id] : kNoText;
+    const std::string* text = texts_.Find(id);
+    return text ? *text : kNoText;
 }
 
 void OrderedRowIndex::Clear() {
     tree_.clear();
-    numbers_.clear();
-    texts_.clear();
-    present_.clear();
+    numbers_.Clear();
+    texts_.Clear();
+    present_.Clear();
 }
 
-void OrderedRowIndex::Insert(uint32_t id, SortValue value) {
+void OrderedRowIndex::Insert(uint64_t id, SortValue value) {
     if (Contains(id))
         Erase(id);
-    if (id >= present_.size()) {
-        present_.resize(id + 1, 0);
-        numbers_.resize(id + 1, 0);
-    }
-    if (!value.text.empty() && id >= texts_.size())
-        texts_.resize(id + 1);
-    numbers_[id] = value.number;
-    if (id < texts_.size())
-        texts_[id] = std::move(value.text);
-    present_[id] = 1;
+    numbers_.At(id) = value.number;
+    if (!value.text.empty())
+        texts_.At(id) = std::move(value.text);
+    else if (std::string* text = texts_.Find(id))
+        text->clear();
+    present_.At(id) = 1;
     tree_.insert(KeyOf(id));
 }
 
-void OrderedRowIndex::Erase(uint32_t id) {
+void OrderedRowIndex::Erase(uint64_t id) {
     if (!Contains(id))
         return;
     tree_.erase(KeyOf(id));
-    present_[id] = 0;
-    if (id < texts_.size())
-        std::string().swap(texts_[id]);
+    *present_.Find(id) = 0;
+    if (std::string* text = texts_.Find(id))
+        std::string().swap(*text);
 }
 
-bool OrderedRowIndex::HasValue(uint32_t id, const SortValue& value) const {
-    return Contains(id) && numbers_[id] == value.number && TextOf(id) == value.text;
+void OrderedRowIndex::DropBelow(uint64_t id) {
+    numbers_.DropBelow(id);
+    texts_.DropBelow(id);
+    present_.DropBelow(id);
+}
+
+bool OrderedRowIndex::HasValue(uint64_t id, const SortValue& value) const {
+    return Contains(id) && *numbers_.Find(id) == value.number && TextOf(id) == value.text;
 }
 
 }  // namespace quorrel

@@ -8,7 +8,8 @@
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
 #include <string>
-#include <vector>
+
+#include "app/models/id_window.h"
 
 namespace quorrel {
 
@@ -30,20 +31,28 @@ public:
 
     void Clear();
     // `id` is the row's identity in the designed order: a smaller id comes first among equals.
-    void Insert(uint32_t id, SortValue value);
-    void Erase(uint32_t id);
-    bool Contains(uint32_t id) const { return id < present_.size() && present_[id]; }
+    void Insert(uint64_t id, SortValue value);
+    void Erase(uint64_t id);
+    bool Contains(uint64_t id) const {
+        const uint8_t* present = present_.Find(id);
+        return present && *present;
+    }
     // The value the row was inserted with.
-    bool HasValue(uint32_t id, const SortValue& value) const;
+    bool HasValue(uint64_t id, const SortValue& value) const;
+    // The rows below `id` have been erased and will not come back: what was kept beside the
+    // tree for them goes.
+    void DropBelow(uint64_t id);
 
     size_t size() const { return tree_.size(); }
-    uint32_t IdAtRank(size_t rank) const { return tree_.find_by_order(rank)->id; }
-    size_t RankOf(uint32_t id) const { return tree_.order_of_key(KeyOf(id)); }
+    uint64_t IdAtRank(size_t rank) const { return tree_.find_by_order(rank)->id; }
+    size_t RankOf(uint64_t id) const { return tree_.order_of_key(KeyOf(id)); }
+    // The ids the values beside the tree are kept for, for the tests.
+    size_t IdsHeld() const { return present_.size(); }
 
 private:
     struct Key {
         int64_t number;
-        uint32_t id;
+        uint64_t id;
     };
     // Texts live beside the tree, by id, so that a key stays 16 bytes; a view sorted by a
     // number holds no texts at all.
@@ -54,12 +63,13 @@ private:
     using Tree = __gnu_pbds::tree<Key, __gnu_pbds::null_type, KeyLess, __gnu_pbds::rb_tree_tag,
                                   __gnu_pbds::tree_order_statistics_node_update>;
 
-    Key KeyOf(uint32_t id) const { return {numbers_[id], id}; }
-    const std::string& TextOf(uint32_t id) const;
+    Key KeyOf(uint64_t id) const { return {*numbers_.Find(id), id}; }
+    const std::string& TextOf(uint64_t id) const;
 
-    std::vector<int64_t> numbers_;
-    std::vector<std::string> texts_;
-    std::vector<uint8_t> present_;
+    // By id, over the ids from the lowest still in use: the record view's ids keep growing.
+    IdWindow<int64_t> numbers_;
+    IdWindow<std::string> texts_;  // empty while no row has a text
+    IdWindow<uint8_t> present_;
     Tree tree_;
 };
 

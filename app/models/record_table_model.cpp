@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/models/record_table_model.h"
 
+#include <algorithm>
+
 #include "app/qt_text.h"
 #include "sightings/view_texts.h"
 
@@ -17,12 +19,17 @@ int RecordTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(kRecordColumns.size());
 }
 
+// A row still announced may have left the log already, until the next SyncRows tells the
+// view: it shows nothing meanwhile.
 QString RecordTableModel::CellText(int row, int column) const {
     if (row < 0 || row >= announced_)
         return {};
-    return FromBytes(RecordCellText(session_.records()[static_cast<size_t>(row)],
-                                    static_cast<size_t>(row) + 1, static_cast<size_t>(column),
-                                    session_.regional()));
+    const RecordLog& log = session_.records();
+    const uint64_t id = firstId_ + static_cast<uint64_t>(row);
+    if (id < log.dropped() || id - log.dropped() >= log.size())
+        return {};
+    return FromBytes(RecordCellText(log[static_cast<size_t>(id - log.dropped())], id + 1,
+                                    static_cast<size_t>(column), session_.regional()));
 }
 
 QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
@@ -40,10 +47,27 @@ QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, 
 }
 
 void RecordTableModel::SyncRows() {
-    int now = static_cast<int>(session_.records().size());
-    if (now < announced_) {
+    const RecordLog& log = session_.records();
+    const uint64_t dropped = log.dropped();
+    const uint64_t end = dropped + log.size();  // the id after the newest row
+    // An emptied log numbers from 1 again.
+    if (dropped < firstId_ || end < firstId_ + static_cast<uint64_t>(announced_)) {
         Reset();
-    } else if (now > announced_) {
+        return;
+    }
+    if (dropped > firstId_) {
+        const uint64_t gone = std::min<uint64_t>(dropped - firstId_, uint64_t(announced_));
+        if (gone > 0) {
+            beginRemoveRows({}, 0, static_cast<int>(gone) - 1);
+            firstId_ += gone;
+            announced_ -= static_cast<int>(gone);
+            endRemoveRows();
+        }
+        // Rows that came and left between two frames were never shown.
+        firstId_ = dropped;
+    }
+    const int now = static_cast<int>(end - firstId_);
+    if (now > announced_) {
         beginInsertRows({}, announced_, now - 1);
         announced_ = now;
         endInsertRows();
@@ -52,6 +76,7 @@ void RecordTableModel::SyncRows() {
 
 void RecordTableModel::Reset() {
     beginResetModel();
+    firstId_ = session_.records().dropped();
     announced_ = static_cast<int>(session_.records().size());
     endResetModel();
 }

@@ -2,6 +2,7 @@
 #include "app/models/sorted_view_model.h"
 
 #include <QCoreApplication>
+#include <optional>
 
 namespace quorrel {
 
@@ -92,13 +93,13 @@ QVariant SortedViewModel::headerData(int section, Qt::Orientation orientation, i
     return QCoreApplication::translate("ViewColumns", caption.toString().toUtf8().constData());
 }
 
-uint32_t SortedViewModel::IdAtRow(int row) const {
+uint64_t SortedViewModel::IdAtRow(int row) const {
     const size_t rank = order_ == Qt::AscendingOrder ? static_cast<size_t>(row)
                                                      : index_.size() - 1 - static_cast<size_t>(row);
     return index_.IdAtRank(rank);
 }
 
-int SortedViewModel::RowOfId(uint32_t id) const {
+int SortedViewModel::RowOfId(uint64_t id) const {
     if (!index_.Contains(id))
         return -1;
     const size_t rank = index_.RankOf(id);
@@ -117,17 +118,16 @@ int SortedViewModel::RowOfDesigned(int designedRow) const {
     return Ordered() ? RowOfId(rows_.IdAt(designedRow)) : designedRow;
 }
 
-bool SortedViewModel::Wanted(uint32_t id) const {
+bool SortedViewModel::Wanted(uint64_t id) const {
     return rows_.SourceRowOf(id) >= 0 && (search_.isEmpty() || rows_.Matches(id, search_));
 }
 
 void SortedViewModel::Mark(int firstDesigned, int lastDesigned) {
     for (int row = firstDesigned; row <= lastDesigned; ++row) {
-        const uint32_t id = rows_.IdAt(row);
-        if (id >= isMarked_.size())
-            isMarked_.resize(static_cast<size_t>(id) + 1, 0);
-        if (!isMarked_[id]) {
-            isMarked_[id] = 1;
+        const uint64_t id = rows_.IdAt(row);
+        uint8_t& isMarked = isMarked_.At(id);
+        if (!isMarked) {
+            isMarked = 1;
             marked_.push_back(id);
         }
     }
@@ -138,10 +138,10 @@ void SortedViewModel::Mark(int firstDesigned, int lastDesigned) {
 void SortedViewModel::Rebuild() {
     index_.Clear();
     marked_.clear();
-    isMarked_.clear();
+    isMarked_.Clear();
     const int count = designed_.rowCount();
     for (int row = 0; row < count; ++row) {
-        const uint32_t id = rows_.IdAt(row);
+        const uint64_t id = rows_.IdAt(row);
         if (search_.isEmpty() || rows_.Matches(id, search_))
             index_.Insert(id, rows_.ValueOf(id, sortColumn_));
     }
@@ -151,20 +151,19 @@ template <typename Change>
 void SortedViewModel::ChangeLayout(Change change) {
     emit layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
-    std::vector<int64_t> ids;
+    std::vector<std::optional<uint64_t>> ids;
     ids.reserve(static_cast<size_t>(before.size()));
     for (const QModelIndex& index : before) {
         const int designedRow = DesignedRow(index.row());
-        ids.push_back(designedRow < 0 ? -1 : static_cast<int64_t>(rows_.IdAt(designedRow)));
+        ids.push_back(designedRow < 0 ? std::nullopt
+                                      : std::optional<uint64_t>(rows_.IdAt(designedRow)));
     }
     change();
     QModelIndexList after;
     after.reserve(before.size());
     for (qsizetype i = 0; i < before.size(); ++i) {
-        const int designedRow =
-            ids[static_cast<size_t>(i)] < 0
-                ? -1
-                : rows_.SourceRowOf(static_cast<uint32_t>(ids[static_cast<size_t>(i)]));
+        const std::optional<uint64_t>& id = ids[static_cast<size_t>(i)];
+        const int designedRow = id ? rows_.SourceRowOf(*id) : -1;
         const int row = RowOfDesigned(designedRow);
         after.push_back(row < 0 ? QModelIndex() : index(row, before[i].column()));
     }
@@ -206,13 +205,14 @@ void SortedViewModel::RepaintAll() {
 void SortedViewModel::Flush() {
     flushTimer_.stop();
     if (!Ordered()) {
-        for (uint32_t id : marked_)
-            isMarked_[id] = 0;
+        for (uint64_t id : marked_)
+            *isMarked_.Find(id) = 0;
         marked_.clear();
+        DropLeftRows();
         return;
     }
     bool moves = false;
-    for (uint32_t id : marked_) {
+    for (uint64_t id : marked_) {
         const bool wanted = Wanted(id);
         if (wanted != index_.Contains(id) ||
             (wanted && !index_.HasValue(id, rows_.ValueOf(id, sortColumn_)))) {
@@ -228,8 +228,8 @@ void SortedViewModel::Flush() {
 }
 
 void SortedViewModel::ApplyMarked() {
-    for (uint32_t id : marked_) {
-        isMarked_[id] = 0;
+    for (uint64_t id : marked_) {
+        *isMarked_.Find(id) = 0;
         if (!Wanted(id)) {
             index_.Erase(id);
             continue;
@@ -239,6 +239,15 @@ void SortedViewModel::ApplyMarked() {
             index_.Insert(id, std::move(value));
     }
     marked_.clear();
+    DropLeftRows();
+}
+
+// Every row below the designed view's first id was marked as it left, and a marked row
+// that is not wanted has just left the order.
+void SortedViewModel::DropLeftRows() {
+    const uint64_t first = rows_.FirstId();
+    index_.DropBelow(first);
+    isMarked_.DropBelow(first);
 }
 
 }  // namespace quorrel

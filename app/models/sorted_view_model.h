@@ -6,8 +6,10 @@
 
 #include <QAbstractTableModel>
 #include <QTimer>
+#include <algorithm>
 #include <vector>
 
+#include "app/models/id_window.h"
 #include "app/models/ordered_row_index.h"
 #include "app/models/view_row_source.h"
 
@@ -15,8 +17,9 @@ namespace quorrel {
 
 // Sorted or searched, a report only marks its row; the rows marked are moved to their
 // places once per frame (Flush), each in O(log n), and the view learns of it in one layout
-// change that keeps the selection. The designed model's column 0 (the row number) keeps
-// numbering the designed order.
+// change that keeps the selection. Rows that leave the designed view (the oldest record rows
+// beyond its bound) are marked as well and leave the order the same way. The designed model's
+// column 0 (the row number) keeps numbering the designed order.
 class SortedViewModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -42,15 +45,19 @@ public:
 
     // Moves the rows marked since the last call to their places now.
     void Flush();
+    // The ids for which something is kept beside the order, for the tests.
+    size_t IdsHeld() const { return std::max(index_.IdsHeld(), isMarked_.size()); }
 
 private:
     bool Ordered() const { return sortColumn_ >= 0 || !search_.isEmpty(); }
-    uint32_t IdAtRow(int row) const;
-    int RowOfId(uint32_t id) const;
-    bool Wanted(uint32_t id) const;
+    uint64_t IdAtRow(int row) const;
+    int RowOfId(uint64_t id) const;
+    bool Wanted(uint64_t id) const;
     void Mark(int firstDesigned, int lastDesigned);
     void Rebuild();
     void ApplyMarked();
+    // Lets go of what is kept for the rows that left the designed view for good.
+    void DropLeftRows();
     void RepaintAll();
     // Runs `change` between the layout signals, carrying every persistent index (the
     // selection among them) to the row of the same id.
@@ -64,8 +71,8 @@ private:
     int sortColumn_ = -1;
     Qt::SortOrder order_ = Qt::AscendingOrder;
     QString search_;
-    std::vector<uint32_t> marked_;
-    std::vector<uint8_t> isMarked_;
+    std::vector<uint64_t> marked_;
+    IdWindow<uint8_t> isMarked_;
     bool repaint_ = false;
     QTimer flushTimer_;
 };

@@ -41,11 +41,11 @@ bool ContainsText(const char* field, size_t size, const QString& text) {
 
 }  // namespace
 
-uint32_t StatsRowSource::IdAt(int sourceRow) const {
-    return static_cast<uint32_t>(session_.statsRows().RecordAt(static_cast<size_t>(sourceRow)));
+uint64_t StatsRowSource::IdAt(int sourceRow) const {
+    return session_.statsRows().RecordAt(static_cast<size_t>(sourceRow));
 }
 
-int StatsRowSource::SourceRowOf(uint32_t id) const {
+int StatsRowSource::SourceRowOf(uint64_t id) const {
     if (id >= session_.table().size())
         return -1;
     const auto row = session_.statsRows().RowOfRecord(id);
@@ -53,7 +53,7 @@ int StatsRowSource::SourceRowOf(uint32_t id) const {
 }
 
 // Column 0 is the designed order itself: every row sorts equal and keeps it.
-SortValue StatsRowSource::ValueOf(uint32_t id, int column) const {
+SortValue StatsRowSource::ValueOf(uint64_t id, int column) const {
     if (id >= session_.table().size())
         return {};
     const SightingRecord& record = session_.table()[id];
@@ -79,7 +79,7 @@ SortValue StatsRowSource::ValueOf(uint32_t id, int column) const {
     }
 }
 
-bool StatsRowSource::Matches(uint32_t id, const QString& text) const {
+bool StatsRowSource::Matches(uint64_t id, const QString& text) const {
     if (id >= session_.table().size())
         return false;
     const SightingRecord& record = session_.table()[id];
@@ -88,33 +88,52 @@ bool StatsRowSource::Matches(uint32_t id, const QString& text) const {
            ContainsText(record.remark, sizeof record.remark, text);
 }
 
-int RecordRowSource::SourceRowOf(uint32_t id) const {
-    return static_cast<int>(id) < view_.rowCount() ? static_cast<int>(id) : -1;
+uint64_t RecordRowSource::IdAt(int sourceRow) const {
+    return view_.FirstId() + static_cast<uint64_t>(sourceRow);
 }
 
-SortValue RecordRowSource::ValueOf(uint32_t id, int column) const {
-    if (id >= session_.records().size())
+int RecordRowSource::SourceRowOf(uint64_t id) const {
+    const uint64_t first = view_.FirstId();
+    return id >= first && id - first < static_cast<uint64_t>(view_.rowCount())
+               ? static_cast<int>(id - first)
+               : -1;
+}
+
+uint64_t RecordRowSource::FirstId() const {
+    return view_.FirstId();
+}
+
+const RecordRow* RecordRowSource::RowOf(uint64_t id) const {
+    const RecordLog& log = session_.records();
+    if (id < log.dropped() || id - log.dropped() >= log.size())
+        return nullptr;
+    return &log[static_cast<size_t>(id - log.dropped())];
+}
+
+SortValue RecordRowSource::ValueOf(uint64_t id, int column) const {
+    const RecordRow* row = RowOf(id);
+    if (!row)
         return {};
-    const RecordRow& row = session_.records()[id];
     switch (column) {
         case 1:
-            return NumberValue(row.timeMs);
+            return NumberValue(row->timeMs);
         case 2:
-            return NumberValue(AddressNumber(row.address));
+            return NumberValue(AddressNumber(row->address));
         case 3:
-            return NumberValue(row.rssi);
+            return NumberValue(row->rssi);
         case 4:
-            return DistanceValue(row.rssi);
+            return DistanceValue(row->rssi);
         default:
             return {};
     }
 }
 
 // A report row names only its address; the name and the remark are its advertiser's.
-bool RecordRowSource::Matches(uint32_t id, const QString& text) const {
-    if (id >= session_.records().size())
+bool RecordRowSource::Matches(uint64_t id, const QString& text) const {
+    const RecordRow* row = RowOf(id);
+    if (!row)
         return false;
-    const std::string address = RecordAddressText(session_.records()[id]);
+    const std::string address = RecordAddressText(*row);
     if (FromBytes(address).contains(text, Qt::CaseInsensitive))
         return true;
     const auto record = session_.table().Find(address);

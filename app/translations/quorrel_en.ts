@@ -151,6 +151,10 @@
         <source>Excel 工作簿 (*.xlsx)</source>
         <translation>Excel workbook (*.xlsx)</translation>
     </message>
+    <message>
+        <source>记录视图已达上限 %1 行：最早的行将被移除，行号继续计数（设置 [keeping] recordRows）</source>
+        <translation>The record view holds its limit of %1 rows: the oldest rows now leave as new ones come, and the row numbers go on counting (setting [keeping] recordRows)</translation>
+    </message>
 </context>
 <context>
     <name>ViewColumns</name>
@@ -217,6 +221,13 @@
     <message>
         <source>房间</source>
         <translation>Room</translation>
+    </message>
+</context>
+<context>
+    <name>WindowKeeping</name>
+    <message>
+        <source>设置 [keeping] %1 的值“%2”无效，应为 %3 到 %4 的整数；使用 %5</source>
+        <translation>The setting [keeping] %1 has the value “%2”, which is not a whole number from %3 to %4; using %5</translation>
     </message>
 </context>
 <context>

@@ -51,17 +51,17 @@ public:
         emit dataChanged(index(at, 2), index(at, 2));
     }
 
-    uint32_t IdAt(int sourceRow) const override { return static_cast<uint32_t>(sourceRow); }
-    int SourceRowOf(uint32_t id) const override {
+    uint64_t IdAt(int sourceRow) const override { return static_cast<uint64_t>(sourceRow); }
+    int SourceRowOf(uint64_t id) const override {
         return id < rows_.size() ? static_cast<int>(id) : -1;
     }
-    quorrel::SortValue ValueOf(uint32_t id, int column) const override {
+    quorrel::SortValue ValueOf(uint64_t id, int column) const override {
         const Row& row = rows_[id];
         if (column == 1)
             return {0, row.name.toLower().toStdString()};
         return {column == 2 ? row.rssi : static_cast<int64_t>(id), {}};
     }
-    bool Matches(uint32_t id, const QString& text) const override {
+    bool Matches(uint64_t id, const QString& text) const override {
         return rows_[id].name.contains(text, Qt::CaseInsensitive);
     }
 
@@ -85,8 +85,8 @@ class SortedViewModelTest : public QObject {
 private slots:
     void sortsAndSearchesAndKeepsTheDesignedNumbers() {
         DesignedTable table;
-        for (const Row& row : {Row{"delta", -70}, Row{"Alpha", -50}, Row{"charlie", -90},
-                               Row{"beta", -60}})
+        for (const Row& row :
+             {Row{"delta", -70}, Row{"Alpha", -50}, Row{"charlie", -90}, Row{"beta", -60}})
             table.Add(row);
         quorrel::SortedViewModel sorted(table, table);
         QAbstractItemModelTester tester(&sorted,
