@@ -11,14 +11,15 @@ namespace quorrel {
 
 namespace {
 
-constexpr int kMaxStructureLength = 31;
+constexpr size_t kNameBufferSize = 32;
 
-// One AD structure as the designed walk meets it. Its log lines read through the working copy,
-// as they always have, so a structure shorter than the bytes a line shows sees the bytes after
-// it (or zeros), never memory outside the copy. The name and the remark are not read here:
-// they are the advert's facts, which every other reader takes as well.
+// One AD structure as the designed walk meets it. Its log lines and the name read through the
+// working copy, as they always have, so a structure shorter than the bytes read sees the bytes
+// after it (or zeros), never memory outside the copy. The remark is not read here: it is the
+// advert's iBeacon frame as its facts give it, which every other reader takes as well.
 struct AdStructure {
     AdvDataSink& sink;
+    const std::string& address;
     const WorkingCopy& copy;
     size_t advStart;  // first byte of the whole advertising data
     int32_t advLen;
@@ -82,6 +83,10 @@ void HandleUuid128List(const AdStructure& s) {
 
 void HandleLocalName(const AdStructure& s) {
     LogDump(s, s.advStart, s.advLen);
+    char name[kNameBufferSize] = {};
+    for (int k = 0; k < s.DataLength(); ++k)
+        name[k] = static_cast<char>(s.Byte(k));
+    s.sink.SetSightingName(s.address, std::string_view(name, std::strlen(name)));
 }
 
 void HandleServiceData16(const AdStructure& s) {
@@ -163,48 +168,25 @@ std::string BeaconRemark(const WorkingCopy& copy, size_t adData) {
 
 void ParseAdvData(AdvDataSink& sink, const std::string& address, const WorkingCopy& copy,
                   size_t start, int32_t advLen, const AdvertFacts& facts) {
-    // The name and the remark are told where the walk meets their structure, as they always
-    // were, or after it when the walk stops before (see below).
-    bool nameTold = !facts.HasName();
-    bool remarkTold = !facts.HasIbeacon();
-    auto tellName = [&] {
-        // The name's bytes lie inside the report (it is a whole structure of the facts); as
-        // designed, the name ends at a zero byte inside it.
-        const AdvertStructure& s = facts.structures[facts.name];
-        const size_t first = start + s.DataOffset();
-        size_t size = 0;
-        while (size < s.DataSize() && copy.At(first + size) != 0)
-            ++size;
-        sink.SetSightingName(
-            address, std::string_view(reinterpret_cast<const char*>(copy.data()) + first, size));
-        nameTold = true;
-    };
-    auto tellRemark = [&] {
-        const AdvertStructure& s = facts.structures[facts.ibeaconStructure];
-        sink.SetSightingRemark(address, BeaconRemark(copy, start + s.DataOffset()));
-        remarkTold = true;
-    };
     // The facts' structures are those of the designed walk: both begin a structure only
     // where its Length and type bytes lie inside ADVLEN (the facts' block is ADVLEN cut at
-    // the report's end, after which the copy holds zeros that end the walk) and stop at a
-    // zero Length. The walk also stops at a Length beyond 31.
+    // the report's end, after which the copy holds zeros that end the walk), and both stop
+    // at a zero Length or one beyond 31.
     for (uint8_t k = 0; k < facts.structureCount; ++k) {
         const AdvertStructure& structure = facts.structures[k];
-        if (!structure.hasType || structure.lengthByte > kMaxStructureLength)
+        if (!structure.hasType)
             break;
         const size_t at = start + structure.offset;
         if (const AdTypeHandler* handler = FindHandler(structure.type)) {
-            handler->handle(AdStructure{sink, copy, start, advLen, at + 2, structure.lengthByte});
+            handler->handle(
+                AdStructure{sink, address, copy, start, advLen, at + 2, structure.lengthByte});
         }
-        if (k == facts.name)
-            tellName();
-        if (k == facts.ibeaconStructure)
-            tellRemark();
+        // Each whole iBeacon frame of the facts gives the remark, the last one staying: a
+        // frame cut short has no major, minor or power of its own.
+        if (structure.frame == BeaconKind::kIbeacon) {
+            sink.SetSightingRemark(address, BeaconRemark(copy, start + structure.DataOffset()));
+        }
     }
-    if (!nameTold)
-        tellName();
-    if (!remarkTold)
-        tellRemark();
 }
 
 }  // namespace quorrel

@@ -13,6 +13,8 @@ constexpr size_t kIbeaconSize = 25;
 // Company identifier, the code 0xBEAC, the 20-byte id, the reference RSSI and a reserved byte.
 constexpr size_t kAltBeaconSize = 26;
 constexpr uint16_t kEddystoneUuid = 0xFEAA;
+// A legacy advert holds 31 bytes: a structure's Length byte counts at most 31.
+constexpr uint8_t kMaxLegacyLength = 31;
 
 uint16_t Little16(const uint8_t* bytes) {
     return uint16_t(bytes[0] | bytes[1] << 8);
@@ -221,15 +223,31 @@ const char* BeaconKindName(BeaconKind kind) {
 }
 
 void ReadAdvertFacts(const uint8_t* block, size_t size, AdvertFacts& out) {
-    out = AdvertFacts{};
+    // The arrays are read only up to their counts: only the counts and the single facts are
+    // reset, which spares a report the clearing of the whole record.
+    out.structureCount = 0;
+    out.name = out.shortenedName = out.completeName = AdvertFacts::kNone;
+    out.hasFlags = false;
+    out.flags = 0;
+    out.hasTxPower = false;
+    out.txPower = 0;
+    out.uuidCount = 0;
+    out.serviceDataCount = 0;
+    out.manufacturerDataCount = 0;
+    out.beacon = BeaconKind::kNone;
+    out.beaconStructure = out.ibeaconStructure = AdvertFacts::kNone;
+    out.ibeacon = {};
+    out.altBeaconId = {};
+    out.eddystone = {};
     FactsWalk walk(block, out);
     size_t offset = 0;
     // Offsets are 16-bit; a scanner's report holds a few dozen bytes.
     size = std::min<size_t>(size, 0xFFFF);
     while (offset < size && out.structureCount < AdvertFacts::kMaxStructures) {
         const uint8_t lengthByte = block[offset];
-        // A zero Length ends the significant part of the data.
-        if (lengthByte == 0)
+        // A zero Length ends the significant part of the data; a Length beyond 31 is no
+        // structure of a legacy advert, and nothing after it is read as one.
+        if (lengthByte == 0 || lengthByte > kMaxLegacyLength)
             return;
         const size_t left = size - offset;
         const size_t wanted = size_t{lengthByte} + 1;
@@ -241,8 +259,13 @@ void ReadAdvertFacts(const uint8_t* block, size_t size, AdvertFacts& out) {
         s.type = s.hasType ? block[offset + 1] : 0;
         s.whole = wanted <= left;
         s.frame = BeaconKind::kNone;
-        if (!s.whole)
+        if (!s.whole) {
+            // A name cut short is the last name sent all the same: the advertiser goes by no
+            // name of certain bytes then, and the readers take the one the table keeps.
+            if (s.hasType && (s.type == 0x08 || s.type == 0x09))
+                out.name = AdvertFacts::kNone;
             return;
+        }
         walk.Take(index);
         offset += wanted;
     }

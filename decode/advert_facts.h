@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The facts of one advert: what its advertising data says, read in one walk into plain data
-// that every reader takes (the log and the table's name and remark, the published messages,
-// the JSON lines, the sensors' readings, the detail window). Nobody walks the bytes again,
-// so no two readers can disagree on what an advert is.
+// that every reader takes (the table's remark, the published messages, the JSON lines, the
+// sensors' readings, the detail window), so that no two readers disagree on what an advert
+// is. The designed walk of the log follows the same structures.
 //
 // Only structures that lie wholly inside the advertising data carry facts: a structure whose
 // Length runs past the end has bytes of unknown meaning, and a frame shorter than its fixed
@@ -78,12 +78,15 @@ struct AdvertFacts {
     static constexpr size_t kMaxUuids = 16;
     static constexpr uint8_t kNone = 0xFF;
 
-    // Every structure the walk found, in order, up to the first zero Length or the block's end.
+    // Every structure the walk found, in order, up to the first zero Length, the first Length
+    // beyond 31 or the block's end.
     AdvertStructure structures[kMaxStructures];
     uint8_t structureCount = 0;
 
     // The structure of the name the advertiser goes by: the last local name it sent,
-    // shortened or complete, as the sighting table has always kept it; and the last of each.
+    // shortened or complete, as the sighting table has always kept it (kNone when that one is
+    // cut short by the block's end: the table keeps what the designed walk reads of it); and
+    // the last whole one of each kind.
     uint8_t name = kNone;
     uint8_t shortenedName = kNone;
     uint8_t completeName = kNone;
