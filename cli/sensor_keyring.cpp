@@ -2,24 +2,19 @@
 #include "cli/sensor_keyring.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 namespace quorrel {
 
 std::shared_ptr<SensorKeyring> LoadCliSensorKeyring(const std::string& path, const char* command) {
     const std::string prefix = std::string(command) + ": ";
-    SensorKeys keys;
-    std::error_code error;
     // Most users have no encrypted sensors and no keys file: that is no news to them.
-    if (!path.empty() && std::filesystem::exists(path, error)) {
-        const std::string problem = keys.Load(path);
-        if (!problem.empty()) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "%s%s; encrypted sensors give no values without its keys.\n",
-                         prefix.c_str(), problem.c_str());
-        }
+    std::string problem;
+    SensorKeys keys = LoadSensorKeysFile(path, problem);
+    if (!problem.empty()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s%s; encrypted sensors give no values without its keys.\n",
+                     prefix.c_str(), problem.c_str());
     }
     // Called on the thread of the tap that found out; a whole line in one call keeps it
     // from mixing with other output.

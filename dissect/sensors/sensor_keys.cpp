@@ -122,14 +122,18 @@ std::string DefaultSensorKeysPath() {
     return {};
 }
 
-SensorKeys LoadDefaultSensorKeys(std::string& problem) {
+SensorKeys LoadSensorKeysFile(const std::string& path, std::string& problem) {
     problem.clear();
     SensorKeys keys;
-    const std::string path = DefaultSensorKeysPath();
     struct stat status;
     if (path.empty() || (::stat(path.c_str(), &status) != 0 && errno == ENOENT))
         return keys;
     problem = keys.Load(path);
+    return keys;
+}
+
+SensorKeys LoadDefaultSensorKeys(std::string& problem) {
+    SensorKeys keys = LoadSensorKeysFile(DefaultSensorKeysPath(), problem);
     if (!problem.empty())
         problem += "; encrypted sensors stay without values";
     return keys;

@@ -44,6 +44,12 @@ private:
 // home folder.
 std::string DefaultSensorKeysPath();
 
+// The keys of the file at `path`, as every program loads them, once, at its start. A missing
+// file is no problem (most users have no encrypted sensor), so `problem` stays empty; a file
+// that is open to other users, cannot be read or has a malformed line gives no keys and says
+// why in `problem` (never with a key), for the program to say in its own words.
+SensorKeys LoadSensorKeysFile(const std::string& path, std::string& problem);
+
 // The keys of the default file, as a program loads them at its start. A missing file is no
 // problem (most users have no encrypted sensor), so `problem` stays empty; a file that is open
 // to other users or has a malformed line gives no keys and says why in `problem`, for the
