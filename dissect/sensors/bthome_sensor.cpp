@@ -87,6 +87,8 @@ constexpr Model kShelly[] = {
 // The advertised name, complete or shortened, starts with `prefix`.
 bool NameStarts(const SensorAdvert& advert, const char* prefix) {
     const size_t prefixSize = std::strlen(prefix);
+    if (!advert.facts)
+        return false;
     const AdvertFacts& facts = *advert.facts;
     for (uint8_t index : {facts.shortenedName, facts.completeName}) {
         if (index == AdvertFacts::kNone)
