@@ -25,12 +25,11 @@ int AddressColumn(const QAbstractItemModel* model) {
 
 AdvertiserDetailOpener::AdvertiserDetailOpener(QWidget* window, Pipeline& pipeline,
                                                const SightingTable& table,
-                                               std::initializer_list<QAbstractItemView*> views,
-                                               std::shared_ptr<const SensorKeys> keys)
+                                               std::initializer_list<QAbstractItemView*> views)
     : QObject(window),
       window_(window),
       table_(table),
-      tracker_(std::make_shared<AdvertiserTracker>(std::move(keys))) {
+      tracker_(std::make_shared<AdvertiserTracker>(&pipeline.feed())) {
     pipeline.AddTap(std::make_unique<AdvertiserTrackerTap>(tracker_));
     for (QAbstractItemView* view : views)
         AddView(view);

@@ -20,18 +20,16 @@ class AdvertiserDetailWindow;
 class AdvertiserTracker;
 class Pipeline;
 class RoomTracker;
-class SensorKeys;
 class SightingTable;
 
 class AdvertiserDetailOpener : public QObject {
     Q_OBJECT
 public:
     // Adds the tap that feeds the windows to `pipeline`, and listens to `views`. The windows
-    // are windows of their own above `window`; `table` must outlive them.
-    // `keys` read the adverts of sensors that encrypt them; may be null.
+    // are windows of their own above `window`; `table` must outlive them. The windows show
+    // what the pipeline's analysis of each report says.
     AdvertiserDetailOpener(QWidget* window, Pipeline& pipeline, const SightingTable& table,
-                           std::initializer_list<QAbstractItemView*> views,
-                           std::shared_ptr<const SensorKeys> keys = nullptr);
+                           std::initializer_list<QAbstractItemView*> views);
 
     // Opens the window of `address`, or raises the one already open.
     AdvertiserDetailWindow* Open(const QString& address);

@@ -229,6 +229,7 @@ void AdvertiserDetailWindow::Refresh() {
         advVersionShown_ = history_.advVersion;
         advShown_ = history_.latestAdv;
         dissection_ = history_.latestDissection;
+        facts_ = history_.latestFacts;
         BuildTree();
         ShowHex();
         ShowSensorReading();
@@ -285,7 +286,7 @@ void AdvertiserDetailWindow::ChartChosenValue() {
 }
 
 void AdvertiserDetailWindow::UpdateLabels() {
-    const AdvertSummary summary = SummarizeAdvert(dissection_, advShown_.data());
+    const AdvertSummary summary = SummarizeAdvert(dissection_, facts_, advShown_.data());
     QString name = Text(summary.name);
     std::optional<size_t> row = table_.Find(history_.address);
     if (name.isEmpty() && row)

@@ -95,6 +95,7 @@ private:
     uint64_t advVersionShown_ = UINT64_MAX;
     std::vector<uint8_t> advShown_;  // the bytes the tree and the hex view show
     Dissection dissection_;
+    AdvertFacts facts_;  // of advShown_: the name and beacon the headline shows
 };
 
 }  // namespace quorrel

@@ -7,6 +7,7 @@
 #include "decode/wall_clock.h"
 #include "dissect/ad_dissector.h"
 #include "dissect/report_analysis.h"
+#include "dissect/sensors/sensor_reader.h"
 #include "feed/report_feed.h"
 
 namespace quorrel {
@@ -17,10 +18,14 @@ AdvertiserHistory& AdvertiserTracker::Watch(const std::string& address) {
     auto latest = latestAdv_.find(address);
     if (latest != latestAdv_.end()) {
         history->latestAdv = latest->second;
-        // No report is at hand to share a dissection with: the stored bytes are dissected
-        // once here, and every later change comes with the feed's dissection.
-        DissectAdvData(history->latestAdv.data(), history->latestAdv.size(),
-                       history->latestDissection);
+        // No report is at hand to share an analysis with: the stored bytes are analysed once
+        // here, and every later change comes with the feed's analysis of its report.
+        const uint8_t* adv = history->latestAdv.data();
+        const size_t size = history->latestAdv.size();
+        DissectAdvData(adv, size, history->latestDissection);
+        ReadAdvertFacts(adv, size, history->latestFacts);
+        SensorReader reader(feed_ ? feed_->sensorKeys() : nullptr);
+        history->latestReading = reader.Read(adv, size, history->latestFacts, address);
         history->advVersion = 1;
     }
     histories_.push_back(std::move(history));
@@ -47,7 +52,8 @@ void AdvertiserTracker::OnReport(const FeedReport& report, const DecodedReport& 
     // reports come when they were fed, so that is when they are drawn and counted.
     const bool replayed = report.source && report.source->kind == SourceKind::kReplay;
     const double seconds = double(replayed ? NowUs() : report.arrivalUs) * 1e-6;
-    // The advert is read as a sensor's once, and only when a window watches its advertiser.
+    // The report's analysis reads the advert as a sensor's, once for every reader; it is
+    // asked only when a window watches its advertiser.
     const SensorReading* reading = nullptr;
     for (const auto& history : histories_) {
         if (history->address != decoded.frame.addressText)
@@ -57,13 +63,15 @@ void AdvertiserTracker::OnReport(const FeedReport& report, const DecodedReport& 
         ++history->reports;
         history->points.push_back({seconds, decoded.frame.rssi});
         if (!reading)
-            reading = &reader_.Read(decoded);
+            reading = &SensorReadingOf(decoded);
         if (!reading->values.empty())
             history->sensorPoints.push_back({seconds, reading->values});
         if (history->latestAdv.size() != size ||
             (size && std::memcmp(history->latestAdv.data(), adv, size) != 0)) {
             history->latestAdv.assign(adv, adv + size);
             history->latestDissection = DissectionOf(decoded);
+            history->latestFacts = decoded.Facts();
+            history->latestReading = *reading;
             ++history->advVersion;
         }
     }
@@ -86,12 +94,10 @@ void AdvertiserTracker::StartAfresh(AdvertiserHistory& history) {
     history.sensorPoints.clear();
     history.latestAdv.clear();
     history.latestDissection = Dissection();
+    history.latestFacts = AdvertFacts();
+    history.latestReading = SensorReading();
     ++history.advVersion;
     ++history.generation;
-}
-
-const SensorReading& AdvertiserTracker::LatestReading(const AdvertiserHistory& history) {
-    return reader_.Read(history.latestAdv.data(), history.latestAdv.size(), history.address);
 }
 
 void AdvertiserTrackerTap::OnReport(const FeedReport& report, const DecodedReport& decoded) {

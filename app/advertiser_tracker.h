@@ -11,8 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/sensor_reader.h"
+#include "decode/advert_facts.h"
 #include "dissect/dissection.h"
+#include "dissect/sensors/sensor_reading.h"
 #include "feed/report_tap.h"
 
 namespace quorrel {
@@ -37,6 +38,8 @@ struct AdvertiserHistory {
     std::vector<RssiPoint> points;   // one per report, in arrival order
     std::vector<uint8_t> latestAdv;  // the advertising data of the latest report
     Dissection latestDissection;     // the tree of latestAdv, as the feed's taps share it
+    AdvertFacts latestFacts;         // the facts of latestAdv, as every reader has them
+    SensorReading latestReading;     // what latestAdv says as a sensor's
     uint64_t advVersion = 0;         // grows whenever latestAdv's bytes change
     // One per report whose advert a sensor decoder read values from, in arrival order.
     std::vector<SensorPoint> sensorPoints;
@@ -48,11 +51,13 @@ struct AdvertiserHistory {
 };
 
 // Lives on the feed's thread (the GUI thread): the windows read the histories there too.
+class ReportFeed;
+
 class AdvertiserTracker {
 public:
-    // `keys` read the adverts of the sensors that encrypt them; may be null.
-    explicit AdvertiserTracker(std::shared_ptr<const SensorKeys> keys = nullptr)
-        : reader_(std::move(keys)) {}
+    // A history begun from an advert heard before is read with the keys of `feed`, which
+    // reads every later one; without a feed, encrypted adverts give no values then.
+    explicit AdvertiserTracker(const ReportFeed* feed = nullptr) : feed_(feed) {}
 
     // Starts a history of `address` and returns it; it stays at that address until
     // Unwatch. It begins with the advertiser's latest advert when one was heard before.
@@ -67,13 +72,15 @@ public:
     // The advertisers whose latest advert is kept, for the tests.
     size_t known() const { return latestAdv_.size(); }
 
-    // What the history's latest advert says as a sensor; valid until the next call or report.
-    const SensorReading& LatestReading(const AdvertiserHistory& history);
+    // What the history's latest advert says as a sensor.
+    const SensorReading& LatestReading(const AdvertiserHistory& history) const {
+        return history.latestReading;
+    }
 
 private:
     void StartAfresh(AdvertiserHistory& history);
 
-    WindowSensorReader reader_;
+    const ReportFeed* feed_;
     std::vector<std::unique_ptr<AdvertiserHistory>> histories_;
     // The advertising data of every advertiser's latest report, by address.
     std::unordered_map<std::string, std::vector<uint8_t>> latestAdv_;

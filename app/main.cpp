@@ -63,6 +63,9 @@ int main(int argc, char** argv) {
         TForm1 form(SightingList, clock, quorrel::MakeHidController(pipeline.devices));
         for (const QString& problem : keepingProblems)
             form.LogText(problem);
+        // The keys of encrypted sensors are loaded once, and what is wrong with them said once,
+        // in the log; the pipeline reads every report's sensor with them.
+        pipeline.sensorKeys = quorrel::WindowSensorKeys(form);
         // The session is recorded unless the setting or the command line says not to.
         quorrel::CaptureOptions captures;
         captures.recordSession =

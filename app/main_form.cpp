@@ -161,8 +161,7 @@ TForm1::TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock,
     CreateActions();
     // A double click or Enter on a row of either view opens that advertiser's window.
     detailOpener_ = new quorrel::AdvertiserDetailOpener(this, *pipeline_, sightings,
-                                                        {ListView1, ListView2, sensorPage->view()},
-                                                        sensorPage->keys());
+                                                        {ListView1, ListView2, sensorPage->view()});
     UpdateFilterTexts();
     // The controller lists nothing now; its first device change comes when the event loop
     // runs, after FormCreate.
@@ -243,8 +242,7 @@ void TForm1::CreateControls() {
     connect(viewSync_, &QTimer::timeout, this, &TForm1::FlushPending);
     pipeline_->AddTap(std::make_unique<quorrel::ViewPacerTap>(viewSync_));
     PlaceAnchoredControls();
-    sensorPage = new quorrel::SensorPage(
-        PageControl1, *pipeline_, [this](const QString& line) { LogText(line); }, this);
+    sensorPage = new quorrel::SensorPage(PageControl1, *pipeline_, this);
     edtSearch = new quorrel::SearchField(
         PageControl1, {&statsView->model(), &recordView->model(), &sensorPage->sortedModel()},
         this);

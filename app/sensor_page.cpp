@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/qt_text.h"
+#include "app/sensor_reader.h"
 #include "app/sensor_table_model.h"
 #include "app/sensor_tap.h"
 #include "app/table_page.h"
@@ -23,8 +24,7 @@ constexpr int kColumnWidths[SensorTableModel::kColumnCount] = {106, 80, 130, 220
 
 }  // namespace
 
-SensorPage::SensorPage(QTabWidget* pages, Pipeline& pipeline,
-                       std::function<void(const QString&)> log, QObject* parent)
+SensorPage::SensorPage(QTabWidget* pages, Pipeline& pipeline, QObject* parent)
     : QObject(parent), rows_(std::make_shared<SensorRows>()) {
     setObjectName(QStringLiteral("sensors"));
     const TablePage made = AddTablePage(pages, tr("传感器"), QStringLiteral("sensorPage"),
@@ -38,18 +38,21 @@ SensorPage::SensorPage(QTabWidget* pages, Pipeline& pipeline,
     for (int column = 0; column < SensorTableModel::kColumnCount; ++column)
         view_->setColumnWidth(column, kColumnWidths[column]);
 
+    pipeline.AddTap(std::make_unique<SensorTap>(
+        rows_, [this](const std::vector<std::string>& addresses) { model_->Forget(addresses); }));
+}
+
+std::shared_ptr<SensorKeyring> SensorPage::LoadKeyring(std::function<void(const QString&)> log) {
     std::string problem;
-    keys_ = LoadWindowSensorKeys(problem);
-    if (!problem.empty() && log)
-        log(tr("传感器密钥文件无法使用：%1").arg(FromBytes(problem)));
     // Said once per advertiser, and never the key itself.
     auto wrongKey = [log](const std::string& address) {
         if (log)
             log(tr("%1 的传感器密钥不符，其加密读数未显示").arg(FromBytes(address)));
     };
-    pipeline.AddTap(std::make_unique<SensorTap>(
-        rows_, keys_, wrongKey,
-        [this](const std::vector<std::string>& addresses) { model_->Forget(addresses); }));
+    std::shared_ptr<SensorKeyring> keyring = LoadWindowSensorKeyring(problem, wrongKey);
+    if (!problem.empty() && log)
+        log(tr("传感器密钥文件无法使用：%1").arg(FromBytes(problem)));
+    return keyring;
 }
 
 SortedViewModel& SensorPage::sortedModel() {

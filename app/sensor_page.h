@@ -15,7 +15,7 @@ class QWidget;
 namespace quorrel {
 
 class Pipeline;
-class SensorKeys;
+class SensorKeyring;
 class SensorRows;
 class SensorTableModel;
 class SortedView;
@@ -24,18 +24,18 @@ class SortedViewModel;
 class SensorPage : public QObject {
     Q_OBJECT
 public:
-    // Adds the page after the pages already in `pages`, loads the keys file when there is one
-    // and adds the tap to `pipeline`. `log` takes the lines for the window's log.
-    SensorPage(QTabWidget* pages, Pipeline& pipeline, std::function<void(const QString&)> log,
-               QObject* parent);
+    // Adds the page after the pages already in `pages` and adds the tap to `pipeline`.
+    SensorPage(QTabWidget* pages, Pipeline& pipeline, QObject* parent);
+
+    // The window's one keyring (see LoadWindowSensorKeyring), for its pipeline's options:
+    // `log` takes the line that says the keys file cannot be used, and the lines that say an
+    // advertiser's key does not fit.
+    static std::shared_ptr<SensorKeyring> LoadKeyring(std::function<void(const QString&)> log);
 
     QWidget* page() const { return page_; }
     QTableView* view() const { return view_; }
     SensorTableModel& model() { return *model_; }
     SortedViewModel& sortedModel();
-    // The keys of the advertisers that encrypt, for the detail windows; may be null.
-    std::shared_ptr<const SensorKeys> keys() const { return keys_; }
-
     // Shows what the reports since the last call changed; the window's view timer calls it.
     void Flush();
     void Clear();
@@ -44,7 +44,6 @@ private:
     QWidget* page_;
     QTableView* view_;
     std::shared_ptr<SensorRows> rows_;
-    std::shared_ptr<const SensorKeys> keys_;
     SensorTableModel* model_;
     SortedView* sorted_;
 };

@@ -3,6 +3,7 @@
 
 #include "decode/decoded_report.h"
 #include "decode/wall_clock.h"
+#include "dissect/report_analysis.h"
 #include "feed/report_feed.h"
 
 namespace quorrel {
@@ -11,20 +12,16 @@ void SensorTap::OnReport(const FeedReport& report, const DecodedReport& decoded)
     ++seen_;
     if (!decoded.IsScan())
         return;
-    const SensorReading& reading = reader_.Read(decoded);
+    const SensorReading& reading = SensorReadingOf(decoded);
     if (!reading.Recognised())
         return;
     // As the detail window's chart does: a replayed report counts when it was replayed.
     const bool replayed = report.source && report.source->kind == SourceKind::kReplay;
     const int64_t us = replayed ? NowUs() : report.arrivalUs;
     rows_->Take(decoded.frame.addressText, reading, us / 1'000'000);
-    if (reading.wrongKey && wrongKey_ && toldWrongKey_.insert(decoded.frame.addressText).second)
-        wrongKey_(decoded.frame.addressText);
 }
 
 void SensorTap::OnForgotten(const Addresses& addresses) {
-    for (const std::string& address : addresses)
-        toldWrongKey_.erase(address);
     if (forget_)
         forget_(addresses);
     else

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/main_form.h"
+#include "app/sensor_page.h"
 #include "app/window_features.h"
 #include "app/window_fleet.h"
 #include "app/window_publishing.h"
@@ -11,6 +12,10 @@
 #include "publish/publish_tap.h"
 
 namespace quorrel {
+
+std::shared_ptr<SensorKeyring> WindowSensorKeys(TForm1& form) {
+    return SensorPage::LoadKeyring([&form](const QString& line) { form.LogText(line); });
+}
 
 CaptureControls* AssembleWindow(TForm1& form, PipelineOptions options, const WindowHistory& history,
                                 const CaptureOptions& captures) {

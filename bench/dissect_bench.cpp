@@ -5,8 +5,8 @@
 //                          (the blocks are taken out of the reports beforehand)
 //   sensor_models          the device models the sensor decoders know
 //   dissect_sensor_reports_per_s
-//                          the same with the sensor decoders run on each dissection, over
-//                          the mix where every third report is a sensor's
+//                          the same with the advert's facts read and the sensor decoders run
+//                          on them, over the mix where every third report is a sensor's
 //   json_reports_per_s     reports through the pipeline and the JSON Lines tap, written to
 //                          /dev/null, per second of CPU: what quorrel-cli decode --json does
 //                          after reading its input, over 1,000,000 reports
@@ -19,10 +19,11 @@
 #include <vector>
 
 #include "bench/report_mix.h"
+#include "decode/advert_facts.h"
 #include "decode/decoded_report.h"
 #include "dissect/ad_dissector.h"
-#include "feed/json_lines_tap.h"
 #include "dissect/sensors/sensor_reading.h"
+#include "feed/json_lines_tap.h"
 #include "pipeline/pipeline.h"
 
 namespace quorrel {
@@ -65,14 +66,18 @@ double DissectRate(const std::vector<std::vector<uint8_t>>& blocks, int rounds) 
 
 double DissectSensorRate(const std::vector<std::vector<uint8_t>>& blocks, int rounds) {
     Dissection dissection;
+    AdvertFacts facts;
     SensorReading reading;
     SensorAdvert advert;
-    advert.dissection = &dissection;
+    advert.facts = &facts;
     size_t sensors = 0;
     const double start = ThreadCpuSeconds();
     for (int round = 0; round < rounds; ++round) {
         for (const std::vector<uint8_t>& block : blocks) {
+            // As a report's analysis does for the JSON lines: the tree, and the facts the
+            // sensor decoders read.
             DissectAdvData(block.data(), block.size(), dissection);
+            ReadAdvertFacts(block.data(), block.size(), facts);
             advert.block = block.data();
             advert.size = block.size();
             sensors += DecodeSensor(advert, nullptr, reading);

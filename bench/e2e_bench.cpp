@@ -12,7 +12,9 @@
 // directory: e2e_capture_lost counts the reports sent that the capture file does not hold.
 // The same run twice more: with two processes of the benchmark's own spinning on the machine's
 // cores all along (e2e_lost_loaded), and with the GUI thread blocked for 2 s in the middle of
-// the sending (e2e_lost_gui_stall).
+// the sending (e2e_lost_gui_stall). sensor_decodes_per_report counts the sensor decoder's runs
+// in the first run per report handled: the Sensors tab, the history and publishing all read
+// each report's sensor, which its analysis makes once.
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -32,6 +34,7 @@
 #include "capture/capture_reader.h"
 #include "device/hid_controller.h"
 #include "device/sim_backend.h"
+#include "dissect/sensors/sensor_reading.h"
 #include "feed/bounded_queue_worker.h"
 #include "pipeline/history.h"
 #include "pipeline/publish_wiring.h"
@@ -123,6 +126,7 @@ void Run(QCoreApplication& app, Load load, const char* lostName) {
     quorrel::SimBackend& sim = *backend;
     auto controller = std::make_unique<quorrel::HidController>(std::move(backend));
     auto start = std::chrono::steady_clock::now();
+    const uint64_t decodesBefore = quorrel::SensorDecoderRuns();
     QObject::connect(controller.get(), &quorrel::HidController::OnDeviceChange,
                      [&] { start = std::chrono::steady_clock::now(); });
     TForm1 form(table, clock, std::move(controller));
@@ -192,6 +196,9 @@ void Run(QCoreApplication& app, Load load, const char* lostName) {
 
     std::printf("e2e_reports_per_s=%.0f\n", static_cast<double>(handled) / seconds);
     std::printf("%s=%lld\n", lostName, lost);
+    std::printf(
+        "sensor_decodes_per_report=%.2f\n",
+        double(quorrel::SensorDecoderRuns() - decodesBefore) / double(handled ? handled : 1));
     uint64_t tapped = slowTap.Finish();
     std::printf("e2e_tap_lost=%lld\n",
                 static_cast<long long>(sent) - static_cast<long long>(tapped));

@@ -11,12 +11,12 @@ namespace quorrel {
 
 namespace {
 
-constexpr int kMaxStructureLength = 31;
 constexpr size_t kNameBufferSize = 32;
 
-// One AD structure as the walk found it. Reads go through the working copy, so a structure
-// shorter than the fields read from it sees the bytes after it (or zeros), never memory
-// outside the copy.
+// One AD structure as the designed walk meets it. Its log lines and the name read through the
+// working copy, as they always have, so a structure shorter than the bytes read sees the bytes
+// after it (or zeros), never memory outside the copy. The remark is not read here: it is the
+// advert's iBeacon frame as its facts give it, which every other reader takes as well.
 struct AdStructure {
     AdvDataSink& sink;
     const std::string& address;
@@ -105,9 +105,6 @@ void HandleServiceData16(const AdStructure& s) {
 }
 
 void HandleManufacturerData(const AdStructure& s) {
-    if (s.Byte(0) == 0x4C && s.Byte(1) == 0x00 && s.Byte(2) == 0x02 && s.Byte(3) == 0x15) {
-        s.sink.SetSightingRemark(s.address, BeaconRemark(s.copy, s.data));
-    }
     if (s.log && s.Byte(0) == 0xE0 && s.Byte(1) == 0x00) {
         s.sink.LogText(" Google Eddystone:");
     }
@@ -175,19 +172,26 @@ std::string BeaconRemark(const WorkingCopy& copy, size_t adData) {
 }
 
 void ParseAdvData(AdvDataSink& sink, const std::string& address, const WorkingCopy& copy,
-                  size_t start, int32_t advLen) {
-    int64_t position = 0;
+                  size_t start, int32_t advLen, const AdvertFacts& facts) {
     const bool log = sink.WantsLogText();
-    // At least the Length and type bytes must lie inside ADVLEN.
-    while (position <= int64_t{advLen} - 2) {
-        size_t at = start + static_cast<size_t>(position);
-        int length = copy.At(at);
-        if (length == 0 || length > kMaxStructureLength)
-            return;
-        if (const AdTypeHandler* handler = FindHandler(copy.At(at + 1))) {
-            handler->handle(AdStructure{sink, address, copy, start, advLen, at + 2, length, log});
+    // The facts' structures are those of the designed walk: both begin a structure only
+    // where its Length and type bytes lie inside ADVLEN (the facts' block is ADVLEN cut at
+    // the report's end, after which the copy holds zeros that end the walk), and both stop
+    // at a zero Length or one beyond 31.
+    for (uint8_t k = 0; k < facts.structureCount; ++k) {
+        const AdvertStructure& structure = facts.structures[k];
+        if (!structure.hasType)
+            break;
+        const size_t at = start + structure.offset;
+        if (const AdTypeHandler* handler = FindHandler(structure.type)) {
+            handler->handle(
+                AdStructure{sink, address, copy, start, advLen, at + 2, structure.lengthByte, log});
         }
-        position += length + 1;
+        // Each whole iBeacon frame of the facts gives the remark, the last one staying: a
+        // frame cut short has no major, minor or power of its own.
+        if (structure.frame == BeaconKind::kIbeacon) {
+            sink.SetSightingRemark(address, BeaconRemark(copy, start + structure.DataOffset()));
+        }
     }
 }
 

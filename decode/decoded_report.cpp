@@ -23,6 +23,14 @@ size_t DecodedReport::AdvDataSize() const {
     return std::min(static_cast<size_t>(frame.advLen), reportSize - frame.advDataOffset);
 }
 
+const AdvertFacts& DecodedReport::Facts() const {
+    if (!factsRead_) {
+        factsRead_ = true;
+        ReadAdvertFacts(AdvData(), AdvDataSize(), facts_);
+    }
+    return facts_;
+}
+
 void ApplyDecodedReport(ReportSink& sink, const DecodedReport& report) {
     if (!report.IsScan()) {
         DecodeReply(sink, report.copy);
@@ -38,7 +46,8 @@ void ApplyDecodedReport(ReportSink& sink, const DecodedReport& report) {
             sink.LogText(line);
             sink.LogText(HexDumpText(report.copy.data(), static_cast<int>(kReportSize)));
         }
-        ParseAdvData(sink, frame.addressText, report.copy, frame.advDataOffset, frame.advLen);
+        ParseAdvData(sink, frame.addressText, report.copy, frame.advDataOffset, frame.advLen,
+                     report.Facts());
     }
     sink.RefreshStatsView();
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "decode/advert_facts.h"
 #include "decode/report_sink.h"
 #include "decode/scan_report_frame.h"
 #include "decode/working_copy.h"
@@ -29,6 +30,10 @@ struct DecodedReport {
     size_t AdvDataSize() const;
     // A reply's code, its first byte.
     uint8_t ReplyCode() const { return copy.At(0); }
+    // The facts of the advertising data (advert_facts.h), read on the first call and kept
+    // with the report, so that the log, the table and every consumer of the feed read the
+    // same ones. Empty for a reply.
+    const AdvertFacts& Facts() const;
 
     Kind kind;
     WorkingCopy copy;
@@ -41,6 +46,10 @@ struct DecodedReport {
     // on first use. Valid while the report is.
     mutable ReportAnalysis* analysis = nullptr;
     mutable std::shared_ptr<ReportAnalysis> ownAnalysis;
+
+private:
+    mutable bool factsRead_ = false;
+    mutable AdvertFacts facts_;
 };
 
 // Makes the calls of one decoded report on `sink`, in the order the window has always made them,

@@ -14,87 +14,102 @@ std::string FieldText(const Dissection& d, uint32_t first, uint32_t end, FieldId
     return field ? ValueText(*field, block) : std::string();
 }
 
-constexpr int64_t kIbeaconMessage = 0x02;
-
-void SummarizeManufacturerData(const Dissection& d, const AdStructure& s, const uint8_t* block,
-                               AdvertSummary& summary) {
-    const uint32_t end = s.firstField + s.fieldCount;
-    for (uint32_t k = s.firstField; k < end; ++k) {
-        const Field& field = d.fields[k];
-        if (field.id == FieldId::kCompany && summary.company.empty())
-            summary.company = ValueText(field, block);
-        if (field.id == FieldId::kAppleMessage && field.number == kIbeaconMessage) {
-            summary.kind = "iBeacon";
-            summary.identity = FieldText(d, k, end, FieldId::kIbeaconUuid, block) + " major " +
-                               FieldText(d, k, end, FieldId::kIbeaconMajor, block) + " minor " +
-                               FieldText(d, k, end, FieldId::kIbeaconMinor, block);
-        }
-        if (field.id == FieldId::kAltBeacon) {
-            summary.kind = "AltBeacon";
-            summary.identity = FieldText(d, k, end, FieldId::kAltBeaconId, block);
-        }
-        if (field.id == FieldId::kCdpScenarioType && summary.kind.empty()) {
-            summary.kind = "Microsoft CDP";
-            summary.identity = FieldText(d, k, end, FieldId::kCdpDeviceType, block);
-        }
-        if (field.id == FieldId::kAppleMessage && summary.kind.empty()) {
-            summary.kind = "Apple";
-            summary.identity = field.text ? field.text : "";
-        }
-    }
+// The name's bytes as the tree shows a name.
+Field NameField(const AdvertFacts& facts) {
+    Field field{};
+    const AdvertSpan span = facts.DataOf(facts.name);
+    field.kind = ValueKind::kText;
+    field.offset = span.offset;
+    field.length = span.size;
+    return field;
 }
 
-void SummarizeServiceData(const Dissection& d, const AdStructure& s, const uint8_t* block,
-                          AdvertSummary& summary) {
+// The dissection's structure that begins where the facts' structure does, or nullptr.
+const AdStructure* StructureAt(const Dissection& d, const AdvertStructure& fact) {
+    for (const AdStructure& s : d.structures) {
+        if (s.offset == fact.offset)
+            return &s;
+    }
+    return nullptr;
+}
+
+// The beacon's identity in the texts of the fields the tree shows for it.
+std::string BeaconIdentity(const Dissection& d, const AdStructure& s, BeaconKind kind,
+                           const uint8_t* block) {
+    const uint32_t first = s.firstField;
     const uint32_t end = s.firstField + s.fieldCount;
-    for (uint32_t k = s.firstField; k < end; ++k) {
-        const Field& field = d.fields[k];
-        if (field.id == FieldId::kEddystoneFrameType && field.text) {
-            summary.kind = field.text;  // Eddystone-UID, -URL, -TLM, -EID
-            const std::string nameSpace = FieldText(d, k, end, FieldId::kEddystoneNamespace, block);
-            if (!nameSpace.empty()) {
-                summary.identity =
-                    nameSpace + " " + FieldText(d, k, end, FieldId::kEddystoneInstance, block);
-            }
-            const std::string url = FieldText(d, k, end, FieldId::kEddystoneUrl, block);
-            if (!url.empty())
-                summary.identity = url;
-            const std::string eid = FieldText(d, k, end, FieldId::kEddystoneEid, block);
-            if (!eid.empty())
-                summary.identity = eid;
+    switch (kind) {
+        case BeaconKind::kIbeacon:
+            return FieldText(d, first, end, FieldId::kIbeaconUuid, block) + " major " +
+                   FieldText(d, first, end, FieldId::kIbeaconMajor, block) + " minor " +
+                   FieldText(d, first, end, FieldId::kIbeaconMinor, block);
+        case BeaconKind::kAltBeacon:
+            return FieldText(d, first, end, FieldId::kAltBeaconId, block);
+        case BeaconKind::kEddystoneUid: {
+            const std::string nameSpace =
+                FieldText(d, first, end, FieldId::kEddystoneNamespace, block);
+            return nameSpace.empty()
+                       ? std::string()
+                       : nameSpace + " " +
+                             FieldText(d, first, end, FieldId::kEddystoneInstance, block);
         }
-        if (field.id == FieldId::kBthomeDeviceInformation && summary.kind.empty())
-            summary.kind = "BTHome";
+        case BeaconKind::kEddystoneUrl:
+            return FieldText(d, first, end, FieldId::kEddystoneUrl, block);
+        case BeaconKind::kEddystoneEid:
+            return FieldText(d, first, end, FieldId::kEddystoneEid, block);
+        case BeaconKind::kEddystoneTlm:
+        case BeaconKind::kNone:
+            break;
+    }
+    return {};
+}
+
+// An advert without a beacon is named by what its manufacturer or service data holds: the
+// first Microsoft CDP or Apple message, or BTHome.
+void SummarizeOtherKind(const Dissection& d, const uint8_t* block, AdvertSummary& summary) {
+    for (const AdStructure& s : d.structures) {
+        if (s.problem || !s.hasType || (s.type != 0xFF && s.type != 0x16))
+            continue;
+        const uint32_t end = s.firstField + s.fieldCount;
+        for (uint32_t k = s.firstField; k < end; ++k) {
+            const Field& field = d.fields[k];
+            if (field.id == FieldId::kCdpScenarioType) {
+                summary.kind = "Microsoft CDP";
+                summary.identity = FieldText(d, k, end, FieldId::kCdpDeviceType, block);
+                return;
+            }
+            if (field.id == FieldId::kAppleMessage) {
+                summary.kind = "Apple";
+                summary.identity = field.text ? field.text : "";
+                return;
+            }
+            if (field.id == FieldId::kBthomeDeviceInformation) {
+                summary.kind = "BTHome";
+                return;
+            }
+        }
     }
 }
 
 }  // namespace
 
-AdvertSummary SummarizeAdvert(const Dissection& d, const uint8_t* block) {
+AdvertSummary SummarizeAdvert(const Dissection& d, const AdvertFacts& facts, const uint8_t* block) {
     AdvertSummary summary;
-    for (const AdStructure& s : d.structures) {
-        if (s.problem || !s.hasType)
-            continue;
-        switch (s.type) {
-            case 0x08:
-            case 0x09:
-                // The complete name wins over a shortened one.
-                if (summary.name.empty() || s.type == 0x09)
-                    summary.name = FieldText(d, s.firstField, s.firstField + s.fieldCount,
-                                             FieldId::kLocalName, block);
-                break;
-            case 0xFF:
-                SummarizeManufacturerData(d, s, block, summary);
-                break;
-            case 0x16:
-                // A beacon frame in manufacturer data (iBeacon, AltBeacon) names the kind
-                // first; an Eddystone TLM frame beside it does not replace it.
-                if (summary.kind.empty())
-                    SummarizeServiceData(d, s, block, summary);
-                break;
-            default:
-                break;
+    if (facts.HasName())
+        summary.name = ValueText(NameField(facts), block);
+    if (facts.manufacturerDataCount) {
+        const AdvertStructure& first = facts.structures[facts.manufacturerData[0].structure];
+        if (const AdStructure* s = StructureAt(d, first)) {
+            if (const Field* company = d.Find(*s, FieldId::kCompany))
+                summary.company = ValueText(*company, block);
         }
+    }
+    if (facts.beacon != BeaconKind::kNone) {
+        summary.kind = BeaconKindName(facts.beacon);
+        if (const AdStructure* s = StructureAt(d, facts.structures[facts.beaconStructure]))
+            summary.identity = BeaconIdentity(d, *s, facts.beacon, block);
+    } else {
+        SummarizeOtherKind(d, block, summary);
     }
     return summary;
 }

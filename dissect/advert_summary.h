@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What an advertiser says of itself, read from the dissection of one advert: the headline
-// of the detail window.
+// What an advertiser says of itself: the headline of the detail window. Its name and beacon
+// are the advert's facts, as every other reader has them; the texts are those of the fields
+// the dissection shows below.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "decode/advert_facts.h"
 #include "dissect/dissection.h"
 
 namespace quorrel {
@@ -17,6 +19,8 @@ struct AdvertSummary {
     std::string identity;  // the beacon's identity ("UUID 1234... major 1 minor 2"), or empty
 };
 
-AdvertSummary SummarizeAdvert(const Dissection& dissection, const uint8_t* block);
+// `dissection` and `facts` are of the advertising data at `block`.
+AdvertSummary SummarizeAdvert(const Dissection& dissection, const AdvertFacts& facts,
+                              const uint8_t* block);
 
 }  // namespace quorrel

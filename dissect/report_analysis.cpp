@@ -7,6 +7,30 @@
 
 namespace quorrel {
 
+namespace {
+
+const AdvertFacts kNoFacts{};
+
+}  // namespace
+
+const AdvertFacts& ReportAnalysis::facts() const {
+    return report_ ? report_->Facts() : kNoFacts;
+}
+
+const SensorReading& ReportAnalysis::sensor() {
+    if (!sensorRead_) {
+        sensorRead_ = true;
+        if (report_ && report_->IsScan()) {
+            sensors_.Read(report_->AdvData(), report_->AdvDataSize(), report_->Facts(),
+                          report_->frame.addressText);
+        } else {
+            // A reply is no advert: its reading is the empty one, read from no bytes.
+            sensors_.Read(nullptr, 0, kNoFacts, std::string_view());
+        }
+    }
+    return sensors_.reading();
+}
+
 const Dissection& ReportAnalysis::dissection() {
     if (!dissected_) {
         dissected_ = true;

@@ -18,8 +18,7 @@ constexpr size_t kQueuedLines = 8192;
 
 }  // namespace
 
-JsonLinesTap::JsonLinesTap(std::FILE* out, Writing writing, std::shared_ptr<SensorKeyring> keyring)
-    : out_(out), sensors_(std::move(keyring)) {
+JsonLinesTap::JsonLinesTap(std::FILE* out, Writing writing) : out_(out) {
     if (writing == Writing::kOnItsOwnThread) {
         worker_ = std::make_unique<BoundedQueueWorker<std::string>>(
             kQueuedLines, [this](std::vector<std::string>& lines) {
@@ -44,9 +43,9 @@ void JsonLinesTap::OnReport(const FeedReport& report, const DecodedReport& decod
     if (!decoded.IsScan())
         return;
     ++seen_;
-    const Dissection& dissection = DissectionOf(decoded);
-    const SensorReading& sensor = sensors_.Read(decoded.AdvData(), decoded.AdvDataSize(),
-                                                dissection, decoded.frame.addressText);
+    ReportAnalysis& analysis = AnalysisOf(decoded);
+    const Dissection& dissection = analysis.dissection();
+    const SensorReading& sensor = analysis.sensor();
     JsonReportHeader header;
     header.timeUs = report.arrivalUs;
     header.scanner = report.source->name;
@@ -65,10 +64,6 @@ void JsonLinesTap::OnReport(const FeedReport& report, const DecodedReport& decod
         Write(pending_.view());
         pending_.Clear();
     }
-}
-
-void JsonLinesTap::OnForgotten(const std::vector<std::string>& addresses) {
-    sensors_.Forget(addresses);
 }
 
 TapCounts JsonLinesTap::Counts() const {

@@ -10,7 +10,6 @@
 
 #include "dissect/dissection.h"
 #include "dissect/json_lines.h"
-#include "dissect/sensors/sensor_reader.h"
 #include "feed/bounded_queue_worker.h"
 #include "feed/report_tap.h"
 
@@ -28,14 +27,13 @@ public:
         kOnItsOwnThread,
     };
 
-    // `out` must outlive the tap. A report of a known sensor gets its reading, encrypted
-    // ones decrypted with the keyring's keys.
-    JsonLinesTap(std::FILE* out, Writing writing, std::shared_ptr<SensorKeyring> keyring = nullptr);
+    // `out` must outlive the tap. A report of a known sensor gets the reading of the report's
+    // analysis, which the feed makes with the program's keys.
+    JsonLinesTap(std::FILE* out, Writing writing);
     ~JsonLinesTap() override;
 
     void OnReport(const FeedReport& report, const DecodedReport& decoded) override;
     TapCounts Counts() const override;
-    void OnForgotten(const std::vector<std::string>& addresses) override;
 
     // Writes every line taken so far. False when a write failed, now or before.
     bool Finish();
@@ -44,7 +42,6 @@ private:
     void Write(std::string_view text);
 
     std::FILE* out_;
-    SensorReader sensors_;
     JsonBuffer pending_;  // kOnTheFeedThread: lines not yet written
     JsonBuffer line_;     // kOnItsOwnThread: the line being made
     uint64_t seen_ = 0;

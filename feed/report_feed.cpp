@@ -65,6 +65,7 @@ void ReportFeed::ForgetAt(int64_t nowUs) {
     if (gone.empty())
         return;
     forgotten_ += gone.size();
+    analysis_.Forget(gone);
     for (ReportTap* tap : taps_)
         tap->OnForgotten(gone);
 }

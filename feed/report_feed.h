@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -41,6 +42,13 @@ public:
     void RemoveTap(ReportTap* tap);
     std::vector<TapCounts> Counts() const;
 
+    // The program's one keyring for encrypted sensors: every report's sensor reading, which
+    // all taps share, is made with it. None (encrypted adverts give no values) until set.
+    void SetSensorKeys(std::shared_ptr<SensorKeyring> keyring) {
+        analysis_.SetKeyring(std::move(keyring));
+    }
+    const std::shared_ptr<SensorKeyring>& sensorKeys() const { return analysis_.keyring(); }
+
     uint64_t taken() const { return taken_; }
     uint64_t stopped() const { return stopped_; }  // dropped while receiving was stopped
 
@@ -60,8 +68,8 @@ private:
     std::deque<SourceInfo> sources_;  // a deque never moves what it holds
     std::unordered_map<std::string, const SourceInfo*> sourceByKey_;
     std::vector<ReportTap*> taps_;
-    // Lent to every report in turn: the taps share one dissection of it, made when the
-    // first asks.
+    // Lent to every report in turn: the session and the taps share one analysis of it, each
+    // of its products made when the first asks.
     ReportAnalysis analysis_;
     uint64_t taken_ = 0;
     uint64_t stopped_ = 0;

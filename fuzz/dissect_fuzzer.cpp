@@ -57,11 +57,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AppendReportJson(line, header, block.get(), size, dissection);
     Check(!line.empty() && line.back() == '\n');
 
+    // The facts of the same bytes, as a report's analysis reads them, and the sensor read
+    // from them.
+    static AdvertFacts facts;
+    ReadAdvertFacts(block.get(), size, facts);
+    Check(facts.structureCount <= AdvertFacts::kMaxStructures);
+    for (uint8_t k = 0; k < facts.structureCount; ++k) {
+        const AdvertStructure& s = facts.structures[k];
+        Check(!s.whole || size_t{s.offset} + 1 + s.lengthByte <= size);
+    }
     static SensorReading reading;
     SensorAdvert advert;
     advert.block = block.get();
     advert.size = size;
-    advert.dissection = &dissection;
+    advert.facts = &facts;
     const bool found = DecodeSensor(advert, nullptr, reading);
     Check(found == reading.Recognised());
     Check(found || (reading.values.empty() && reading.dropped.empty()));

@@ -6,10 +6,8 @@
 
 namespace quorrel {
 
-HistoryTap& AddHistoryTap(Pipeline& pipeline, HistoryOptions options,
-                          std::shared_ptr<SensorKeyring> keyring) {
-    return pipeline.Add<HistoryTap>(pipeline.session().table(), std::move(options),
-                                    std::move(keyring));
+HistoryTap& AddHistoryTap(Pipeline& pipeline, HistoryOptions options) {
+    return pipeline.Add<HistoryTap>(pipeline.session().table(), std::move(options));
 }
 
 }  // namespace quorrel

@@ -10,9 +10,7 @@
 namespace quorrel {
 
 // Adds a history tap on the table that the pipeline's session updates. The pipeline keeps
-// it; it commits what it holds when the pipeline goes. Encrypted sensors' readings are
-// decrypted with the keyring's keys.
-HistoryTap& AddHistoryTap(Pipeline& pipeline, HistoryOptions options,
-                          std::shared_ptr<SensorKeyring> keyring = nullptr);
+// it; it commits what it holds when the pipeline goes.
+HistoryTap& AddHistoryTap(Pipeline& pipeline, HistoryOptions options);
 
 }  // namespace quorrel

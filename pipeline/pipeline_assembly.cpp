@@ -14,15 +14,18 @@ PipelineTaps AddTaps(Pipeline& pipeline, const PipelineOptions& options,
                      std::string& captureError) {
     PipelineTaps taps;
     pipeline.SetKeeping(options.forgetAfterSeconds, options.recordRows);
+    // Every tap reads a report's sensor from the feed's one analysis of it. Options without
+    // keys leave the ones given before: the window adds taps more than once.
+    if (options.sensorKeys)
+        pipeline.feed().SetSensorKeys(options.sensorKeys);
     if (options.jsonLines) {
         taps.jsonLines = &pipeline.Add<JsonLinesTap>(options.jsonLines,
                                                      options.jsonOnTheFeedThread
                                                          ? JsonLinesTap::Writing::kOnTheFeedThread
-                                                         : JsonLinesTap::Writing::kOnItsOwnThread,
-                                                     options.sensorKeys);
+                                                         : JsonLinesTap::Writing::kOnItsOwnThread);
     }
     if (options.history)
-        taps.history = &AddHistoryTap(pipeline, *options.history, options.sensorKeys);
+        taps.history = &AddHistoryTap(pipeline, *options.history);
     if (options.publish)
         taps.publishing = &AddPublishTap(pipeline, options.publishing);
     if (!options.capturePath.empty()) {

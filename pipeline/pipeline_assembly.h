@@ -49,7 +49,8 @@ struct PipelineOptions {
     // Every report recorded to this pcapng file; none when empty.
     std::string capturePath;
 
-    // The keys of encrypted sensors, shared by every tap that reads sensors; none when null.
+    // The program's one keyring for encrypted sensors: the feed reads every report's sensor
+    // with it once, for every tap. Null leaves the feed's keyring as it is (none at first).
     std::shared_ptr<SensorKeyring> sensorKeys;
 
     // The fleet: --mqtt-raw for a gateway, --mqtt-source for a console of the gateways.

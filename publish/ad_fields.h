@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The few advertising data fields that a published message carries, read from the
-// dissector's tree by the fields' identifiers: publishing walks no bytes of its own.
+// The few advertising data fields that a published message carries: a copy of what the
+// report's facts (decode/advert_facts.h) say, made on the feed's thread so that it can cross to
+// the publishing thread. Publishing walks no bytes and applies no rule of its own.
 #pragma once
 
 #include <array>
@@ -9,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "dissect/dissection.h"
+#include "decode/advert_facts.h"
 
 namespace quorrel {
 
@@ -26,15 +27,14 @@ struct AdFields {
     std::optional<std::string> serviceData;       // the bytes after the UUID
     std::string serviceDataUuid;                  // "0xfeaa" or a 32/128-bit UUID text
     std::optional<int> txPower;                   // TX power level structure, dBm
-    std::optional<BeaconIdentity> beacon;         // an iBeacon frame
+    std::optional<BeaconIdentity> beacon;         // the iBeacon frame the remark shows
 };
 
-// The fields of `dissection`, the tree of the advertising data at `block`. A structure that
-// runs past the end, and everything after a zero length byte, is ignored. The first structure
-// of each kind wins.
-AdFields ReadAdFields(const Dissection& dissection, const uint8_t* block);
+// The fields of `facts`, the facts of the advertising data at `block`: the name the advertiser
+// goes by, the first manufacturer data, service data and TX power level, and the iBeacon frame.
+AdFields ReadAdFields(const AdvertFacts& facts, const uint8_t* block);
 
-// The same for `size` bytes not yet dissected: for reports made outside the feed.
+// The same for `size` bytes whose facts are not read yet: for reports made outside the feed.
 AdFields ReadAdFields(const uint8_t* data, size_t size);
 
 // "00112233-4455-6677-8899-aabbccddeeff".

@@ -32,15 +32,35 @@ RawReport RawCopy(const FeedReport& report) {
 
 }  // namespace
 
+AdvertiserReport PublishedCopy(const FeedReport& report, const DecodedReport& decoded,
+                               const SightingTable& table) {
+    AdvertiserReport copy;
+    copy.address = decoded.frame.addressText;
+    copy.rssi = decoded.frame.rssi;
+    copy.arrivalUs = report.arrivalUs;
+    copy.advData.assign(reinterpret_cast<const char*>(decoded.AdvData()), decoded.AdvDataSize());
+    // Read here, on the feed's thread, from the analysis every tap shares: the publishing
+    // thread gets the fields with the copy and walks nothing again.
+    copy.fields = ReadAdFields(decoded.Facts(), decoded.AdvData());
+    if (std::optional<size_t> index = table.Find(copy.address)) {
+        const SightingRecord& record = table[*index];
+        copy.knownName = FieldText(record.name, sizeof record.name);
+        copy.remark = FieldText(record.remark, sizeof record.remark);
+        copy.count = record.count;
+    }
+    const SensorReading& reading = SensorReadingOf(decoded);
+    copy.brand = reading.brand;
+    copy.model = reading.model;
+    copy.values = reading.values;
+    copy.wrongKey = reading.wrongKey;
+    if (report.source)
+        copy.scanner = report.source->path.empty() ? report.source->name : report.source->path;
+    return copy;
+}
+
 PublishTap::PublishTap(const PublishOptions& options, const SightingTable& table)
     : table_(table), raw_(options.raw), publisher_(std::make_unique<Publisher>(options)) {
-    std::string problem;
-    // The worker says a key that does not fit once per advertiser itself, in its own log.
-    sensors_ = SensorReader(std::make_shared<SensorKeyring>(LoadDefaultSensorKeys(problem),
-                                                            SensorKeyring::WrongKeyNotice()));
     publisher_->Start();
-    if (!problem.empty())
-        publisher_->Tell(QString::fromStdString(problem));
 }
 
 PublishTap::~PublishTap() {
@@ -53,33 +73,10 @@ void PublishTap::OnReport(const FeedReport& report, const DecodedReport& decoded
     if (!decoded.IsScan())
         return;
     ++seen_;
-    AdvertiserReport copy;
-    copy.address = decoded.frame.addressText;
-    copy.rssi = decoded.frame.rssi;
-    copy.arrivalUs = report.arrivalUs;
-    copy.advData.assign(reinterpret_cast<const char*>(decoded.AdvData()), decoded.AdvDataSize());
-    // Read here, on the feed's thread, from the dissection every tap shares: the publishing
-    // thread gets the fields with the copy and walks nothing again.
-    copy.fields = ReadAdFields(DissectionOf(decoded), decoded.AdvData());
-    if (std::optional<size_t> index = table_.Find(copy.address)) {
-        const SightingRecord& record = table_[*index];
-        copy.knownName = FieldText(record.name, sizeof record.name);
-        copy.remark = FieldText(record.remark, sizeof record.remark);
-        copy.count = record.count;
-    }
-    const SensorReading& reading = sensors_.Read(decoded.AdvData(), decoded.AdvDataSize(),
-                                                 DissectionOf(decoded), decoded.frame.addressText);
-    copy.brand = reading.brand;
-    copy.model = reading.model;
-    copy.values = reading.values;
-    copy.wrongKey = reading.wrongKey;
-    if (report.source)
-        copy.scanner = report.source->path.empty() ? report.source->name : report.source->path;
-    publisher_->Submit(std::move(copy));
+    publisher_->Submit(PublishedCopy(report, decoded, table_));
 }
 
 void PublishTap::OnForgotten(const std::vector<std::string>& addresses) {
-    sensors_.Forget(addresses);
     publisher_->Forget(addresses);
 }
 

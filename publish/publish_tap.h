@@ -9,19 +9,24 @@
 
 #include <memory>
 
-#include "dissect/sensors/sensor_keys.h"
-#include "dissect/sensors/sensor_reader.h"
 #include "feed/report_tap.h"
+#include "publish/advertiser_report.h"
 #include "publish/publisher.h"
 #include "sightings/sighting_table.h"
 
 namespace quorrel {
 
+// What the publisher gets of a scan report: its address, RSSI and advertising data, the
+// fields and the sensor reading of the report's analysis, and what `table` knows of its
+// advertiser after the report.
+AdvertiserReport PublishedCopy(const FeedReport& report, const DecodedReport& decoded,
+                               const SightingTable& table);
+
 class PublishTap : public ReportTap {
 public:
     // `table` is the one the session updates before the tap is called; it must outlive the
-    // tap. The publisher starts at once. The keys of encrypted sensors come from the default
-    // keys file; a problem with it is the publisher's first log line.
+    // tap. The publisher starts at once. A sensor's values are those of the report's analysis,
+    // which the feed reads with the program's keys.
     PublishTap(const PublishOptions& options, const SightingTable& table);
     ~PublishTap() override;
 
@@ -34,7 +39,6 @@ public:
 private:
     const SightingTable& table_;
     bool raw_ = false;
-    SensorReader sensors_;
     std::unique_ptr<Publisher> publisher_;
     uint64_t seen_ = 0;
 };

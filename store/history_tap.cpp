@@ -9,9 +9,8 @@
 
 namespace quorrel {
 
-HistoryTap::HistoryTap(const SightingTable& table, HistoryOptions options,
-                       std::shared_ptr<SensorKeyring> keyring)
-    : table_(table), sensors_(std::move(keyring)), store_(std::move(options)) {}
+HistoryTap::HistoryTap(const SightingTable& table, HistoryOptions options)
+    : table_(table), store_(std::move(options)) {}
 
 void HistoryTap::OnReport(const FeedReport& report, const DecodedReport& decoded) {
     // A counter reply names no advertiser: the history has nothing to keep of it.
@@ -38,8 +37,7 @@ void HistoryTap::OnReport(const FeedReport& report, const DecodedReport& decoded
 
 void HistoryTap::SubmitValues(const SightingRecord& record, int64_t timeUs,
                               const DecodedReport& decoded) {
-    const SensorReading& reading = sensors_.Read(decoded.AdvData(), decoded.AdvDataSize(),
-                                                 DissectionOf(decoded), decoded.frame.addressText);
+    const SensorReading& reading = SensorReadingOf(decoded);
     if (reading.values.empty())
         return;
     StoredValues values;
@@ -54,10 +52,6 @@ void HistoryTap::SubmitValues(const SightingRecord& record, int64_t timeUs,
         valuesAccepted_.fetch_add(1, std::memory_order_relaxed);
     else
         valuesRefused_.fetch_add(1, std::memory_order_relaxed);
-}
-
-void HistoryTap::OnForgotten(const std::vector<std::string>& addresses) {
-    sensors_.Forget(addresses);
 }
 
 TapCounts HistoryTap::Counts() const {

@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "dissect/sensors/sensor_reader.h"
 #include "feed/report_tap.h"
 #include "sightings/sighting_table.h"
 #include "store/history_store.h"
@@ -19,14 +18,12 @@ namespace quorrel {
 
 class HistoryTap : public ReportTap {
 public:
-    // `table` is the table the feed's session updates; it must outlive the tap. Encrypted
-    // sensors' readings are decrypted with the keyring's keys.
-    HistoryTap(const SightingTable& table, HistoryOptions options,
-               std::shared_ptr<SensorKeyring> keyring = nullptr);
+    // `table` is the table the feed's session updates; it must outlive the tap. A sensor's
+    // readings are those of the report's analysis, made with the program's keys.
+    HistoryTap(const SightingTable& table, HistoryOptions options);
 
     void OnReport(const FeedReport& report, const DecodedReport& decoded) override;
     TapCounts Counts() const override;
-    void OnForgotten(const std::vector<std::string>& addresses) override;
 
     HistoryStore& store() { return store_; }
 
@@ -34,7 +31,6 @@ private:
     void SubmitValues(const SightingRecord& record, int64_t timeUs, const DecodedReport& decoded);
 
     const SightingTable& table_;
-    SensorReader sensors_;
     std::vector<bool> announced_;  // by source id: the store has the source's description
     // The readings handed to the store and refused by its full queue; read by Counts() on
     // any thread.

@@ -22,6 +22,7 @@
 #include "app/window_widgets.h"
 #include "app/search_field.h"
 #include "app/sensor_page.h"
+#include "app/window_assembly.h"
 #include "decode/scan_report_builder.h"
 #include "live_scanner.h"
 #include "sightings/testing/manual_clock.h"
@@ -76,6 +77,10 @@ private:
     void Open() {
         table_ = std::make_unique<quorrel::SightingTable>();
         form_ = std::make_unique<TForm1>(*table_, clock_, scanner_.MakeController());
+        // As the program does: the keys are loaded once and go to the pipeline's options.
+        quorrel::PipelineOptions options;
+        options.sensorKeys = quorrel::WindowSensorKeys(*form_);
+        quorrel::AssembleWindow(*form_, options, {false, {}}, {false, {}});
         form_->show();
         QVERIFY(scanner_.WaitUntilListed(*form_));
     }

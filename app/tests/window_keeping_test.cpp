@@ -95,6 +95,7 @@ private:
         QCOMPARE(problems, QStringList());
         table_ = std::make_unique<quorrel::SightingTable>();
         form_ = std::make_unique<TForm1>(*table_, clock_, scanner_.MakeController());
+        line.pipeline.sensorKeys = quorrel::WindowSensorKeys(*form_);
         quorrel::CaptureOptions captures;
         captures.recordSession = false;
         quorrel::AssembleWindow(*form_, line.pipeline, {false, {}}, captures);

@@ -123,6 +123,12 @@ TEST(ParseAdvData, NamesAndServiceData) {
          {0x04, 0x09, 0xE4, 0xBD, 0xA0},
          kWhole,
          {kDump, "name " + kAddress + " \xE4\xBD\xA0"}},
+        // The name reads its Length's bytes through the report, as designed, also when
+        // ADVLEN cuts it short.
+        {"name cut short by ADVLEN",
+         {0x06, 0x09, 'A', 'B', 'C', 'D', 'E'},
+         4,
+         {kDump, "name " + kAddress + " ABCDE"}},
         {"30-byte name",
          Concat({{0x1F, 0x09}, Bytes(30, 'n')}),
          kWhole,
@@ -150,10 +156,18 @@ TEST(ParseAdvData, ManufacturerData) {
          Concat({{0x1A, 0xFF, 0x4C, 0x00, 0x02, 0x15}, kUuid, {0xFF, 0xFE, 0x12, 0x34, 0xC5}}),
          kWhole,
          {Remark(kUuidText, 65534, 4660, 59)}},
-        {"short frame reads the bytes after it",
+        // A frame without its fields is no iBeacon: its UUID, major, minor and power would be
+        // the bytes after it.
+        {"short frame gives no remark",
          {0x05, 0xFF, 0x4C, 0x00, 0x02, 0x15, 0x02, 0x01, 0x06},
          kWhole,
-         {Remark("02010600-0000-0000-0000000000000000", 0, 0, 0)}},
+         {}},
+        {"frame cut short by ADVLEN gives no remark", Beacon(0xC5), 20, {}},
+        {"a byte after the frame",
+         Concat(
+             {{0x1B, 0xFF, 0x4C, 0x00, 0x02, 0x15}, kUuid, {0x00, 0x01, 0x00, 0x02, 0xC5, 0x07}}),
+         kWhole,
+         {Remark(kUuidText, 1, 2, 59)}},
         {"other company", {0x05, 0xFF, 0x4D, 0x00, 0x02, 0x15}, kWhole, {}},
         {"Eddystone company", {0x03, 0xFF, 0xE0, 0x00}, kWhole, {"log  Google Eddystone:"}},
     };

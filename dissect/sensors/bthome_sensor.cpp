@@ -84,18 +84,19 @@ constexpr Model kShelly[] = {
     {"SBHT-", "BLU H&T"},
 };
 
-// The advertised name (complete or shortened) starts with `prefix`.
+// The advertised name, complete or shortened, starts with `prefix`.
 bool NameStarts(const SensorAdvert& advert, const char* prefix) {
     const size_t prefixSize = std::strlen(prefix);
-    for (size_t at = 0; advert.block && at + 1 < advert.size;) {
-        const size_t length = advert.block[at];
-        if (length == 0 || at + 1 + length > advert.size)
-            return false;
-        const uint8_t type = advert.block[at + 1];
-        if ((type == 0x08 || type == 0x09) && length - 1 >= prefixSize &&
-            std::memcmp(advert.block + at + 2, prefix, prefixSize) == 0)
+    if (!advert.facts)
+        return false;
+    const AdvertFacts& facts = *advert.facts;
+    for (uint8_t index : {facts.shortenedName, facts.completeName}) {
+        if (index == AdvertFacts::kNone)
+            continue;
+        const AdvertSpan name = facts.DataOf(index);
+        if (name.size >= prefixSize &&
+            std::memcmp(advert.block + name.offset, prefix, prefixSize) == 0)
             return true;
-        at += 1 + length;
     }
     return false;
 }

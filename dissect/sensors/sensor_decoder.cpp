@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Finds the sensor behind an advert: the manufacturer data, 16-bit service data and local
-// name are taken from the dissection, each identifier is looked up in an index of the table
+// name are taken from the advert's facts, each identifier is looked up in an index of the table
 // built once, and the first row whose size, name and fixed bytes fit gives the readings.
 // Nothing is allocated per advert once the reading's vectors have grown.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -79,6 +80,8 @@ bool NameStartsWith(const Payload& payload, const char* prefix) {
 }
 
 bool Fits(const ModelRow& row, const Payload& payload) {
+    if (row.frame != BeaconKind::kNone && payload.frame != row.frame)
+        return false;
     if (payload.size < row.minSize || payload.size > row.maxSize)
         return false;
     if (row.namePrefix && !NameStartsWith(payload, row.namePrefix))
@@ -126,7 +129,7 @@ bool DecodeAnyCompany(const Payload& payload, SensorReading& out) {
     return false;
 }
 
-// The pieces of an advert the rows are matched against.
+// The pieces of an advert the rows are matched against, as its facts give them.
 struct Parts {
     static constexpr int kMax = 4;
     const uint8_t* name = nullptr;
@@ -134,6 +137,7 @@ struct Parts {
     struct Span {
         const uint8_t* data;
         size_t size;
+        BeaconKind frame;
     };
     Span manufacturer[kMax];
     int manufacturerCount = 0;
@@ -142,32 +146,23 @@ struct Parts {
 };
 
 void FindParts(const SensorAdvert& advert, Parts& parts) {
-    for (const AdStructure& s : advert.dissection->structures) {
-        // A structure cut short by the block's end is not read: its readings would be wrong.
-        if (!s.hasType || s.size != size_t{s.lengthByte} + 1 || s.offset + s.size > advert.size)
-            continue;
-        const uint8_t* data = advert.block + s.offset + 2;
-        const size_t size = s.lengthByte - 1u;
-        switch (s.type) {
-            case 0x08:
-            case 0x09:
-                if (!parts.name || s.type == 0x09) {
-                    parts.name = data;
-                    parts.nameSize = size;
-                }
-                break;
-            case 0xFF:
-                if (size >= 2 && parts.manufacturerCount < Parts::kMax)
-                    parts.manufacturer[parts.manufacturerCount++] = {data, size};
-                break;
-            case 0x16:
-                if (size >= 2 && parts.serviceDataCount < Parts::kMax)
-                    parts.serviceData[parts.serviceDataCount++] = {data, size};
-                break;
-            default:
-                break;
-        }
+    const AdvertFacts& facts = *advert.facts;
+    if (facts.HasName()) {
+        const AdvertSpan name = facts.DataOf(facts.name);
+        parts.name = advert.block + name.offset;
+        parts.nameSize = name.size;
     }
+    // The whole AD data of each structure: the rows count their payload from the identifier.
+    auto span = [&](const AdvertData& entry) {
+        const AdvertStructure& s = facts.structures[entry.structure];
+        return Parts::Span{advert.block + s.DataOffset(), s.DataSize(), s.frame};
+    };
+    for (uint8_t k = 0; k < facts.serviceDataCount && parts.serviceDataCount < Parts::kMax; ++k) {
+        if (facts.serviceData[k].type == 0x16)
+            parts.serviceData[parts.serviceDataCount++] = span(facts.serviceData[k]);
+    }
+    for (uint8_t k = 0; k < facts.manufacturerDataCount && k < Parts::kMax; ++k)
+        parts.manufacturer[parts.manufacturerCount++] = span(facts.manufacturerData[k]);
 }
 
 }  // namespace
@@ -270,7 +265,7 @@ bool DecodeSpan(const SensorAdvert& advert, const Parts& parts, bool serviceData
                 const Parts::Span& span, const SensorKeys* keys, SensorReading& out) {
     const char* name = reinterpret_cast<const char*>(parts.name);
     const uint16_t id = uint16_t(span.data[0] | span.data[1] << 8);
-    const Payload payload{span.data + 2, span.size - 2, name, parts.nameSize};
+    const Payload payload{span.data + 2, span.size - 2, name, parts.nameSize, span.frame};
     if (serviceData) {
         bool found = false;
         if (id == 0xFE95)
@@ -283,7 +278,7 @@ bool DecodeSpan(const SensorAdvert& advert, const Parts& parts, bool serviceData
         return DecodeById(Carrier::kServiceData, id, payload, out);
     }
     return DecodeById(Carrier::kManufacturer, id, payload, out) ||
-           DecodeAnyCompany(Payload{span.data, span.size, name, parts.nameSize}, out);
+           DecodeAnyCompany(Payload{span.data, span.size, name, parts.nameSize, span.frame}, out);
 }
 
 // Adds the values of a second structure of the same maker's advert (a SwitchBot outdoor
@@ -303,11 +298,20 @@ void Merge(const SensorReading& more, SensorReading& out) {
 }  // namespace
 }  // namespace sensors
 
+namespace {
+std::atomic<uint64_t> decoderRuns{0};
+}  // namespace
+
+uint64_t SensorDecoderRuns() {
+    return decoderRuns.load(std::memory_order_relaxed);
+}
+
 bool DecodeSensor(const SensorAdvert& advert, const SensorKeys* keys, SensorReading& out) {
     using namespace sensors;
     out.Clear();
-    if (!advert.dissection || !advert.block)
+    if (!advert.facts || !advert.block)
         return false;
+    decoderRuns.fetch_add(1, std::memory_order_relaxed);
     Parts parts;
     FindParts(advert, parts);
     // Service data first: it names its format by UUID, where manufacturer data may be

@@ -497,7 +497,7 @@ constexpr ModelRow kModels[] = {
         .Fix(16, 0xF5)
         .Fix(17, 0x25)
         .Values(kJaalee),
-    M("Apple", "iBeacon", kMfr, 0x004C, 23, 23).Fix(0, 0x02).Fix(1, 0x15).Values(kIbeacon),
+    M("Apple", "iBeacon", kMfr, 0x004C, 23, 255).Frame(BeaconKind::kIbeacon).Values(kIbeacon),
 };
 
 }  // namespace

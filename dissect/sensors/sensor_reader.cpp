@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "decode/hex_text.h"
-#include "dissect/ad_dissector.h"
 
 namespace quorrel {
 
@@ -53,17 +52,11 @@ void SensorReader::Forget(const std::vector<std::string>& addresses) {
 SensorReader::SensorReader(std::shared_ptr<SensorKeyring> keyring) : keyring_(std::move(keyring)) {}
 
 const SensorReading& SensorReader::Read(const uint8_t* advData, size_t size,
-                                        const uint8_t address[6]) {
-    DissectAdvData(advData, size, dissection_);
-    return Read(advData, size, dissection_, address);
-}
-
-const SensorReading& SensorReader::Read(const uint8_t* advData, size_t size,
-                                        const Dissection& dissection, const uint8_t address[6]) {
+                                        const AdvertFacts& facts, const uint8_t address[6]) {
     SensorAdvert advert;
     advert.block = advData;
     advert.size = size;
-    advert.dissection = &dissection;
+    advert.facts = &facts;
     std::memcpy(advert.address, address, 6);
     DecodeSensor(advert, keyring_ ? &keyring_->keys() : nullptr, reading_);
     if (reading_.wrongKey && keyring_)
@@ -72,18 +65,16 @@ const SensorReading& SensorReader::Read(const uint8_t* advData, size_t size,
 }
 
 const SensorReading& SensorReader::Read(const uint8_t* advData, size_t size,
-                                        const Dissection& dissection,
-                                        std::string_view addressText) {
+                                        const AdvertFacts& facts, std::string_view addressText) {
     uint8_t address[6];
     ParseAddressText(addressText, address);
-    return Read(advData, size, dissection, address);
+    return Read(advData, size, facts, address);
 }
 
 const SensorReading& SensorReader::Read(const uint8_t* advData, size_t size,
                                         std::string_view addressText) {
-    uint8_t address[6];
-    ParseAddressText(addressText, address);
-    return Read(advData, size, address);
+    ReadAdvertFacts(advData, size, facts_);
+    return Read(advData, size, facts_, addressText);
 }
 
 }  // namespace quorrel

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading the sensor behind a scan report, in one place for every consumer of the reports (the
-// JSON lines, the history, the publishers), so that they all give the same values for the same
-// advert and tell the user of a key that does not fit only once.
+// Reading the sensor behind a scan report, once per report for every consumer of the reports
+// (the JSON lines, the history, the publishers, the window's Sensors tab and detail windows),
+// so that they all give the same values for the same advert and tell the user of a key that
+// does not fit only once.
 #pragma once
 
 #include <array>
@@ -15,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dissect/dissection.h"
+#include "decode/advert_facts.h"
 #include "dissect/sensors/sensor_keys.h"
 #include "dissect/sensors/sensor_reading.h"
 
@@ -46,33 +47,34 @@ private:
     std::set<std::array<uint8_t, 6>> told_;
 };
 
-// Reads one advert after another into a reading it keeps, reusing its buffers. One reader per
-// thread; readers may share a keyring.
+// Reads one advert after another into a reading it keeps, reusing its buffers. The feed's
+// analysis (dissect/report_analysis.h) holds the program's one reader, so that every report is
+// read once; a reader of its own serves adverts kept apart from their reports.
 class SensorReader {
 public:
     // Without a keyring, encrypted adverts give no values.
     explicit SensorReader(std::shared_ptr<SensorKeyring> keyring = nullptr);
 
-    // The reading of the advert of `size` bytes at `advData` sent by `address` (most
-    // significant byte first); valid until the next call. Not Recognised() when no known
-    // sensor sent it.
-    const SensorReading& Read(const uint8_t* advData, size_t size, const uint8_t address[6]);
-    // The same with the advert's dissection already made, which is then not made again.
-    const SensorReading& Read(const uint8_t* advData, size_t size, const Dissection& dissection,
+    // The reading of the advert of `size` bytes at `advData`, whose facts are `facts`, sent
+    // by `address` (most significant byte first); valid until the next call. Not
+    // Recognised() when no known sensor sent it.
+    const SensorReading& Read(const uint8_t* advData, size_t size, const AdvertFacts& facts,
                               const uint8_t address[6]);
     // The same with the address as a scan report's header shows it, "6B:CD:FE:4D:AB:10"; an
     // address text of another form reads as 00:00:00:00:00:00 (no key then fits).
-    const SensorReading& Read(const uint8_t* advData, size_t size, const Dissection& dissection,
+    const SensorReading& Read(const uint8_t* advData, size_t size, const AdvertFacts& facts,
                               std::string_view addressText);
+    // The same for bytes whose facts are not read yet.
     const SensorReading& Read(const uint8_t* advData, size_t size, std::string_view addressText);
 
     const SensorReading& reading() const { return reading_; }
+    const std::shared_ptr<SensorKeyring>& keyring() const { return keyring_; }
     // What the keyring keeps of these advertisers goes (see SensorKeyring::Forget).
     void Forget(const std::vector<std::string>& addresses);
 
 private:
     std::shared_ptr<SensorKeyring> keyring_;
-    Dissection dissection_;  // reused for every advert
+    AdvertFacts facts_;  // of bytes read without their facts
     SensorReading reading_;
 };
 

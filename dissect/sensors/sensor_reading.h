@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dissect/dissection.h"
+#include "decode/advert_facts.h"
 
 namespace quorrel {
 
@@ -42,12 +42,12 @@ struct SensorReading {
     }
 };
 
-// One advert as the sensor decoders see it: the advertising data, the dissector's walk of its
-// AD structures, and the advertiser's address most significant byte first, as it is shown.
+// One advert as the sensor decoders see it: the advertising data, its facts, and the
+// advertiser's address most significant byte first, as it is shown.
 struct SensorAdvert {
     const uint8_t* block = nullptr;
     size_t size = 0;
-    const Dissection* dissection = nullptr;
+    const AdvertFacts* facts = nullptr;
     uint8_t address[6] = {};
 };
 
@@ -56,6 +56,10 @@ class SensorKeys;  // the keys of encrypted advertisers (sensor_keys.h)
 // Fills `out` with what the advert's sensor says; returns false, `out` cleared, when no known
 // sensor sent it. `keys` may be null. Never reads outside the block.
 bool DecodeSensor(const SensorAdvert& advert, const SensorKeys* keys, SensorReading& out);
+
+// How many times DecodeSensor has read an advert in this process: the benchmarks count the
+// readings per report with it.
+uint64_t SensorDecoderRuns();
 
 // How many device models the decoders know, counted from their tables.
 size_t SensorModelCount();

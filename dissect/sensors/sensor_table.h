@@ -154,6 +154,8 @@ struct Payload {
     size_t size;
     const char* name;  // the local name, not terminated; nullptr without one
     size_t nameSize;
+    // The beacon frame the advert's facts found in the payload's structure, or kNone.
+    BeaconKind frame = BeaconKind::kNone;
 };
 
 // Code for a format that is not a list of values; returns false when the payload is not one.
@@ -175,6 +177,9 @@ struct ModelRow {
     // A second row for a model another row already names (the same format under an older
     // identifier, or without the name that tells models apart): not counted again.
     bool alias;
+    // A row of a beacon's frame: the advert's facts, not the row, tell whether the payload
+    // is one, so that every reader of the advert agrees on it.
+    BeaconKind frame;
 
     constexpr ModelRow Name(const char* prefix) const {
         ModelRow c = *this;
@@ -198,6 +203,11 @@ struct ModelRow {
         c.alias = true;
         return c;
     }
+    constexpr ModelRow Frame(BeaconKind kind) const {
+        ModelRow c = *this;
+        c.frame = kind;
+        return c;
+    }
     constexpr ModelRow Code(FormatFunction f) const {
         ModelRow c = *this;
         c.format = f;
@@ -207,10 +217,13 @@ struct ModelRow {
 
 constexpr ModelRow M(const char* brand, const char* model, Carrier carrier, uint16_t id,
                      uint8_t minSize, uint8_t maxSize) {
-    return ModelRow{brand,   model,   carrier, id,
-                    minSize, maxSize, nullptr, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
-                    0,       nullptr, 0,       nullptr,
-                    false};
+    return ModelRow{brand,   model,
+                    carrier, id,
+                    minSize, maxSize,
+                    nullptr, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+                    0,       nullptr,
+                    0,       nullptr,
+                    false,   BeaconKind::kNone};
 }
 
 // The table, in the order rows are tried for one identifier.

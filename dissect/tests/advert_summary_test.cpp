@@ -37,7 +37,9 @@ TEST(AdvertSummary, NameCompanyKindAndIdentity) {
         const std::vector<uint8_t> block = Hex(c.hex);
         Dissection d;
         DissectAdvData(block.data(), block.size(), d);
-        const AdvertSummary summary = SummarizeAdvert(d, block.data());
+        AdvertFacts facts;
+        ReadAdvertFacts(block.data(), block.size(), facts);
+        const AdvertSummary summary = SummarizeAdvert(d, facts, block.data());
         EXPECT_EQ(summary.name, c.expected.name) << c.hex;
         EXPECT_EQ(summary.company, c.expected.company) << c.hex;
         EXPECT_EQ(summary.kind, c.expected.kind) << c.hex;

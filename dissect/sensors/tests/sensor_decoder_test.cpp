@@ -53,12 +53,12 @@ struct Decoded {
 };
 
 Decoded Decode(const std::vector<uint8_t>& block) {
-    Dissection dissection;
-    DissectAdvData(block.data(), block.size(), dissection);
+    AdvertFacts facts;
+    ReadAdvertFacts(block.data(), block.size(), facts);
     SensorAdvert advert;
     advert.block = block.data();
     advert.size = block.size();
-    advert.dissection = &dissection;
+    advert.facts = &facts;
     Decoded decoded;
     decoded.found = DecodeSensor(advert, nullptr, decoded.reading);
     return decoded;

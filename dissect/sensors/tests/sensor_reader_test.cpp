@@ -87,7 +87,9 @@ TEST(SensorReader, AWrongKeyIsSaidOncePerAdvertiserAcrossReaders) {
     for (SensorReader* reader : {&json, &history, &json}) {
         for (const TestAdvert* advert : {&a, &b}) {
             const SensorAdvert view = advert->View();
-            const SensorReading& reading = reader->Read(view.block, view.size, view.address);
+            AdvertFacts facts;
+            ReadAdvertFacts(view.block, view.size, facts);
+            const SensorReading& reading = reader->Read(view.block, view.size, facts, view.address);
             EXPECT_TRUE(reading.encrypted);
             EXPECT_TRUE(reading.wrongKey);
             EXPECT_TRUE(reading.values.empty());

@@ -40,12 +40,14 @@ TestAdvert::TestAdvert(uint16_t uuid, const std::string& serviceDataHex, const s
         block_.push_back(0x09);
         block_.insert(block_.end(), name.begin(), name.end());
     }
+    ReadAdvertFacts(block_.data(), block_.size(), facts_);
 }
 
 SensorAdvert TestAdvert::View() const {
     SensorAdvert advert;
     advert.block = block_.data();
     advert.size = block_.size();
+    advert.facts = &facts_;
     std::copy(address_, address_ + 6, advert.address);
     return advert;
 }

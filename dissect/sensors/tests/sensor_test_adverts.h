@@ -25,6 +25,7 @@ public:
 private:
     std::vector<uint8_t> block_;
     std::vector<uint8_t> serviceData_;
+    AdvertFacts facts_;  // of block_
     uint8_t address_[6] = {};
 };
 

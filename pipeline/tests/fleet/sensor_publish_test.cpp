@@ -18,6 +18,7 @@
 #include "decode/scan_report_builder.h"
 #include "device/device_list_box.h"
 #include "device/sim_backend.h"
+#include "dissect/sensors/sensor_reader.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/publish_wiring.h"
 #include "publish/testing/test_broker.h"
@@ -91,10 +92,15 @@ private:
     std::optional<std::string> saved_;
 };
 
-// A gateway as the programs build it: the pipeline, one simulated scanner that hears only
-// what the test gives it, and the publishing tap.
+// A gateway as the programs build it: the pipeline with the keys of the default keys file,
+// one simulated scanner that hears only what the test gives it, and the publishing tap.
 struct Gateway {
     explicit Gateway(const PublishOptions& options) {
+        // A program loads the keys once and says what is wrong with the file itself; the
+        // publisher says nothing of the file.
+        SensorKeys keys = LoadDefaultSensorKeys(keysProblem);
+        pipeline.feed().SetSensorKeys(
+            std::make_shared<SensorKeyring>(std::move(keys), SensorKeyring::WrongKeyNotice()));
         auto backend = std::make_unique<SimBackend>();
         sim = backend.get();
         pipeline.AttachScanners(std::make_unique<HidController>(std::move(backend)), listBox);
@@ -129,6 +135,7 @@ struct Gateway {
     SimBackend* sim = nullptr;
     PublishTap* tap = nullptr;
     QStringList log;
+    std::string keysProblem;  // what the program says of the keys file
 };
 
 constexpr char kAtc[] = "A4:C1:38:11:22:33";
@@ -312,21 +319,28 @@ TEST_F(SensorPublishTest, ValuesGoOutUnderTheirKeysWithOneEntityEach) {
         EXPECT_TRUE(message.retained) << message.topic;
 }
 
-// Without a usable key an encrypted sensor's values stay unpublished, and the user reads why
-// in the gateway's log: once per advertiser for a wrong key, once at the start for a keys file
-// that others may read.
+// Without a usable key an encrypted sensor's values stay unpublished, and the user reads why:
+// in the publisher's log once per advertiser for a wrong key, and once, where the program
+// loads the keys, for a keys file that others may read (the publisher does not say it again).
 TEST_F(SensorPublishTest, KeyProblemsAreSaidOnceAndPublishNoValues) {
     struct Case {
         const char* gateway;
         const char* key;
         mode_t mode;
-        std::string said;
+        QStringList said;  // by the publisher
+        std::string keysProblem;
     };
     const Case cases[] = {
-        {"wrongkey", "00000000000000000000000000000000", 0600,
-         "the key of 54:48:E6:8F:80:A5 in the keys file does not verify its adverts (a wrong "
-         "key?); its values are not published"},
-        {"openkeys", kEncryptionKey, 0644,
+        {"wrongkey",
+         "00000000000000000000000000000000",
+         0600,
+         {"the key of 54:48:E6:8F:80:A5 in the keys file does not verify its adverts (a wrong "
+          "key?); its values are not published"},
+         ""},
+        {"openkeys",
+         kEncryptionKey,
+         0644,
+         {},
          "the keys file " + keys.path() +
              " is open to other users (mode 0644); make it private with: chmod 600 " + keys.path() +
              "; encrypted sensors stay without values"},
@@ -340,7 +354,8 @@ TEST_F(SensorPublishTest, KeyProblemsAreSaidOnceAndPublishNoValues) {
         const std::string topic = std::string("home/") + c.gateway + "/BTtoMQTT/5448E68F80A5";
         ASSERT_TRUE(WaitForCount(topic, 2)) << c.gateway;
         SpinFor(100);  // the log lines cross to this thread
-        EXPECT_EQ(gateway.Said(), QStringList{QString::fromStdString(c.said)}) << c.gateway;
+        EXPECT_EQ(gateway.Said(), c.said) << c.gateway;
+        EXPECT_EQ(gateway.keysProblem, c.keysProblem) << c.gateway;
         const QJsonObject json = Json(subscriber->On(topic)[1].payload);
         EXPECT_EQ(json["brand"].toString(), "BTHome") << c.gateway;
         EXPECT_FALSE(json.contains("tempc")) << c.gateway;
