@@ -13,7 +13,6 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBlock>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -30,8 +29,6 @@ namespace quorrel {
 
 namespace {
 
-// At most ten refreshes a second, however fast the reports come.
-constexpr int kRefreshMs = 100;
 // The report rate is counted over the last seconds of reports.
 constexpr double kRateWindowSeconds = 5.0;
 
@@ -189,9 +186,6 @@ AdvertiserDetailWindow::AdvertiserDetailWindow(const QString& address,
     connect(valueChooser_, &QComboBox::currentIndexChanged, this,
             &AdvertiserDetailWindow::ChartChosenValue);
 
-    refresh_ = new QTimer(this);
-    connect(refresh_, &QTimer::timeout, this, &AdvertiserDetailWindow::Refresh);
-    refresh_->start(kRefreshMs);
     Refresh();
 }
 

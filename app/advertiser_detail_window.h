@@ -15,7 +15,6 @@
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
-class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -51,7 +50,9 @@ public:
     // The gateways' tab; null outside the console.
     GatewayHearingsView* gatewayView() const { return gateways_; }
 
-    // Takes what came since the last refresh; the timer calls it at most ten times a second.
+    // Takes what came since the last refresh: the tree and the hex view when the advert
+    // changed, the labels and the chart when reports came. The opener calls it at most ten
+    // times a second while reports come.
     void Refresh();
 
 protected:
@@ -87,7 +88,6 @@ private:
     QPlainTextEdit* hex_;
     std::unique_ptr<RssiChart> chart_;
     GatewayHearingsView* gateways_ = nullptr;
-    QTimer* refresh_;
 
     uint64_t generationShown_ = 0;  // of the history, which starts afresh when forgotten
     size_t pointsShown_ = 0;

@@ -430,6 +430,8 @@ void TForm1::btnclearClick() {
     recordModel_->Reset();
     sensorPage->Clear();
     toldRecordsFull_ = false;
+    // The detail windows count the session's reports too.
+    detailOpener_->ReportsCame();
 }
 
 void TForm1::FlushPending() {
@@ -440,6 +442,7 @@ void TForm1::FlushPending() {
     statsView->model().Flush();
     recordView->model().Flush();
     sensorPage->Flush();
+    detailOpener_->ReportsCame();
 }
 
 // Once the record view is full, its oldest rows leave as new ones come; the log says so the

@@ -3,7 +3,9 @@
 // time slice, and the band between each slice's lowest and highest RSSI.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -43,6 +45,8 @@ private:
         int count = 0;
     };
 
+    // Replots now, or once the last replot's share of the time allows.
+    void Redraw();
     void Take(const RssiPoint& point);
     void ShowSlices();
 
@@ -56,6 +60,8 @@ private:
     double origin_ = 0;     // the first point's time: the chart counts seconds from it
     bool hasOrigin_ = false;
     std::vector<Slice> slices_;  // one per kSliceSeconds from the origin
+    QTimer redrawLater_;
+    QElapsedTimer sinceReplot_;  // since the last replot ended
 };
 
 }  // namespace quorrel
