@@ -142,7 +142,7 @@ void FitToPage(QWidget* view, const QSize& page) {
 TForm1::TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock,
                std::unique_ptr<quorrel::HidController> HidCtl, QWidget* parent)
     : QWidget(parent) {
-    pipeline_ = std::make_unique<quorrel::Pipeline>(*this, clock, sightings);
+    pipeline_ = std::make_unique<quorrel::Pipeline>(clock, sightings);
     session().SetRegional(quorrel::SystemRegionalSettings());
     // The window may stay open for days: its record rows are bounded unless told otherwise.
     session().SetRecordCapacity(quorrel::kDefaultRecordRows);
@@ -159,11 +159,11 @@ TForm1::TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock,
     CreateControls();
     ConnectHandlers();
     CreateActions();
+    ConnectPipeline();
     // A double click or Enter on a row of either view opens that advertiser's window.
     detailOpener_ = new quorrel::AdvertiserDetailOpener(this, *pipeline_, sightings,
                                                         {ListView1, ListView2, sensorPage->view()},
                                                         sensorPage->keys());
-    UpdateFilterTexts();
     // The controller lists nothing now; its first device change comes when the event loop
     // runs, after FormCreate.
     devListBox_ = std::make_unique<quorrel::DeviceListWidget>(DevListBox);
@@ -418,10 +418,6 @@ void TForm1::Memo1DblClick() {
     log_->ClearMemo();
 }
 
-void TForm1::ClearMemo() {
-    log_->ClearMemo();
-}
-
 void TForm1::btnclearClick() {
     session().ClearSightings();
     log_->ClearMemo();
@@ -470,35 +466,36 @@ void TForm1::KeepRecordRowsInPlace(const QModelIndex& parent, int first, int las
 
 // ---- reports -----------------------------------------------------------------------------
 
-bool TForm1::StopReceiving() {
-    return chkstoprev->isChecked();
+// The report path never reads a control: each pushes its state into the pipeline when it
+// changes, and the window shows what the pipeline says (the log, the alarm).
+void TForm1::ConnectPipeline() {
+    quorrel::FrontendRelay& relay = pipeline_->relay();
+    relay.SubscribeLog([this](const std::string& line) { LogText(line); },
+                       [this] { log_->ClearMemo(); });
+    relay.SubscribeAlarm([this] { alarm_->Raise(); });
+    relay.SetStopReceiving(chkstoprev->isChecked());
+    relay.SetShowPackets(chkshowpkg->isChecked());
+    connect(chkstoprev, &QCheckBox::toggled, this,
+            [this](bool checked) { pipeline_->relay().SetStopReceiving(checked); });
+    connect(chkshowpkg, &QCheckBox::toggled, this,
+            [this](bool checked) { pipeline_->relay().SetShowPackets(checked); });
+    UpdateFilterTexts();
 }
 
-bool TForm1::ShowPackets() {
-    return chkshowpkg->isChecked();
-}
-
-const quorrel::FilterTexts& TForm1::ReadFilterTexts() {
-    return filterTexts_;
-}
-
-// The filter's texts are kept up to date as the user edits them, so a report reads the
-// controls' current contents without converting every field again.
+// The filter's texts are converted once per edit, not once per report.
 void TForm1::UpdateFilterTexts() {
-    filterTexts_.enabled = chkfilter->isChecked();
-    filterTexts_.rssi = quorrel::ToBytes(edtRSSI->text());
-    filterTexts_.mac = quorrel::ToBytes(edtmac->text());
-    filterTexts_.macNot = quorrel::ToBytes(edtMacNo->text());
-    filterTexts_.name = quorrel::ToBytes(edtname->text());
-    filterTexts_.times = quorrel::ToBytes(edttimes->text());
-    filterTexts_.beaconsOnly = chkibeacon->isChecked();
+    quorrel::FilterTexts texts;
+    texts.enabled = chkfilter->isChecked();
+    texts.rssi = quorrel::ToBytes(edtRSSI->text());
+    texts.mac = quorrel::ToBytes(edtmac->text());
+    texts.macNot = quorrel::ToBytes(edtMacNo->text());
+    texts.name = quorrel::ToBytes(edtname->text());
+    texts.times = quorrel::ToBytes(edttimes->text());
+    texts.beaconsOnly = chkibeacon->isChecked();
+    pipeline_->relay().SetFilterTexts(texts);
 }
 
 // ---- alarm -------------------------------------------------------------------------------
-
-void TForm1::RaiseSightingAlarm() {
-    alarm_->Raise();
-}
 
 void TForm1::Timer1Timer() {
     alarm_->End();

@@ -49,10 +49,7 @@ class StatsTableModel;
 // The controls are the window's own; the features beside them reach it through
 // WindowFeatures, the settings through RememberedWindow, and the tests find the controls by
 // their designed names (app/window_widgets.h).
-class TForm1 : public QWidget,
-               public quorrel::Frontend,
-               public quorrel::WindowFeatures,
-               public quorrel::RememberedWindow {
+class TForm1 : public QWidget, public quorrel::WindowFeatures, public quorrel::RememberedWindow {
     Q_OBJECT
 public:
     // `sightings` is the program's one table (SightingList); `clock` gives the times;
@@ -70,9 +67,7 @@ public:
     // The device list the scanners and adapters fill, for the sources attached after the window.
     quorrel::DeviceListBox& deviceList() override;
 
-    void LogText(const std::string& text) override;
-    void ClearMemo() override;
-    bool StopReceiving() override;
+    void LogText(const std::string& text);
     void LogText(const QString& text) override;
 
     quorrel::SightingsSession& session() { return pipeline_->session(); }
@@ -147,11 +142,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // quorrel::Frontend
-    bool ShowPackets() override;
-    const quorrel::FilterTexts& ReadFilterTexts() override;
-    void RaiseSightingAlarm() override;
-
     // quorrel::WindowFeatures
     QWidget& featureOwner() override { return *this; }
     void AddStatusWidget(QWidget* widget) override;
@@ -174,7 +164,10 @@ private:
     void ConnectHandlers();
     void CreateActions();
     void PlaceAnchoredControls();
+    // Pushes the receive filter's controls into the pipeline as the user edits them.
     void UpdateFilterTexts();
+    // Subscribes to what the pipeline says and pushes the controls' state into it.
+    void ConnectPipeline();
     void NoteStatsSelection();
     void KeepStatsSelection();
     void RestoreStatsSelection();
@@ -191,7 +184,6 @@ private:
     quorrel::RecordTableModel* recordModel_ = nullptr;
     quorrel::LogPanel* log_ = nullptr;
     QTimer* viewSync_ = nullptr;
-    quorrel::FilterTexts filterTexts_;
     std::unique_ptr<quorrel::SightingAlarm> alarm_;
     std::unique_ptr<quorrel::AddressCopy> addressCopy_;
     std::unique_ptr<quorrel::DeviceCommands> commands_;

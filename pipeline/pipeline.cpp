@@ -15,6 +15,8 @@ Pipeline::Pipeline(Frontend& frontend, Clock& clock, SightingTable& table)
       session_(frontend, clock, table),
       feed_(session_, [this] { return frontend_.StopReceiving(); }) {}
 
+Pipeline::Pipeline(Clock& clock, SightingTable& table) : Pipeline(ownFrontend_, clock, table) {}
+
 void Pipeline::SetKeeping(int64_t forgetAfterSeconds, size_t recordRows) {
     session_.SetRecordCapacity(recordRows);
     feed_.SetForgetAfter(forgetAfterSeconds);

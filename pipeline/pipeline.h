@@ -21,6 +21,7 @@
 #include "device/hid_controller.h"
 #include "device/scanner_list.h"
 #include "feed/report_feed.h"
+#include "pipeline/frontend_relay.h"
 #include "sightings/sightings_session.h"
 
 namespace quorrel {
@@ -30,12 +31,17 @@ public:
     // `table` is the program's one sighting table; `clock` stamps reports that come without
     // an arrival time of their own. Both, and the frontend, must outlive the pipeline.
     Pipeline(Frontend& frontend, Clock& clock, SightingTable& table);
+    // A pipeline whose frontend is its relay(): a program whose controls live apart (the
+    // window) pushes their state into it and subscribes to what it says.
+    Pipeline(Clock& clock, SightingTable& table);
     // The scanners stop first (their last reports still go through), then the taps finish.
     ~Pipeline() override;
 
     Pipeline(const Pipeline&) = delete;
     Pipeline& operator=(const Pipeline&) = delete;
 
+    // The relay made with the pipeline; only a pipeline made without a frontend has one.
+    FrontendRelay& relay() { return ownFrontend_; }
     SightingsSession& session() { return session_; }
     const SightingsSession& session() const { return session_; }
     ReportFeed& feed() { return feed_; }
@@ -105,6 +111,7 @@ private:
     // Makes `listBox` the shared one, the scanners moving into their part of it.
     void ShareListBox(DeviceListBox& listBox);
 
+    FrontendRelay ownFrontend_;
     Frontend& frontend_;
     Clock& clock_;
     SightingsSession session_;
