@@ -74,10 +74,8 @@ bool DecodeLines(CaptureInput& in, Pipeline& pipeline) {
         if (parsed.kind != ReportLine::Kind::kReport)
             continue;
         // A line's '@' time is when its report arrived; without one it arrives now.
-        std::optional<int64_t> arrivalUs;
-        if (parsed.timeMs)
-            arrivalUs = *parsed.timeMs * 1000;
-        pipeline.Push(source, arrivalUs, 0, parsed.bytes.data(), parsed.bytes.size());
+        const int64_t arrivalUs = parsed.timeMs ? *parsed.timeMs * 1000 : pipeline.ArrivalNowUs();
+        pipeline.feed().Push({&source, arrivalUs, 0, parsed.bytes.data(), parsed.bytes.size()});
     }
     badLines.Finish();
     return badLines.Count() == 0;

@@ -74,9 +74,10 @@ public:
     // The source of reports typed or read as text (the command line's input, the window's
     // own calls).
     const SourceInfo& InputSource();
-    // One report of `source`; without an arrival time it is stamped with the clock's now.
-    void Push(const SourceInfo& source, std::optional<int64_t> arrivalUs, uint8_t reportId,
-              const uint8_t* data, size_t size);
+    // The arrival time of a report that comes without one of its own (a typed line, an
+    // adapter's advert): the clock's now, to the millisecond. Every source pushes its reports
+    // through the one entrance, feed().Push, with their arrival time.
+    int64_t ArrivalNowUs() { return clock_.NowMs() * 1000; }
 
     // The pipeline keeps the tap and feeds it every report from now on. The tap comes back
     // as its own type, so that a caller keeps using what it added without a cast.
@@ -95,8 +96,7 @@ public:
     // ScannerWindow: the scanner list's way to the log and to the feed.
     void LogText(const std::string& text) override { frontend_.LogText(text); }
     void ClearMemo() override { frontend_.ClearMemo(); }
-    bool StopReceiving() override { return frontend_.StopReceiving(); }
-    void HandleReport(HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
+    void HandleReport(HidDevice& HidDev, int64_t arrivalUs, uint8_t ReportID, const uint8_t* Data,
                       uint16_t Size) override;
     // AdapterWindow: the adapter list's way to the feed.
     void HandleAdapterReport(const BluezAdapterState& adapter, uint8_t ReportID,

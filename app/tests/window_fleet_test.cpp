@@ -66,8 +66,9 @@ public:
     ScriptedGateway(int port, const std::string& name, int rssi)
         : gateway_(port, name), report_(BuildScanReport(kKettle, rssi, kKettleAdvert)) {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            gateway_.pipeline.Push(gateway_.pipeline.InputSource(), std::nullopt, 0, report_.data(),
-                                   report_.size());
+            gateway_.pipeline.feed().Push({&gateway_.pipeline.InputSource(),
+                                           gateway_.pipeline.ArrivalNowUs(), 0, report_.data(),
+                                           report_.size()});
         });
         timer_.start(100);
     }

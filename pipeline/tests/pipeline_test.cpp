@@ -145,9 +145,10 @@ TEST(Pipeline, InputReportsTakeTheirOwnTimeOrTheClocks) {
     SightingTable table;
     Pipeline pipeline(frontend, clock, table);
     std::vector<uint8_t> scan = BuildScanReport({1, 2, 3, 4, 5, 6}, -50, {});
-    pipeline.Push(pipeline.InputSource(), 1617955503045000, 0, scan.data(), scan.size());
+    pipeline.feed().Push({&pipeline.InputSource(), 1617955503045000, 0, scan.data(), scan.size()});
     int64_t beforeMs = clock.NowMs();
-    pipeline.Push(pipeline.InputSource(), std::nullopt, 0, scan.data(), scan.size());
+    pipeline.feed().Push(
+        {&pipeline.InputSource(), pipeline.ArrivalNowUs(), 0, scan.data(), scan.size()});
     ASSERT_EQ(pipeline.session().records().size(), 2u);
     EXPECT_EQ(pipeline.session().records()[0].timeMs, 1617955503045);
     EXPECT_GE(pipeline.session().records()[1].timeMs, beforeMs);
@@ -161,7 +162,9 @@ TEST(Pipeline, RelayTakesPushedStateAndHoldsTheLogUntilSubscribed) {
     Pipeline pipeline(clock, table);
     FrontendRelay& relay = pipeline.relay();
     std::vector<uint8_t> scan = BuildScanReport({1, 2, 3, 4, 5, 6}, -50, {});
-    auto push = [&] { pipeline.Push(pipeline.InputSource(), 0, 0, scan.data(), scan.size()); };
+    auto push = [&] {
+        pipeline.feed().Push({&pipeline.InputSource(), 0, 0, scan.data(), scan.size()});
+    };
     pipeline.LogText("before anyone listened");
     relay.SetShowPackets(true);
     push();
