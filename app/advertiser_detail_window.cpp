@@ -193,24 +193,6 @@ AdvertiserDetailWindow::~AdvertiserDetailWindow() {
     tracker_->Unwatch(history_);
 }
 
-int AdvertiserDetailWindow::ChartPointCount() const {
-    return chart_->PointCount();
-}
-
-int AdvertiserDetailWindow::ChartValuePointCount() const {
-    return chart_->ValuePointCount();
-}
-
-QString AdvertiserDetailWindow::SensorText() const {
-    return sensorLabel_->text();
-}
-
-QString AdvertiserDetailWindow::SummaryText() const {
-    return QStringList{nameLabel_->text(), companyLabel_->text(), beaconLabel_->text(),
-                       countLabel_->text(), rateLabel_->text()}
-        .join(QLatin1Char('\n'));
-}
-
 void AdvertiserDetailWindow::Refresh() {
     // A forgotten advertiser heard again: the window shows it as if it had opened now.
     if (history_.generation != generationShown_) {

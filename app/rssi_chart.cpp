@@ -69,6 +69,7 @@ RssiChart::RssiChart(QWidget* parent) : plot_(new QCustomPlot(parent)) {
 
     points_ = new OnePerPixelGraph(plot_->xAxis, plot_->yAxis);
     points_->setName(QObject::tr("报文"));
+    points_->setObjectName(QStringLiteral("reportPointsGraph"));
     points_->setLineStyle(QCPGraph::lsNone);
     // Plain square dots without antialiasing keep a replot cheap, and at this size they
     // read as well as discs.
@@ -101,10 +102,6 @@ void RssiChart::Redraw() {
         redrawLater_.start(int(rest));
     else
         plot_->replot(QCustomPlot::rpQueuedReplot);
-}
-
-int RssiChart::ValuePointCount() const {
-    return value_->dataCount();
 }
 
 void RssiChart::ShowValue(const std::string& key, const QString& label,
@@ -150,10 +147,6 @@ void RssiChart::Clear() {
     hasOrigin_ = false;
     plot_->yAxis->setRange(-100, -30);
     Redraw();
-}
-
-int RssiChart::PointCount() const {
-    return points_->dataCount();
 }
 
 void RssiChart::Take(const RssiPoint& point) {

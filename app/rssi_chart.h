@@ -25,7 +25,6 @@ public:
     QCustomPlot* widget() const { return plot_; }
     // Adds the points from `first` on (they follow the ones added before) and redraws.
     void Append(const std::vector<RssiPoint>& points, size_t first);
-    int PointCount() const;
     // Empties the chart for points that start again; the sensor value charted stays chosen.
     void Clear();
 
@@ -35,7 +34,6 @@ public:
                    const std::vector<SensorPoint>& points);
     // Adds the sensor points from `first` on to the value charted, and redraws.
     void AppendValues(const std::vector<SensorPoint>& points, size_t first);
-    int ValuePointCount() const;
 
 private:
     struct Slice {

@@ -8,15 +8,15 @@
 #include "app/window_history.h"
 #include "pipeline/pipeline_assembly.h"
 
-class TForm1;
+class MainWindow;
 
 namespace quorrel {
 
 // Attaches the sources that `options` ask for beyond the scanners the window was made with,
 // then adds the taps (the history, publishing, the session's capture) after the window's
-// own, and with --mqtt-source the fleet. Returns the capture controls, a child of `form`; the caller starts the replay that
-// `options` names once the window shows.
-CaptureControls* AssembleWindow(TForm1& form, PipelineOptions options, const WindowHistory& history,
-                                const CaptureOptions& captures);
+// own, and with --mqtt-source the fleet. Returns the capture controls, a child of `form`; the
+// caller starts the replay that `options` names once the window shows.
+CaptureControls* AssembleWindow(MainWindow& form, PipelineOptions options,
+                                const WindowHistory& history, const CaptureOptions& captures);
 
 }  // namespace quorrel

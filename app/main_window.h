@@ -49,14 +49,16 @@ class StatsTableModel;
 // The controls are the window's own; the features beside them reach it through
 // WindowFeatures, the settings through RememberedWindow, and the tests find the controls by
 // their designed names (app/window_widgets.h).
-class TForm1 : public QWidget, public quorrel::WindowFeatures, public quorrel::RememberedWindow {
+class MainWindow : public QWidget,
+                   public quorrel::WindowFeatures,
+                   public quorrel::RememberedWindow {
     Q_OBJECT
 public:
     // `sightings` is the program's one table (SightingList); `clock` gives the times;
     // `HidCtl` finds the scanners (none: the window works without devices).
-    TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock,
-           std::unique_ptr<quorrel::HidController> HidCtl = nullptr, QWidget* parent = nullptr);
-    ~TForm1() override;
+    MainWindow(quorrel::SightingTable& sightings, quorrel::Clock& clock,
+               std::unique_ptr<quorrel::HidController> HidCtl = nullptr, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Lists the computer's Bluetooth adapters (BlueZ on `busAddress`; empty: the system bus)
     // after the scanners, and feeds their adverts like a scanner's reports. Call it before
@@ -125,16 +127,23 @@ private:
     quorrel::SensorPage* sensorPage = nullptr;
 
 public slots:
-    void FormCreate();
-    void btnclearClick();
-    void btnexportClick();
-    void Memo1DblClick();
-    void ListView1Click();
-    void Timer1Timer();
-    void Button1Click();
-    void N1Click();
-    void N01Click();
-    void DevListBoxClick();
+    // The first log line: the build date.
+    void LogBuildDate();
+    // 清空: the table, both views, the log and the sensors.
+    void ClearEverything();
+    // 导出EXCEL: the shown view to a workbook.
+    void ExportShownView();
+    // A double click on the log empties it.
+    void ClearLog();
+    // A click on a row of either view: its address to the clipboard and the log.
+    void CopySelectedAddress();
+    // The flash timer's timeout.
+    void EndAlarmFlash();
+    // 采集数量 and its menu's 读取 both read the selected scanner's counter; 清0 resets it.
+    void ReadCounter();
+    void ResetCounter();
+    // A click on the device list: the selected device's identity to the log.
+    void LogSelectedDevice();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
