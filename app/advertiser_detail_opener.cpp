@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include "app/advertiser_detail_window.h"
 #include "app/advertiser_tracker.h"
@@ -33,6 +34,20 @@ AdvertiserDetailOpener::AdvertiserDetailOpener(QWidget* window, Pipeline& pipeli
     pipeline.AddTap(std::make_unique<AdvertiserTrackerTap>(tracker_));
     for (QAbstractItemView* view : views)
         AddView(view);
+    refresh_ = new QTimer(this);
+    refresh_->setSingleShot(true);
+    refresh_->setInterval(kRefreshMs);
+    connect(refresh_, &QTimer::timeout, this, [this] {
+        for (const QPointer<AdvertiserDetailWindow>& window : std::as_const(open_)) {
+            if (window)
+                window->Refresh();
+        }
+    });
+}
+
+void AdvertiserDetailOpener::ReportsCame() {
+    if (!refresh_->isActive())
+        refresh_->start();
 }
 
 void AdvertiserDetailOpener::AddView(QAbstractItemView* view) {

@@ -12,6 +12,7 @@
 
 class QAbstractItemView;
 class QModelIndex;
+class QTimer;
 class QWidget;
 
 namespace quorrel {
@@ -33,6 +34,13 @@ public:
 
     // Opens the window of `address`, or raises the one already open.
     AdvertiserDetailWindow* Open(const QString& address);
+    // Reports came since the last frame: the open windows take them once the refresh
+    // interval has passed. Calling it again meanwhile changes nothing, so the windows are
+    // redrawn at most ten times a second however fast the reports come, and not at all
+    // while none come.
+    void ReportsCame();
+    // The advertisers' windows refresh at most this often.
+    static constexpr int kRefreshMs = 100;
     // A double click or Enter on a row of `view` opens its advertiser's window too.
     void AddView(QAbstractItemView* view);
     // The windows opened from now on also show which gateways hear their advertiser and
@@ -50,6 +58,7 @@ private:
     std::shared_ptr<AdvertiserTracker> tracker_;
     std::shared_ptr<RoomTracker> rooms_;
     QHash<QString, QPointer<AdvertiserDetailWindow>> open_;
+    QTimer* refresh_;  // single-shot, started by ReportsCame
 };
 
 }  // namespace quorrel

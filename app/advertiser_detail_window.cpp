@@ -13,7 +13,6 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBlock>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -30,8 +29,6 @@ namespace quorrel {
 
 namespace {
 
-// At most ten refreshes a second, however fast the reports come.
-constexpr int kRefreshMs = 100;
 // The report rate is counted over the last seconds of reports.
 constexpr double kRateWindowSeconds = 5.0;
 
@@ -189,32 +186,11 @@ AdvertiserDetailWindow::AdvertiserDetailWindow(const QString& address,
     connect(valueChooser_, &QComboBox::currentIndexChanged, this,
             &AdvertiserDetailWindow::ChartChosenValue);
 
-    refresh_ = new QTimer(this);
-    connect(refresh_, &QTimer::timeout, this, &AdvertiserDetailWindow::Refresh);
-    refresh_->start(kRefreshMs);
     Refresh();
 }
 
 AdvertiserDetailWindow::~AdvertiserDetailWindow() {
     tracker_->Unwatch(history_);
-}
-
-int AdvertiserDetailWindow::ChartPointCount() const {
-    return chart_->PointCount();
-}
-
-int AdvertiserDetailWindow::ChartValuePointCount() const {
-    return chart_->ValuePointCount();
-}
-
-QString AdvertiserDetailWindow::SensorText() const {
-    return sensorLabel_->text();
-}
-
-QString AdvertiserDetailWindow::SummaryText() const {
-    return QStringList{nameLabel_->text(), companyLabel_->text(), beaconLabel_->text(),
-                       countLabel_->text(), rateLabel_->text()}
-        .join(QLatin1Char('\n'));
 }
 
 void AdvertiserDetailWindow::Refresh() {

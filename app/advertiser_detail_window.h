@@ -15,7 +15,6 @@
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
-class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -37,21 +36,9 @@ public:
                            std::shared_ptr<RoomTracker> rooms = nullptr);
     ~AdvertiserDetailWindow() override;
 
-    const QString& address() const { return address_; }
-    // What the window shows now, for the tests.
-    QTreeWidget* tree() const { return tree_; }
-    QPlainTextEdit* hexView() const { return hex_; }
-    int ChartPointCount() const;
-    // The sensor's line ("Xiaomi LYWSD03MMC_ATC  tempc 21.9 °C · ..."), the chooser of the
-    // value charted beside the RSSI, and how many points of that value the chart holds.
-    QString SensorText() const;
-    QComboBox* valueChooser() const { return valueChooser_; }
-    int ChartValuePointCount() const;
-    QString SummaryText() const;
-    // The gateways' tab; null outside the console.
-    GatewayHearingsView* gatewayView() const { return gateways_; }
-
-    // Takes what came since the last refresh; the timer calls it at most ten times a second.
+    // Takes what came since the last refresh: the tree and the hex view when the advert
+    // changed, the labels and the chart when reports came. The opener calls it at most ten
+    // times a second while reports come.
     void Refresh();
 
 protected:
@@ -87,7 +74,6 @@ private:
     QPlainTextEdit* hex_;
     std::unique_ptr<RssiChart> chart_;
     GatewayHearingsView* gateways_ = nullptr;
-    QTimer* refresh_;
 
     uint64_t generationShown_ = 0;  // of the history, which starts afresh when forgotten
     size_t pointsShown_ = 0;

@@ -62,12 +62,15 @@ CaptureControls::CaptureControls(WindowFeatures& window, const SessionCapture& s
     button_->setAutoRaise(true);
     button_->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(button_);
-    open_ = menu->addAction(tr("打开捕获文件..."), this, &CaptureControls::OpenCapture);
-    openPaced_ = menu->addAction(tr("按录制时的速度打开捕获文件..."), this,
-                                 &CaptureControls::OpenCapturePaced);
+    menu->addAction(tr("打开捕获文件..."), this, &CaptureControls::OpenCapture)
+        ->setObjectName(QStringLiteral("openCapture"));
+    menu->addAction(tr("按录制时的速度打开捕获文件..."), this, &CaptureControls::OpenCapturePaced)
+        ->setObjectName(QStringLiteral("openCapturePaced"));
     save_ =
         menu->addAction(tr("本次会话的捕获另存为..."), this, &CaptureControls::SaveSessionCapture);
+    save_->setObjectName(QStringLiteral("saveSessionCapture"));
     stop_ = menu->addAction(tr("停止回放"), this, &CaptureControls::StopReplay);
+    stop_->setObjectName(QStringLiteral("stopReplay"));
     stop_->setEnabled(false);
     button_->setMenu(menu);
 

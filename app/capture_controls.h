@@ -57,22 +57,17 @@ public:
     // Waits until every report taken so far is in the session's capture.
     void FlushSessionCapture();
 
-    QToolButton* menuButton() const { return button_; }
-    QAction* openAction() const { return open_; }
-    QAction* openPacedAction() const { return openPaced_; }
-    QAction* saveAction() const { return save_; }
-    QAction* stopAction() const { return stop_; }
-
 signals:
     void replayFinished(const QString& error);
 
-public slots:
+private:
+    // The menu's entries: the button is "captureButton", its actions "openCapture",
+    // "openCapturePaced", "saveSessionCapture" and "stopReplay".
     void OpenCapture();
     void OpenCapturePaced();
     void SaveSessionCapture();
     void StopReplay();
 
-private:
     struct Recording;
     CaptureControls(WindowFeatures& window, const Recording& recording);
     static Recording StartRecording(WindowFeatures& window, const CaptureOptions& options);
@@ -90,8 +85,6 @@ private:
     std::unique_ptr<CaptureReplay> replay_;
     QToolButton* button_ = nullptr;
     QProgressBar* progress_ = nullptr;
-    QAction* open_ = nullptr;
-    QAction* openPaced_ = nullptr;
     QAction* save_ = nullptr;
     QAction* stop_ = nullptr;
     QTimer* pruneTimer_ = nullptr;

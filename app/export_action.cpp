@@ -74,7 +74,7 @@ QString ExportAction::ChooseFile() {
     // The file written is an .xlsx workbook, so that is the extension a bare name gets.
     dialog.setDefaultSuffix(QString::fromLatin1(DefaultExportExtension()));
     // The translations know the window's texts under the window's name.
-    dialog.setNameFilter(QCoreApplication::translate("TForm1", "Excel 工作簿 (*.xlsx)"));
+    dialog.setNameFilter(QCoreApplication::translate("MainWindow", "Excel 工作簿 (*.xlsx)"));
     dialog.setDirectory(SettingsStore::LastFolder());
     dialog.selectFile(ProposedExportName(ExportPageOf(sources_.pages->currentIndex()),
                                          QDateTime::currentDateTime()));
@@ -111,7 +111,7 @@ void ExportAction::Run() {
         }
         case ExportPage::None:
             QMessageBox::information(sources_.window, QCoreApplication::applicationName(),
-                                     QCoreApplication::translate("TForm1", kChooseViewMessage));
+                                     QCoreApplication::translate("MainWindow", kChooseViewMessage));
             return;
     }
     // A failed export throws past this line or writes nothing; only a folder that took a

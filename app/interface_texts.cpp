@@ -18,7 +18,7 @@ namespace {
     QT_TRANSLATE_NOOP("ViewColumns", "备注"),
     QT_TRANSLATE_NOOP("ViewColumns", "时间"),
     QT_TRANSLATE_NOOP("ViewColumns", "房间"),
-    QT_TRANSLATE_NOOP("TForm1", "请选择要导出的视图"),
+    QT_TRANSLATE_NOOP("MainWindow", "请选择要导出的视图"),
     QT_TRANSLATE_NOOP("ExportMessages", "启动 Excel 出错, 可能是没有安装Excel."),
 };
 

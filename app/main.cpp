@@ -4,7 +4,7 @@
 #include "app/command_line.h"
 #include "app/display_check.h"
 #include "app/interface_language.h"
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/quorrel_application.h"
 #include "app/settings_store.h"
 #include "app/window_assembly.h"
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     }
     try {
         quorrel::SystemClock clock;
-        TForm1 form(SightingList, clock, quorrel::MakeHidController(pipeline.devices));
+        MainWindow form(SightingList, clock, quorrel::MakeHidController(pipeline.devices));
         for (const QString& problem : keepingProblems)
             form.LogText(problem);
         // The keys of encrypted sensors are loaded once, and what is wrong with them said once,

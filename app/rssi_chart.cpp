@@ -11,6 +11,42 @@ namespace {
 
 // A slice of one second smooths the jitter of a single report and still follows a walk.
 constexpr double kSliceSeconds = 1.0;
+// Drawing may take at most this share of the time: a chart whose replot takes 20 ms is
+// drawn again 80 ms after the last one ended at the soonest, so that the reports, which
+// share the thread, always keep most of it.
+constexpr double kDrawingShare = 0.2;
+
+// A graph that draws its symbol once per pixel. A point per report may mean tens of
+// thousands of points, most of them on a pixel that already shows one: drawing each symbol
+// once looks the same and keeps a replot within milliseconds where a symbol per point took
+// a tenth of a second.
+class OnePerPixelGraph : public QCPGraph {
+public:
+    using QCPGraph::QCPGraph;
+
+protected:
+    void drawScatterPlot(QCPPainter* painter, const QVector<QPointF>& scatters,
+                         const QCPScatterStyle& style) const override {
+        const QRect area = clipRect();
+        if (area.isEmpty())
+            return;
+        std::vector<bool> taken(size_t(area.width()) * size_t(area.height()));
+        QVector<QPointF> shown;
+        for (const QPointF& at : scatters) {
+            const int x = int(at.x()) - area.left(), y = int(at.y()) - area.top();
+            if (x < 0 || y < 0 || x >= area.width() || y >= area.height()) {
+                shown.push_back(at);  // partly shown at the edge, if at all
+                continue;
+            }
+            const size_t pixel = size_t(y) * size_t(area.width()) + size_t(x);
+            if (taken[pixel])
+                continue;
+            taken[pixel] = true;
+            shown.push_back(at);
+        }
+        QCPGraph::drawScatterPlot(painter, shown, style);
+    }
+};
 
 }  // namespace
 
@@ -31,11 +67,12 @@ RssiChart::RssiChart(QWidget* parent) : plot_(new QCustomPlot(parent)) {
     highest_->setBrush(QColor(band.red(), band.green(), band.blue(), 50));
     highest_->setChannelFillGraph(lowest_);
 
-    points_ = plot_->addGraph();
+    points_ = new OnePerPixelGraph(plot_->xAxis, plot_->yAxis);
     points_->setName(QObject::tr("报文"));
+    points_->setObjectName(QStringLiteral("reportPointsGraph"));
     points_->setLineStyle(QCPGraph::lsNone);
-    // A point per report may mean tens of thousands of points: plain square dots without
-    // antialiasing keep a replot cheap, and at this size they read as well as discs.
+    // Plain square dots without antialiasing keep a replot cheap, and at this size they
+    // read as well as discs.
     points_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, QColor(40, 40, 40), 2));
     plot_->setNotAntialiasedElements(QCP::aeScatters);
 
@@ -44,14 +81,27 @@ RssiChart::RssiChart(QWidget* parent) : plot_(new QCustomPlot(parent)) {
     mean_->setPen(QPen(QColor(200, 60, 30), 2));
 
     // The sensor's value over the same seconds, on an axis of its own at the right.
-    value_ = plot_->addGraph(plot_->xAxis, plot_->yAxis2);
+    value_ = new OnePerPixelGraph(plot_->xAxis, plot_->yAxis2);
     value_->setPen(QPen(QColor(30, 140, 60), 2));
     value_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 4));
     value_->setObjectName(QStringLiteral("sensorValueGraph"));
+
+    redrawLater_.setSingleShot(true);
+    QObject::connect(&redrawLater_, &QTimer::timeout, plot_, [this] { Redraw(); });
+    QObject::connect(plot_, &QCustomPlot::afterReplot, plot_, [this] { sinceReplot_.start(); });
 }
 
-int RssiChart::ValuePointCount() const {
-    return value_->dataCount();
+void RssiChart::Redraw() {
+    if (redrawLater_.isActive())
+        return;  // the data added meanwhile is drawn then
+    const qint64 rest =
+        sinceReplot_.isValid()
+            ? qint64(plot_->replotTime() * (1 / kDrawingShare - 1)) - sinceReplot_.elapsed()
+            : 0;
+    if (rest > 0)
+        redrawLater_.start(int(rest));
+    else
+        plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void RssiChart::ShowValue(const std::string& key, const QString& label,
@@ -62,7 +112,7 @@ void RssiChart::ShowValue(const std::string& key, const QString& label,
     plot_->yAxis2->setLabel(label);
     plot_->yAxis2->setVisible(!key.empty());
     AppendValues(points, 0);
-    plot_->replot(QCustomPlot::rpQueuedReplot);
+    Redraw();
 }
 
 void RssiChart::AppendValues(const std::vector<SensorPoint>& points, size_t first) {
@@ -87,7 +137,7 @@ void RssiChart::AppendValues(const std::vector<SensorPoint>& points, size_t firs
         const double margin = std::max(0.5, range.size() * 0.1);
         plot_->yAxis2->setRange(range.lower - margin, range.upper + margin);
     }
-    plot_->replot(QCustomPlot::rpQueuedReplot);
+    Redraw();
 }
 
 void RssiChart::Clear() {
@@ -96,11 +146,7 @@ void RssiChart::Clear() {
     slices_.clear();
     hasOrigin_ = false;
     plot_->yAxis->setRange(-100, -30);
-    plot_->replot(QCustomPlot::rpQueuedReplot);
-}
-
-int RssiChart::PointCount() const {
-    return points_->dataCount();
+    Redraw();
 }
 
 void RssiChart::Take(const RssiPoint& point) {
@@ -161,7 +207,7 @@ void RssiChart::Append(const std::vector<RssiPoint>& points, size_t first) {
     plot_->xAxis->setRange(0, span);
     const QCPRange y = plot_->yAxis->range();
     plot_->yAxis->setRange(std::min(y.lower, lowest - 5.0), std::max(y.upper, highest + 5.0));
-    plot_->replot(QCustomPlot::rpQueuedReplot);
+    Redraw();
 }
 
 }  // namespace quorrel

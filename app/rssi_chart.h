@@ -3,7 +3,9 @@
 // time slice, and the band between each slice's lowest and highest RSSI.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -23,7 +25,6 @@ public:
     QCustomPlot* widget() const { return plot_; }
     // Adds the points from `first` on (they follow the ones added before) and redraws.
     void Append(const std::vector<RssiPoint>& points, size_t first);
-    int PointCount() const;
     // Empties the chart for points that start again; the sensor value charted stays chosen.
     void Clear();
 
@@ -33,7 +34,6 @@ public:
                    const std::vector<SensorPoint>& points);
     // Adds the sensor points from `first` on to the value charted, and redraws.
     void AppendValues(const std::vector<SensorPoint>& points, size_t first);
-    int ValuePointCount() const;
 
 private:
     struct Slice {
@@ -43,6 +43,8 @@ private:
         int count = 0;
     };
 
+    // Replots now, or once the last replot's share of the time allows.
+    void Redraw();
     void Take(const RssiPoint& point);
     void ShowSlices();
 
@@ -56,6 +58,8 @@ private:
     double origin_ = 0;     // the first point's time: the chart counts seconds from it
     bool hasOrigin_ = false;
     std::vector<Slice> slices_;  // one per kSliceSeconds from the origin
+    QTimer redrawLater_;
+    QElapsedTimer sinceReplot_;  // since the last replot ended
 };
 
 }  // namespace quorrel

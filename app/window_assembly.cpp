@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/sensor_page.h"
 #include "app/window_features.h"
 #include "app/window_fleet.h"
@@ -13,13 +13,13 @@
 
 namespace quorrel {
 
-std::shared_ptr<SensorKeyring> WindowSensorKeys(TForm1& form) {
+std::shared_ptr<SensorKeyring> WindowSensorKeys(MainWindow& form) {
     return SensorPage::LoadKeyring([&form](const QString& line) { form.LogText(line); });
 }
 
-CaptureControls* AssembleWindow(TForm1& form, PipelineOptions options, const WindowHistory& history,
-                                const CaptureOptions& captures) {
-    options.adapterOptOut = TForm1::kAdapterOptOut;
+CaptureControls* AssembleWindow(MainWindow& form, PipelineOptions options,
+                                const WindowHistory& history, const CaptureOptions& captures) {
+    options.adapterOptOut = MainWindow::kAdapterOptOut;
     AttachSources(form.pipeline(), options, form.deviceList(), ScannerSource::kAttachedAlready);
     // Each part says what went wrong in the log in the order the taps are added.
     options.history = WindowHistoryOptions(form, history);

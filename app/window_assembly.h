@@ -10,7 +10,7 @@
 #include "app/window_history.h"
 #include "pipeline/pipeline_assembly.h"
 
-class TForm1;
+class MainWindow;
 
 namespace quorrel {
 
@@ -19,13 +19,13 @@ class SensorKeyring;
 // The window's one keyring for encrypted sensors, loaded from the keys file once for the
 // program, for the options' sensorKeys: what is wrong with the file, and each advertiser
 // whose key does not fit, is said once in `form`'s log.
-std::shared_ptr<SensorKeyring> WindowSensorKeys(TForm1& form);
+std::shared_ptr<SensorKeyring> WindowSensorKeys(MainWindow& form);
 
 // Attaches the sources that `options` ask for beyond the scanners the window was made with,
 // then adds the taps (the history, publishing, the session's capture) after the window's
 // own, and with --mqtt-source the fleet. Returns the capture controls, a child of `form`; the
 // caller starts the replay that `options` names once the window shows.
-CaptureControls* AssembleWindow(TForm1& form, PipelineOptions options, const WindowHistory& history,
-                                const CaptureOptions& captures);
+CaptureControls* AssembleWindow(MainWindow& form, PipelineOptions options,
+                                const WindowHistory& history, const CaptureOptions& captures);
 
 }  // namespace quorrel

@@ -4,8 +4,7 @@
 #include <QMetaObject>
 #include <QSettings>
 
-#include "app/main_form.h"
-#include "pipeline/pipeline_assembly.h"
+#include "app/main_window.h"
 #include "store/default_path.h"
 
 namespace quorrel {
@@ -17,7 +16,7 @@ WindowHistory ReadHistorySetting(const QSettings& settings) {
     return history;
 }
 
-std::optional<HistoryOptions> WindowHistoryOptions(TForm1& form, const WindowHistory& history) {
+std::optional<HistoryOptions> WindowHistoryOptions(MainWindow& form, const WindowHistory& history) {
     if (!history.on)
         return std::nullopt;
     HistoryOptions options;
@@ -36,16 +35,6 @@ std::optional<HistoryOptions> WindowHistoryOptions(TForm1& form, const WindowHis
             &form, [&form, text] { form.LogText(text); }, Qt::QueuedConnection);
     };
     return options;
-}
-
-void AttachHistory(TForm1& form, const WindowHistory& history) {
-    PipelineOptions options;
-    options.history = WindowHistoryOptions(form, history);
-    // The assembly sets what the session keeps: it stays as the window has it.
-    options.forgetAfterSeconds = form.pipeline().feed().forgetAfterSeconds();
-    options.recordRows = form.session().records().capacity();
-    std::string unused;
-    AddTaps(form.pipeline(), options, unused);
 }
 
 }  // namespace quorrel

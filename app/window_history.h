@@ -10,7 +10,7 @@
 #include "store/history_recorder.h"
 
 class QSettings;
-class TForm1;
+class MainWindow;
 
 namespace quorrel {
 
@@ -25,10 +25,6 @@ WindowHistory ReadHistorySetting(const QSettings& settings);
 // The history options for the window's pipeline, none when the history is off. A history
 // that is on with no usual place says so in the window's log and gives none; a database that
 // cannot be used gives one line in the log later, and the window goes on without a history.
-std::optional<HistoryOptions> WindowHistoryOptions(TForm1& form, const WindowHistory& history);
-
-// Adds the history tap to the window's pipeline. A database that cannot be used gives one
-// line in the window's log, and the window goes on without a history.
-void AttachHistory(TForm1& form, const WindowHistory& history);
+std::optional<HistoryOptions> WindowHistoryOptions(MainWindow& form, const WindowHistory& history);
 
 }  // namespace quorrel

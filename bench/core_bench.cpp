@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/pipeline.h"
 #include "bench/report_mix.h"
+#include "pipeline/pipeline.h"
 #include "sightings/sightings_session.h"
 
 namespace quorrel {
@@ -65,7 +65,8 @@ Rates Measure(const std::vector<std::vector<uint8_t>>& reports, const FilterText
     double cpuStart = ThreadCpuSeconds();
     for (int round = 0; round < rounds; ++round) {
         for (const std::vector<uint8_t>& report : reports) {
-            pipeline.Push(source, std::nullopt, 0, report.data(), report.size());
+            pipeline.feed().Push(
+                {&source, pipeline.ArrivalNowUs(), 0, report.data(), report.size()});
         }
     }
     double cpu = ThreadCpuSeconds() - cpuStart;

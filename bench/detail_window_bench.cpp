@@ -4,6 +4,8 @@
 // window follows, which refreshes its tree, labels and chart ten times a second meanwhile.
 // Prints window_reports_per_s_detail_open (compare window_reports_per_s of the window bench)
 // and detail_chart_points (every report of the busy advertiser is a point).
+#include <qcustomplot.h>
+
 #include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
@@ -13,7 +15,7 @@
 
 #include "app/advertiser_detail_opener.h"
 #include "app/advertiser_detail_window.h"
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/quorrel_application.h"
 #include "decode/scan_report_builder.h"
 #include "live_feed.h"
@@ -51,7 +53,7 @@ int main(int argc, char** argv) {
     quorrel::SystemClock clock;
     quorrel::SightingTable table;
     quorrel::bench::LiveFeed feed;
-    TForm1 form(table, clock, feed.MakeController());
+    MainWindow form(table, clock, feed.MakeController());
     form.show();
     feed.WaitUntilListed(form);
 
@@ -91,6 +93,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::printf("window_reports_per_s_detail_open=%.0f\n", kTimedReports / seconds);
-    std::printf("detail_chart_points=%d\n", window->ChartPointCount());
+    // Read from the chart as drawn: every report of the busy advertiser is a point.
+    std::printf("detail_chart_points=%d\n",
+                window->findChild<QCPGraph*>(QStringLiteral("reportPointsGraph"))->dataCount());
     return 0;
 }

@@ -116,7 +116,7 @@ double JsonRate(const std::vector<std::vector<uint8_t>>& reports) {
         const double start = ThreadCpuSeconds();
         for (size_t i = 0; i < kJsonReports; ++i) {
             const std::vector<uint8_t>& report = reports[i % reports.size()];
-            pipeline.Push(source, arrivalUs += 1000, 0, report.data(), report.size());
+            pipeline.feed().Push({&source, arrivalUs += 1000, 0, report.data(), report.size()});
         }
         tap.Finish();
         cpu = ThreadCpuSeconds() - start;

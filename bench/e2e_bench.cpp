@@ -29,7 +29,7 @@
 #include <unistd.h>
 
 #include "app/capture_controls.h"
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/quorrel_application.h"
 #include "capture/capture_reader.h"
 #include "device/hid_controller.h"
@@ -129,7 +129,7 @@ void Run(QCoreApplication& app, Load load, const char* lostName) {
     const uint64_t decodesBefore = quorrel::SensorDecoderRuns();
     QObject::connect(controller.get(), &quorrel::HidController::OnDeviceChange,
                      [&] { start = std::chrono::steady_clock::now(); });
-    TForm1 form(table, clock, std::move(controller));
+    MainWindow form(table, clock, std::move(controller));
     auto& slowTap = form.pipeline().Add<SlowTap>();
     QTemporaryDir captureFolder;
     quorrel::CaptureOptions captureOptions;

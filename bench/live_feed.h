@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/window_widgets.h"
 #include "device/hid_controller.h"
 #include "device/sim_backend.h"
@@ -39,7 +39,7 @@ public:
 
     // Runs the event loop until the window has listed (and so opened) every scanner, and
     // counts what its feed takes from then on.
-    void WaitUntilListed(TForm1& form) {
+    void WaitUntilListed(MainWindow& form) {
         while (quorrel::WidgetsOf(form).DevListBox->count() < static_cast<int>(paths_.size()))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         form.pipeline().AddTap(std::make_unique<CountingTap>(taken_));
@@ -48,7 +48,7 @@ public:
     // Sends `count` reports, each made by `next(i)` on the sending thread, round the scanners,
     // and runs the event loop until the window has taken all of them and its views show them.
     template <typename Next>
-    void Send(TForm1& form, long long count, Next&& next) {
+    void Send(MainWindow& form, long long count, Next&& next) {
         const long long base = taken_.load();
         std::atomic<bool> done{false};
         std::thread radio([&] {

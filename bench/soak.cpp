@@ -27,7 +27,7 @@
 #include <unistd.h>
 
 #include "app/log_panel.h"
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/models/record_table_model.h"
 #include "app/quorrel_application.h"
 #include "decode/scan_report_builder.h"
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     quorrel::SystemClock clock;
     quorrel::SightingTable table;
     quorrel::bench::LiveFeed feed;
-    TForm1 form(table, clock, feed.MakeController());
+    MainWindow form(table, clock, feed.MakeController());
     form.show();
     feed.WaitUntilListed(form);
 

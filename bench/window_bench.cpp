@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/quorrel_application.h"
 #include "app/search_field.h"
 #include "app/view_sorting.h"
@@ -59,7 +59,7 @@ std::vector<std::vector<uint8_t>> MakeReports(std::mt19937& random) {
     return reports;
 }
 
-double ReportsPerSecond(quorrel::bench::LiveFeed& feed, TForm1& form,
+double ReportsPerSecond(quorrel::bench::LiveFeed& feed, MainWindow& form,
                         const std::vector<std::vector<uint8_t>>& reports, std::mt19937& random) {
     const auto start = std::chrono::steady_clock::now();
     feed.Send(form, kTimedReports, [&](long long) -> const std::vector<uint8_t>& {
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     quorrel::SystemClock clock;
     quorrel::SightingTable table;
     quorrel::bench::LiveFeed feed;
-    TForm1 form(table, clock, feed.MakeController());
+    MainWindow form(table, clock, feed.MakeController());
     const quorrel::WindowWidgets w = quorrel::WidgetsOf(form);
     form.show();
     feed.WaitUntilListed(form);

@@ -21,7 +21,7 @@
 
 #include <unistd.h>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/quorrel_application.h"
 #include "app/window_widgets.h"
 #include "decode/scan_report_builder.h"
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     quorrel::SystemClock clock;
     quorrel::SightingTable table;
     quorrel::bench::LiveFeed feed;
-    TForm1 form(table, clock, feed.MakeController());
+    MainWindow form(table, clock, feed.MakeController());
     form.show();
     feed.WaitUntilListed(form);
 

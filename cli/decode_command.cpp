@@ -72,11 +72,10 @@ bool DecodeLines(CaptureInput& in, Pipeline& pipeline) {
                           }
                           // A line's '@' time is when its report arrived; without one it
                           // arrives now.
-                          std::optional<int64_t> arrivalUs;
-                          if (parsed.timeMs)
-                              arrivalUs = *parsed.timeMs * 1000;
-                          pipeline.Push(source, arrivalUs, 0, parsed.bytes.data(),
-                                        parsed.bytes.size());
+                          const int64_t arrivalUs = parsed.timeMs ? *parsed.timeMs * 1000
+                                                                  : pipeline.ArrivalNowUs();
+                          pipeline.feed().Push({&source, arrivalUs, 0, parsed.bytes.data(),
+                                                parsed.bytes.size()});
                           return true;
                       });
     badLines.Finish();

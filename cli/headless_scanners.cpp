@@ -24,10 +24,10 @@ HeadlessScanners::~HeadlessScanners() {
     scanners_.reset();
 }
 
-void HeadlessScanners::HandleReport(HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
-                                    uint16_t Size) {
+void HeadlessScanners::HandleReport(HidDevice& HidDev, int64_t arrivalUs, uint8_t ReportID,
+                                    const uint8_t* Data, uint16_t Size) {
     if (report_)
-        report_(HidDev, ReportID, Data, Size);
+        report_(HidDev, arrivalUs, ReportID, Data, Size);
 }
 
 namespace {

@@ -20,8 +20,9 @@ namespace quorrel {
 class HeadlessScanners : public ScannerWindow, public AdapterWindow {
 public:
     using LogFunction = std::function<void(const std::string&)>;
-    using ReportFunction = std::function<void(HidDevice& HidDev, uint8_t ReportID,
-                                              const uint8_t* Data, uint16_t Size)>;
+    using ReportFunction =
+        std::function<void(HidDevice& HidDev, int64_t arrivalUs, uint8_t ReportID,
+                           const uint8_t* Data, uint16_t Size)>;
 
     // A QCoreApplication must exist. `log` receives every log line. With devices.adapters
     // the adapters BlueZ offers on devices.adapterBus follow the scanners in the list.
@@ -41,8 +42,7 @@ public:
     // ScannerWindow and AdapterWindow
     void LogText(const std::string& text) override { log_(text); }
     void ClearMemo() override {}
-    bool StopReceiving() override { return false; }
-    void HandleReport(HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
+    void HandleReport(HidDevice& HidDev, int64_t arrivalUs, uint8_t ReportID, const uint8_t* Data,
                       uint16_t Size) override;
     void HandleAdapterReport(const BluezAdapterState&, uint8_t, const uint8_t*, uint16_t) override {
     }

@@ -78,9 +78,9 @@ public:
           session_(log_, clock_),
           scanners_(devices, [](const std::string&) {}) {
         session_.SetRegional(SystemRegionalSettings());
-        scanners_.OnReport([this](HidDevice& HidDev, uint8_t, const uint8_t* Data, uint16_t Size) {
-            TakeReport(HidDev, Data, Size);
-        });
+        scanners_.OnReport([this](HidDevice& HidDev, int64_t arrivalUs, uint8_t,
+                                  const uint8_t* Data,
+                                  uint16_t Size) { TakeReport(HidDev, arrivalUs, Data, Size); });
         // The scanners are listed by the first device change, which comes once the loop runs.
         QObject::connect(
             &scanners_.controller(), &HidController::OnDeviceChange, &scanners_.controller(),
@@ -168,7 +168,7 @@ private:
 
     // Scan reports keep coming while the command waits; only a reply of the chosen scanner
     // answers it.
-    void TakeReport(HidDevice& HidDev, const uint8_t* Data, uint16_t Size) {
+    void TakeReport(HidDevice& HidDev, int64_t arrivalUs, const uint8_t* Data, uint16_t Size) {
         if (!waiting_ || HidDev.Path() != target_)
             return;
         DecodedReport report(Data, Size);
@@ -176,7 +176,6 @@ private:
             return;
         waiting_ = false;
         timeout_.stop();
-        int64_t arrivalUs = HidDev.ReportArrivalUs();
         session_.ApplyReport(report, arrivalUs > 0 ? arrivalUs / 1000 : clock_.NowMs());
         QCoreApplication::quit();
     }

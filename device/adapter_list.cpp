@@ -142,8 +142,6 @@ void AdapterList::Advert(const std::string& adapterPath, const BluezAdvertiser& 
         return;
     const BluezAdapterState adapter = *entry;  // a handler may change the list
     for (const std::vector<uint8_t>& report : ScanReportsFor(advertiser)) {
-        if (window_.StopReceiving())
-            return;  // dropped, not held back
         window_.HandleAdapterReport(adapter, kReportId, report.data(),
                                     static_cast<uint16_t>(report.size()));
     }

@@ -20,8 +20,8 @@ class AdapterWindow {
 public:
     virtual ~AdapterWindow() = default;
     virtual void LogText(const std::string& text) = 0;
-    virtual bool StopReceiving() = 0;  // the user stopped receiving
     // One report as a scanner would have sent it: `ReportID` 0 and the 64 bytes after it.
+    // Whether receiving is stopped is for the report path behind it to decide.
     virtual void HandleAdapterReport(const BluezAdapterState& adapter, uint8_t ReportID,
                                      const uint8_t* Data, uint16_t Size) = 0;
 };

@@ -98,14 +98,8 @@ void HidDevice::ReaderLoop() {
 void HidDevice::RunHandler(const std::vector<uint8_t>& report, int64_t arrivalUs) {
     if (!handler_ || report.empty())
         return;
-    // Handlers run one at a time on the GUI thread, so one field is enough; a handler that
-    // throws must not leave its time for a later caller.
-    struct ArrivalScope {
-        int64_t& field;
-        ~ArrivalScope() { field = 0; }
-    } scope{handlingArrivalUs_};
-    handlingArrivalUs_ = arrivalUs;
-    handler_(*this, report[0], report.data() + 1, static_cast<uint16_t>(report.size() - 1));
+    handler_(*this, arrivalUs, report[0], report.data() + 1,
+             static_cast<uint16_t>(report.size() - 1));
 }
 
 void HidDevice::Shutdown() {

@@ -18,9 +18,10 @@ class HidController;
 class HidDevice;
 class ReportHandOver;
 
-// `ReportID` is the report's first byte, `Data` the bytes after it and `Size` their count.
-using HidDataEvent =
-    std::function<void(HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data, uint16_t Size)>;
+// `arrivalUs` is when the report was read from the device (Unix microseconds), `ReportID` the
+// report's first byte, `Data` the bytes after it and `Size` their count.
+using HidDataEvent = std::function<void(HidDevice& HidDev, int64_t arrivalUs, uint8_t ReportID,
+                                        const uint8_t* Data, uint16_t Size)>;
 
 class HidDevice {
 public:
@@ -47,9 +48,6 @@ public:
     // Sets the data event; an empty one clears it and stops the reader. The event is always
     // called on the GUI thread, one report at a time, in the order the reports were read.
     void SetDataEvent(HidDataEvent handler);
-    // When the report being handled now was read from the device (Unix microseconds); 0
-    // outside a data event.
-    int64_t ReportArrivalUs() const { return handlingArrivalUs_; }
     // Writes one output report, first byte the report ID, and waits until it is taken.
     bool WriteFile(const uint8_t* buffer, uint32_t length, uint32_t& written);
 
@@ -76,7 +74,6 @@ private:
 
     std::thread reader_;
     std::atomic<bool> stop_{false};
-    int64_t handlingArrivalUs_ = 0;  // GUI thread only
 };
 
 }  // namespace quorrel

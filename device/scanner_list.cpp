@@ -46,17 +46,16 @@ const char* const kScannerGoneText = "设备已断开: ";
 
 ScannerList::ScannerList(HidController& HidCtl, DeviceListBox& DevListBox, ScannerWindow& window)
     : HidCtl_(HidCtl), DevListBox_(DevListBox), window_(window) {
-    HidCtl_.OnDeviceData = [this](HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
-                                  uint16_t Size) {
+    HidCtl_.OnDeviceData = [this](HidDevice& HidDev, int64_t arrivalUs, uint8_t ReportID,
+                                  const uint8_t* Data, uint16_t Size) {
         if (!closing_)
-            TakeReport(HidDev, ReportID, Data, Size);
+            window_.HandleReport(HidDev, arrivalUs, ReportID, Data, Size);
     };
     deviceChange_ =
         QObject::connect(&HidCtl_, &HidController::OnDeviceChange, [this] { Relist(); });
-    reportsDropped_ = QObject::connect(&HidCtl_, &HidController::OnReportsDropped,
-                                       [this](HidDevice* HidDev, quint64 dropped) {
-                                           LogReportsDropped(*HidDev, dropped);
-                                       });
+    reportsDropped_ = QObject::connect(
+        &HidCtl_, &HidController::OnReportsDropped,
+        [this](HidDevice* HidDev, quint64 dropped) { LogReportsDropped(*HidDev, dropped); });
 }
 
 ScannerList::~ScannerList() {
@@ -140,21 +139,14 @@ void ScannerList::ListenToSelected() {
     if (!device)
         return;
     if (device->HasReadWriteAccess()) {
-        device->SetDataEvent(
-            [this](HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data, uint16_t Size) {
-                if (!closing_)
-                    window_.HandleReport(HidDev, ReportID, Data, Size);
-            });
+        device->SetDataEvent([this](HidDevice& HidDev, int64_t arrivalUs, uint8_t ReportID,
+                                    const uint8_t* Data, uint16_t Size) {
+            if (!closing_)
+                window_.HandleReport(HidDev, arrivalUs, ReportID, Data, Size);
+        });
     } else {
         device->SetDataEvent(nullptr);
     }
-}
-
-void ScannerList::TakeReport(HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
-                             uint16_t Size) {
-    if (window_.StopReceiving())
-        return;  // dropped, not held back
-    window_.HandleReport(HidDev, ReportID, Data, Size);
 }
 
 void ScannerList::SendCommand(const uint8_t* payload, int length) {

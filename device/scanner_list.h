@@ -19,10 +19,11 @@ class ScannerWindow {
 public:
     virtual ~ScannerWindow() = default;
     virtual void LogText(const std::string& text) = 0;
-    virtual void ClearMemo() = 0;      // empties the log memo
-    virtual bool StopReceiving() = 0;  // the user stopped receiving
-    virtual void HandleReport(HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
-                              uint16_t Size) = 0;
+    virtual void ClearMemo() = 0;  // empties the log memo
+    // Every report of every listed scanner, whichever route it took, with the time it was
+    // read; whether receiving is stopped is for the report path behind it to decide.
+    virtual void HandleReport(HidDevice& HidDev, int64_t arrivalUs, uint8_t ReportID,
+                              const uint8_t* Data, uint16_t Size) = 0;
 };
 
 // The one line logged when a scanner is listed but may not be opened for reading and writing.
@@ -35,8 +36,8 @@ extern const char* const kScannerGoneText;
 
 class ScannerList {
 public:
-    // Wires the controller's OnDeviceChange to Relist and its OnDeviceData to
-    // TakeReport. The list box and the window must outlive this object.
+    // Wires the controller's OnDeviceChange to Relist and its OnDeviceData to the window's
+    // HandleReport. The list box and the window must outlive this object.
     ScannerList(HidController& HidCtl, DeviceListBox& DevListBox, ScannerWindow& window);
     // Frees every checked-out device; reports still handed over are dropped.
     ~ScannerList();
@@ -50,11 +51,9 @@ public:
     bool ListIfScanner(HidDevice& HidDev, int Idx);
     // Logs the selected scanner's identity, as a click on its entry does.
     void LogSelected();
-    // Gives the selected scanner a data handler of its own that hands its reports straight to
-    // the window, without the stop check.
+    // Gives the selected scanner a data handler of its own that hands its reports to the
+    // window.
     void ListenToSelected();
-    // A report from any listed scanner; dropped while receiving is stopped.
-    void TakeReport(HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data, uint16_t Size);
 
     void SendCommand(const uint8_t* payload, int length);
     // The counter commands to the selected scanner; each clears the memo, a read before it

@@ -15,6 +15,8 @@ Pipeline::Pipeline(Frontend& frontend, Clock& clock, SightingTable& table)
       session_(frontend, clock, table),
       feed_(session_, [this] { return frontend_.StopReceiving(); }) {}
 
+Pipeline::Pipeline(Clock& clock, SightingTable& table) : Pipeline(ownFrontend_, clock, table) {}
+
 void Pipeline::SetKeeping(int64_t forgetAfterSeconds, size_t recordRows) {
     session_.SetRecordCapacity(recordRows);
     feed_.SetForgetAfter(forgetAfterSeconds);
@@ -102,17 +104,6 @@ const SourceInfo& Pipeline::InputSource() {
     return *inputSource_;
 }
 
-void Pipeline::Push(const SourceInfo& source, std::optional<int64_t> arrivalUs, uint8_t reportId,
-                    const uint8_t* data, size_t size) {
-    FeedReport report;
-    report.source = &source;
-    report.arrivalUs = arrivalUs ? *arrivalUs : clock_.NowMs() * 1000;
-    report.reportId = reportId;
-    report.data = data;
-    report.size = size;
-    feed_.Push(report);
-}
-
 void Pipeline::KeepTap(std::unique_ptr<ReportTap> tap) {
     ReportTap* added = tap.get();
     taps_.push_back(std::move(tap));
@@ -121,17 +112,14 @@ void Pipeline::KeepTap(std::unique_ptr<ReportTap> tap) {
 
 // Both routes of the scanner list end here: the selected scanner's data event and the
 // controller's for the others.
-void Pipeline::HandleReport(HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
-                            uint16_t Size) {
-    std::optional<int64_t> arrivalUs;
-    if (HidDev.ReportArrivalUs() != 0)
-        arrivalUs = HidDev.ReportArrivalUs();
-    Push(ScannerSource(HidDev), arrivalUs, ReportID, Data, Size);
+void Pipeline::HandleReport(HidDevice& HidDev, int64_t arrivalUs, uint8_t ReportID,
+                            const uint8_t* Data, uint16_t Size) {
+    feed_.Push({&ScannerSource(HidDev), arrivalUs, ReportID, Data, Size});
 }
 
 void Pipeline::HandleAdapterReport(const BluezAdapterState& adapter, uint8_t ReportID,
                                    const uint8_t* Data, uint16_t Size) {
-    Push(AdapterSource(adapter), std::nullopt, ReportID, Data, Size);
+    feed_.Push({&AdapterSource(adapter), ArrivalNowUs(), ReportID, Data, Size});
 }
 
 const SourceInfo& Pipeline::AdapterSource(const BluezAdapterState& adapter) {

@@ -21,6 +21,7 @@
 #include "device/hid_controller.h"
 #include "device/scanner_list.h"
 #include "feed/report_feed.h"
+#include "pipeline/frontend_relay.h"
 #include "sightings/sightings_session.h"
 
 namespace quorrel {
@@ -30,12 +31,17 @@ public:
     // `table` is the program's one sighting table; `clock` stamps reports that come without
     // an arrival time of their own. Both, and the frontend, must outlive the pipeline.
     Pipeline(Frontend& frontend, Clock& clock, SightingTable& table);
+    // A pipeline whose frontend is its relay(): a program whose controls live apart (the
+    // window) pushes their state into it and subscribes to what it says.
+    Pipeline(Clock& clock, SightingTable& table);
     // The scanners stop first (their last reports still go through), then the taps finish.
     ~Pipeline() override;
 
     Pipeline(const Pipeline&) = delete;
     Pipeline& operator=(const Pipeline&) = delete;
 
+    // The relay made with the pipeline; only a pipeline made without a frontend has one.
+    FrontendRelay& relay() { return ownFrontend_; }
     SightingsSession& session() { return session_; }
     const SightingsSession& session() const { return session_; }
     ReportFeed& feed() { return feed_; }
@@ -68,9 +74,10 @@ public:
     // The source of reports typed or read as text (the command line's input, the window's
     // own calls).
     const SourceInfo& InputSource();
-    // One report of `source`; without an arrival time it is stamped with the clock's now.
-    void Push(const SourceInfo& source, std::optional<int64_t> arrivalUs, uint8_t reportId,
-              const uint8_t* data, size_t size);
+    // The arrival time of a report that comes without one of its own (a typed line, an
+    // adapter's advert): the clock's now, to the millisecond. Every source pushes its reports
+    // through the one entrance, feed().Push, with their arrival time.
+    int64_t ArrivalNowUs() { return clock_.NowMs() * 1000; }
 
     // The pipeline keeps the tap and feeds it every report from now on. The tap comes back
     // as its own type, so that a caller keeps using what it added without a cast.
@@ -89,8 +96,7 @@ public:
     // ScannerWindow: the scanner list's way to the log and to the feed.
     void LogText(const std::string& text) override { frontend_.LogText(text); }
     void ClearMemo() override { frontend_.ClearMemo(); }
-    bool StopReceiving() override { return frontend_.StopReceiving(); }
-    void HandleReport(HidDevice& HidDev, uint8_t ReportID, const uint8_t* Data,
+    void HandleReport(HidDevice& HidDev, int64_t arrivalUs, uint8_t ReportID, const uint8_t* Data,
                       uint16_t Size) override;
     // AdapterWindow: the adapter list's way to the feed.
     void HandleAdapterReport(const BluezAdapterState& adapter, uint8_t ReportID,
@@ -105,6 +111,7 @@ private:
     // Makes `listBox` the shared one, the scanners moving into their part of it.
     void ShareListBox(DeviceListBox& listBox);
 
+    FrontendRelay ownFrontend_;
     Frontend& frontend_;
     Clock& clock_;
     SightingsSession session_;

@@ -11,7 +11,7 @@
 
 #include "app/advertiser_detail_opener.h"
 #include "app/advertiser_detail_window.h"
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/quorrel_application.h"
 #include "app/window_widgets.h"
 #include "device/controller_factory.h"
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     bool bad = false;
     quorrel::ParseSimulateOption("--simulate", devices, bad);
     quorrel::SystemClock clock;
-    TForm1 form(table, clock, quorrel::MakeHidController(devices));
+    MainWindow form(table, clock, quorrel::MakeHidController(devices));
     form.move(0, 0);
     form.show();
 
@@ -67,9 +67,9 @@ int main(int argc, char** argv) {
             return;
         }
         // The Major field selected, so the picture shows its bytes highlighted.
-        QTreeWidget* tree = window->tree();
-        const auto found = tree->findItems(QStringLiteral("Major"),
-                                           Qt::MatchExactly | Qt::MatchRecursive, 0);
+        QTreeWidget* tree = window->findChild<QTreeWidget*>(QStringLiteral("advertTree"));
+        const auto found =
+            tree->findItems(QStringLiteral("Major"), Qt::MatchExactly | Qt::MatchRecursive, 0);
         if (!found.isEmpty())
             tree->setCurrentItem(found.front());
         QCoreApplication::processEvents();

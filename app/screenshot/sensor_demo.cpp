@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "app/interface_language.h"
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/quorrel_application.h"
 #include "decode/scan_report_builder.h"
 #include "device/hid_controller.h"
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     // The usual simulated scene around the sensors, at a few reports a second.
     sim->Plug(quorrel::SimScannerConfig(0, 10, 8));
     quorrel::SystemClock clock;
-    TForm1 form(table, clock, std::make_unique<quorrel::HidController>(std::move(backend)));
+    MainWindow form(table, clock, std::make_unique<quorrel::HidController>(std::move(backend)));
     form.move(0, 0);
     form.show();
 

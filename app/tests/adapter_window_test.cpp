@@ -7,7 +7,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/models/record_table_model.h"
 #include "app/models/stats_table_model.h"
 #include "app/quorrel_application.h"
@@ -34,7 +34,7 @@ private:
     std::unique_ptr<quorrel::SightingTable> table_;
     quorrel::SystemClock clock_;
     quorrel::SimBackend* sim_ = nullptr;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
 
     // The window's controls, found by their designed names.
     quorrel::WindowWidgets W() const { return quorrel::WidgetsOf(*form_); }
@@ -53,7 +53,7 @@ private slots:
         // A quiet scanner: the views then show the adapter's adverts only.
         sim_->Plug(quorrel::SimScannerConfig(0, 0.001, 1));
         table_ = std::make_unique<quorrel::SightingTable>();
-        form_ = std::make_unique<TForm1>(
+        form_ = std::make_unique<MainWindow>(
             *table_, clock_, std::make_unique<quorrel::HidController>(std::move(backend)));
         form_->ListAdapters(bus_->address());
     }
@@ -106,11 +106,11 @@ private slots:
     void commandsWriteNothingWithTheAdapterSelected() {
         QTRY_COMPARE(W().DevListBox->count(), 2);
         W().DevListBox->setCurrentRow(1);
-        form_->DevListBoxClick();
+        form_->LogSelectedDevice();
         QVERIFY(QTest::qWaitFor([&] { return !form_->ViewsPending(); }, 5000));
         QCOMPARE(MemoLastLine(),
                  QStringLiteral("BlueZ hci0 Address=00:01:02:03:04:05, Alias:Desk PC,"));
-        form_->N01Click();
+        form_->ResetCounter();
         QVERIFY(QTest::qWaitFor([&] { return !form_->ViewsPending(); }, 5000));
         QCOMPARE(
             W().Memo1->toPlainText(),
@@ -119,7 +119,7 @@ private slots:
 
         // With the scanner selected again, the command goes to it and nothing is said.
         W().DevListBox->setCurrentRow(0);
-        form_->N1Click();
+        form_->ReadCounter();
         QCOMPARE(sim_->Stats("sim:scanner0").writes.size(), size_t{1});
     }
 };

@@ -14,10 +14,11 @@
 #include <memory>
 
 #include "app/advertiser_detail_window.h"
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/quorrel_application.h"
 #include "app/window_widgets.h"
 #include "decode/scan_report_builder.h"
+#include "detail_window_reading.h"
 #include "live_scanner.h"
 #include "sightings/testing/manual_clock.h"
 
@@ -42,7 +43,7 @@ const std::vector<uint8_t> kSensorAdv = {0x02, 0x01, 0x06, 0x07, 0x09, 'S',  'e'
                                          's',  'o',  'r',  0x03, 0x03, 0x0F, 0x18};
 
 // The row of `address` in the statistics view, found through its MAC column.
-QModelIndex StatsRowOf(TForm1& form, const QString& address) {
+QModelIndex StatsRowOf(MainWindow& form, const QString& address) {
     QAbstractItemModel* model = quorrel::WidgetsOf(form).ListView1->model();
     for (int row = 0; row < model->rowCount(); ++row) {
         if (model->index(row, 1).data().toString() == address)
@@ -51,7 +52,7 @@ QModelIndex StatsRowOf(TForm1& form, const QString& address) {
     return {};
 }
 
-void DoubleClickRow(TForm1& form, const QModelIndex& index) {
+void DoubleClickRow(MainWindow& form, const QModelIndex& index) {
     QTableView* view = quorrel::WidgetsOf(form).ListView1;
     const QPoint center = view->visualRect(index).center();
     // A double click is a click, then a second press that the system calls double.
@@ -67,7 +68,7 @@ class AdvertiserDetailTest : public QObject {
 private:
     std::unique_ptr<quorrel::SightingTable> table_;
     StepClock clock_;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
 
     // The window's controls, found by their designed names.
     quorrel::WindowWidgets W() const { return quorrel::WidgetsOf(*form_); }
@@ -91,7 +92,7 @@ private:
 private slots:
     void init() {
         table_ = std::make_unique<quorrel::SightingTable>();
-        form_ = std::make_unique<TForm1>(*table_, clock_, scanner_.MakeController());
+        form_ = std::make_unique<MainWindow>(*table_, clock_, scanner_.MakeController());
         form_->show();
         QVERIFY(scanner_.WaitUntilListed(*form_));
         for (int i = 0; i < 5; ++i) {
@@ -110,14 +111,14 @@ private slots:
         DoubleClick(row);
         QCOMPARE(Windows().size(), 1);
         quorrel::AdvertiserDetailWindow* window = Windows().front();
-        QCOMPARE(window->address(), QStringLiteral("6B:CD:FE:4D:AB:10"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("6B:CD:FE:4D:AB:10"));
         QVERIFY(window->isWindow());
 
         // Reports from now on reach the window at its next refresh.
         for (int i = 0; i < 20; ++i)
             Report(kBeacon, -50 - i % 7, IBeaconAdv());
-        QTRY_COMPARE_WITH_TIMEOUT(window->ChartPointCount(), 20, 2000);
-        QTreeWidget* tree = window->tree();
+        QTRY_COMPARE_WITH_TIMEOUT(quorrel::testing::ChartPoints(window), 20, 2000);
+        QTreeWidget* tree = quorrel::testing::AdvertTree(window);
         QCOMPARE(tree->topLevelItemCount(), 2);
         QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Flags (0x01)"));
         QCOMPARE(tree->topLevelItem(1)->text(0),
@@ -126,7 +127,7 @@ private slots:
         QCOMPARE(message->text(1), QStringLiteral("iBeacon"));
         QCOMPARE(message->child(3)->text(0), QStringLiteral("Major"));
         QCOMPARE(message->child(3)->text(1), QStringLiteral("1"));
-        const QString summary = window->SummaryText();
+        const QString summary = quorrel::testing::SummaryLines(window);
         QVERIFY2(summary.contains(QStringLiteral("Apple, Inc. (0x004C)")), qPrintable(summary));
         QVERIFY2(summary.contains(QStringLiteral(
                      "iBeacon  00112233-4455-6677-8899-aabbccddeeff major 1 minor 2")),
@@ -137,11 +138,11 @@ private slots:
 
         // The current field's bytes are highlighted in the hex view, in hex and in ASCII.
         tree->setCurrentItem(message->child(3));
-        const auto selections = window->hexView()->extraSelections();
+        const auto selections = quorrel::testing::AdvertHex(window)->extraSelections();
         QCOMPARE(selections.size(), 2);
         QCOMPARE(selections[0].cursor.selectedText(), QStringLiteral("00 01"));
         QCOMPARE(selections[1].cursor.selectedText(), QStringLiteral(".."));
-        QVERIFY(window->hexView()->toPlainText().startsWith(QStringLiteral(
+        QVERIFY(quorrel::testing::AdvertHex(window)->toPlainText().startsWith(QStringLiteral(
             "0000  02 01 06 1a ff 4c 00 02 15 00 11 22 33 44 55 66  .....L.....\"3DUf")));
 
         // A second double click raises the same window.
@@ -158,13 +159,14 @@ private slots:
         QTest::keyClick(view, Qt::Key_Enter);
         QCOMPARE(Windows().size(), 2);
         quorrel::AdvertiserDetailWindow* sensor = Windows().front();
-        if (sensor->address() != QStringLiteral("11:22:33:44:55:66"))
+        if (sensor->windowTitle() != QStringLiteral("11:22:33:44:55:66"))
             sensor = Windows().back();
         // The name and the latest advert's tree show at once.
-        QVERIFY2(sensor->SummaryText().startsWith(QStringLiteral("Sensor\n")),
-                 qPrintable(sensor->SummaryText()));
-        QCOMPARE(sensor->tree()->topLevelItemCount(), 3);
-        QCOMPARE(sensor->tree()->topLevelItem(1)->child(0)->text(1), QStringLiteral("Sensor"));
+        QVERIFY2(quorrel::testing::SummaryLines(sensor).startsWith(QStringLiteral("Sensor\n")),
+                 qPrintable(quorrel::testing::SummaryLines(sensor)));
+        QCOMPARE(quorrel::testing::AdvertTree(sensor)->topLevelItemCount(), 3);
+        QCOMPARE(quorrel::testing::AdvertTree(sensor)->topLevelItem(1)->child(0)->text(1),
+                 QStringLiteral("Sensor"));
     }
 
     void closesCleanlyWhileReportsStream() {
@@ -185,7 +187,7 @@ private slots:
         // A window opened again starts a new history and follows the reports.
         DoubleClick(RowOf(QStringLiteral("6B:CD:FE:4D:AB:10")));
         Report(kBeacon, -45, IBeaconAdv());
-        QTRY_COMPARE_WITH_TIMEOUT(Windows().front()->ChartPointCount(), 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(quorrel::testing::ChartPoints(Windows().front()), 1, 2000);
     }
 };
 
@@ -197,7 +199,7 @@ class AdvertiserDetailLiveTest : public QObject {
 private:
     std::unique_ptr<quorrel::SightingTable> table_;
     quorrel::SystemClock clock_;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
 
     // The window's controls, found by their designed names.
     quorrel::WindowWidgets W() const { return quorrel::WidgetsOf(*form_); }
@@ -213,7 +215,7 @@ private:
         }
         DoubleClickRow(*form_, row);
         for (auto* window : form_->findChildren<quorrel::AdvertiserDetailWindow*>()) {
-            if (window->address() == address)
+            if (window->windowTitle() == address)
                 return window;
         }
         return nullptr;
@@ -222,7 +224,7 @@ private:
 private slots:
     void init() {
         table_ = std::make_unique<quorrel::SightingTable>();
-        form_ = std::make_unique<TForm1>(*table_, clock_, scanner_.MakeController());
+        form_ = std::make_unique<MainWindow>(*table_, clock_, scanner_.MakeController());
         form_->show();
         QVERIFY(scanner_.WaitUntilListed(*form_));
     }
@@ -245,15 +247,15 @@ private slots:
         quorrel::AdvertiserDetailWindow* window =
             OpenByDoubleClick(QStringLiteral("11:22:33:44:55:66"));
         QVERIFY(window);
-        QTreeWidget* tree = window->tree();
+        QTreeWidget* tree = quorrel::testing::AdvertTree(window);
         QCOMPARE(tree->topLevelItemCount(), 3);
         QCOMPARE(tree->topLevelItem(1)->child(0)->text(1), QStringLiteral("Sensor"));
-        QVERIFY2(window->hexView()->toPlainText().startsWith(
+        QVERIFY2(quorrel::testing::AdvertHex(window)->toPlainText().startsWith(
                      QStringLiteral("0000  02 01 06 07 09 53 65 6e 73 6f 72 03 03 0f 18")),
-                 qPrintable(window->hexView()->toPlainText()));
-        QVERIFY2(
-            window->SummaryText().contains(QString::fromUtf8("窗口打开后 0 次，本次会话共 1 次")),
-            qPrintable(window->SummaryText()));
+                 qPrintable(quorrel::testing::AdvertHex(window)->toPlainText()));
+        QVERIFY2(quorrel::testing::SummaryLines(window).contains(
+                     QString::fromUtf8("窗口打开后 0 次，本次会话共 1 次")),
+                 qPrintable(quorrel::testing::SummaryLines(window)));
     }
 
     // At the window's first size every field name and value shows whole, without scrolling,
@@ -274,8 +276,8 @@ private slots:
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         Send(kBeacon, -61, adv);
-        QTreeWidget* tree = window->tree();
-        QVERIFY(QTest::qWaitFor([&] { return window->ChartPointCount() == 1; }, 5000));
+        QTreeWidget* tree = quorrel::testing::AdvertTree(window);
+        QVERIFY(QTest::qWaitFor([&] { return quorrel::testing::ChartPoints(window) == 1; }, 5000));
         QCOMPARE(tree->topLevelItemCount(), 2);
         const QFontMetrics metrics = tree->fontMetrics();
         QTreeWidgetItemIterator it(tree);
@@ -294,7 +296,7 @@ private slots:
         for (it = QTreeWidgetItemIterator(tree); *it; ++it)
             QCOMPARE((*it)->toolTip(1), (*it)->text(1));
 
-        QPlainTextEdit* hex = window->hexView();
+        QPlainTextEdit* hex = quorrel::testing::AdvertHex(window);
         QCOMPARE(hex->verticalScrollBar()->maximum(), 0);  // both lines show
         QVERIFY2(hex->viewport()->height() < 4 * hex->fontMetrics().lineSpacing(),
                  qPrintable(QString::number(hex->viewport()->height())));

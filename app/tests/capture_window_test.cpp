@@ -6,6 +6,7 @@
 // detail window follow the replay's own time.
 #include <qcustomplot.h>
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -21,12 +22,13 @@
 #include "app/advertiser_detail_opener.h"
 #include "app/advertiser_detail_window.h"
 #include "app/capture_controls.h"
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/models/record_table_model.h"
 #include "app/models/stats_table_model.h"
 #include "app/quorrel_application.h"
 #include "app/window_widgets.h"
 #include "decode/scan_report_builder.h"
+#include "detail_window_reading.h"
 #include "live_scanner.h"
 #include "sightings/testing/manual_clock.h"
 
@@ -51,7 +53,7 @@ QStringList Cells(const QAbstractItemModel& model) {
     return cells;
 }
 
-WindowTexts TextsOf(TForm1& form) {
+WindowTexts TextsOf(MainWindow& form) {
     if (!QTest::qWaitFor([&] { return !form.ViewsPending(); }, 5000))
         QTest::qFail("the views did not catch up", __FILE__, __LINE__);
     WindowTexts texts;
@@ -106,13 +108,13 @@ private:
     QString RecordSession(WindowTexts& texts) {
         quorrel::SightingTable table;
         quorrel::testing::LiveScanner scanners;
-        TForm1 form(table, clock_, scanners.MakeController(2));
+        MainWindow form(table, clock_, scanners.MakeController(2));
         quorrel::CaptureOptions options;
         options.folder = dir_.path();
         quorrel::CaptureControls controls(form, options);
         if (!scanners.WaitUntilListed(form))
             QTest::qFail("the scanners were not listed", __FILE__, __LINE__);
-        form.Memo1DblClick();  // the listing's lines are no part of the session
+        form.ClearLog();  // the listing's lines are no part of the session
         int64_t arrivalMs = clock_.nowMs;
         int n = 0;
         for (const auto& bytes : SessionReports()) {
@@ -136,7 +138,7 @@ private:
     QString RecordCapture(const QString& folder, const std::vector<TimedReport>& reports) {
         quorrel::SightingTable table;
         quorrel::testing::LiveScanner scanner;
-        TForm1 form(table, clock_, scanner.MakeController());
+        MainWindow form(table, clock_, scanner.MakeController());
         quorrel::CaptureOptions options;
         options.folder = dir_.path() + QLatin1Char('/') + folder;
         quorrel::CaptureControls controls(form, options);
@@ -155,12 +157,12 @@ private:
 
     WindowTexts Replay(const QString& path, QString& error) {
         quorrel::SightingTable table;
-        TForm1 form(table, clock_);
+        MainWindow form(table, clock_);
         quorrel::CaptureOptions options;
         options.recordSession = false;
         quorrel::CaptureControls controls(form, options);
         QSignalSpy finished(&controls, &quorrel::CaptureControls::replayFinished);
-        form.Memo1DblClick();
+        form.ClearLog();
         controls.StartReplay(path, 0);
         if (!finished.wait(20000))
             QTest::qFail("the replay did not finish", __FILE__, __LINE__);
@@ -217,7 +219,7 @@ private slots:
         const QString path = RecordCapture(QStringLiteral("progress"), reports);
 
         quorrel::SightingTable table;
-        TForm1 form(table, clock_);
+        MainWindow form(table, clock_);
         quorrel::CaptureOptions options;
         options.recordSession = false;
         quorrel::CaptureControls controls(form, options);
@@ -260,7 +262,7 @@ private slots:
         const QString path = RecordCapture(QStringLiteral("pace"), reports);
 
         quorrel::SightingTable table;
-        TForm1 form(table, clock_);
+        MainWindow form(table, clock_);
         form.show();
         quorrel::CaptureOptions options;
         options.recordSession = false;
@@ -271,14 +273,14 @@ private slots:
         QSignalSpy finished(&controls, &quorrel::CaptureControls::replayFinished);
         controls.StartReplay(path, 0.1);
         QVERIFY(finished.wait(20000));
-        QTRY_COMPARE_WITH_TIMEOUT(window->ChartPointCount(), 21, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(quorrel::testing::ChartPoints(window), 21, 2000);
 
         // 20 intervals in about 2 s: about 10 a second (the capture's clock would say 100).
         const QRegularExpression rateText(QString::fromUtf8("([0-9.]+) 次/秒"));
-        const QRegularExpressionMatch rate = rateText.match(window->SummaryText());
-        QVERIFY2(rate.hasMatch(), qPrintable(window->SummaryText()));
+        const QRegularExpressionMatch rate = rateText.match(quorrel::testing::SummaryLines(window));
+        QVERIFY2(rate.hasMatch(), qPrintable(quorrel::testing::SummaryLines(window)));
         QVERIFY2(rate.captured(1).toDouble() >= 5 && rate.captured(1).toDouble() <= 12,
-                 qPrintable(window->SummaryText()));
+                 qPrintable(quorrel::testing::SummaryLines(window)));
         QCPGraph* points = nullptr;
         auto* plot = window->findChild<QCustomPlot*>(QStringLiteral("rssiChart"));
         QVERIFY(plot);
@@ -293,13 +295,14 @@ private slots:
         QVERIFY2(drawn.size() >= 1.7, qPrintable(QString::number(drawn.size())));
 
         quorrel::AdvertiserDetailWindow* late = opener->Open(QStringLiteral("6B:CD:FE:4D:AB:02"));
-        QCOMPARE(late->tree()->topLevelItemCount(), 2);
-        QCOMPARE(late->tree()->topLevelItem(1)->child(0)->text(1), QStringLiteral("Temp"));
+        QCOMPARE(quorrel::testing::AdvertTree(late)->topLevelItemCount(), 2);
+        QCOMPARE(quorrel::testing::AdvertTree(late)->topLevelItem(1)->child(0)->text(1),
+                 QStringLiteral("Temp"));
     }
 
     void ControlsMoveNoDesignedControl() {
         quorrel::SightingTable table;
-        TForm1 form(table, clock_);
+        MainWindow form(table, clock_);
         form.show();
         // The window settles first: the views of hidden tabs are laid out on the first turn.
         QCoreApplication::processEvents();
@@ -316,8 +319,10 @@ private slots:
                 continue;
             QVERIFY2(designed[i]->geometry() == before[i], qPrintable(designed[i]->objectName()));
         }
-        QCOMPARE(controls.menuButton()->parentWidget(), quorrel::WidgetsOf(form).StatusBar1);
-        QVERIFY(!controls.saveAction()->isEnabled());  // nothing recorded to save
+        QCOMPARE(form.findChild<QToolButton*>(QStringLiteral("captureButton"))->parentWidget(),
+                 quorrel::WidgetsOf(form).StatusBar1);
+        // nothing recorded to save
+        QVERIFY(!form.findChild<QAction*>(QStringLiteral("saveSessionCapture"))->isEnabled());
     }
 };
 

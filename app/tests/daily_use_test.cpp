@@ -28,7 +28,7 @@
 #include "app/capture_controls.h"
 #include "app/command_line.h"
 #include "app/interface_language.h"
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/models/sorted_view_model.h"
 #include "app/sensor_page.h"
 #include "app/settings_store.h"
@@ -42,7 +42,7 @@ using FakeClock = quorrel::ManualClock;
 
 // Every text the window shows of its own: captions, titles, tabs, menu entries, column
 // headers, tool tips, place holders and the status bar.
-QStringList InterfaceTexts(TForm1& form) {
+QStringList InterfaceTexts(MainWindow& form) {
     const quorrel::WindowWidgets w = quorrel::WidgetsOf(form);
     QStringList texts;
     for (auto* button : form.findChildren<QAbstractButton*>())
@@ -229,17 +229,17 @@ private slots:
     // (the log line of the build date) stays as it is.
     void englishInterfaceLeavesNothingInChinese() {
         quorrel::SightingTable chineseTable;
-        TForm1 chinese(chineseTable, clock_);
+        MainWindow chinese(chineseTable, clock_);
         const QStringList designed = InterfaceTexts(chinese);
         QVERIFY(!designed.filter(kChinese).isEmpty());
 
         QVERIFY(quorrel::InstallInterfaceLanguage(*QCoreApplication::instance(), "en"));
         quorrel::SightingTable table;
-        TForm1 english(table, clock_);
+        MainWindow english(table, clock_);
         const quorrel::WindowWidgets en = quorrel::WidgetsOf(english);
         const quorrel::WindowWidgets zh = quorrel::WidgetsOf(chinese);
         en.StatusBar1->showMessage(
-            QCoreApplication::translate("TForm1", "设备未连接"));  // the log took it over
+            QCoreApplication::translate("MainWindow", "设备未连接"));  // the log took it over
         const QStringList texts = InterfaceTexts(english);
         QCOMPARE(texts.size(), designed.size());
         QVERIFY2(texts.filter(kChinese).isEmpty(), qPrintable(texts.filter(kChinese).join('|')));
@@ -264,13 +264,14 @@ private slots:
         const bool chinese = language == QLatin1String("zh");
         QVERIFY(quorrel::InstallInterfaceLanguage(*QCoreApplication::instance(), language));
         quorrel::SightingTable table;
-        TForm1 form(table, clock_);
+        MainWindow form(table, clock_);
         QTemporaryDir captures;
         quorrel::CaptureOptions options;
         options.folder = captures.path();
-        auto* controls = new quorrel::CaptureControls(form, options);
-        QStringList texts{controls->menuButton()->text()};
-        for (QAction* action : controls->menuButton()->menu()->actions())
+        new quorrel::CaptureControls(form, options);
+        auto* captureButton = form.findChild<QToolButton*>(QStringLiteral("captureButton"));
+        QStringList texts{captureButton->text()};
+        for (QAction* action : captureButton->menu()->actions())
             texts << action->text();
 
         // The dialogs: their titles and, in Qt's own dialog, every label and button.
@@ -288,11 +289,11 @@ private slots:
             });
         };
         noteDialog();
-        controls->openAction()->trigger();
+        form.findChild<QAction*>(QStringLiteral("openCapture"))->trigger();
         noteDialog();
-        controls->saveAction()->trigger();
+        form.findChild<QAction*>(QStringLiteral("saveSessionCapture"))->trigger();
         noteDialog();
-        form.btnexportClick();
+        form.ExportShownView();
         dialogTexts.removeAll(QString());
         QVERIFY(dialogTexts.size() >= 9);
 
@@ -339,7 +340,7 @@ private slots:
     void settingsComeBackAfterARestart() {
         {
             quorrel::SightingTable table;
-            TForm1 form(table, clock_);
+            MainWindow form(table, clock_);
             const quorrel::WindowWidgets w = quorrel::WidgetsOf(form);
             form.setGeometry(40, 50, 900, 640);
             w.ListView1->setColumnWidth(7, 180);
@@ -351,7 +352,7 @@ private slots:
             quorrel::SettingsStore::SaveWindow(form);
         }
         quorrel::SightingTable table;
-        TForm1 form(table, clock_);
+        MainWindow form(table, clock_);
         const quorrel::WindowWidgets w = quorrel::WidgetsOf(form);
         quorrel::SettingsStore::RestoreWindow(form);
         QCOMPARE(form.size(), QSize(900, 640));

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/quorrel_application.h"
 #include "app/window_widgets.h"
 #include "device/hid_controller.h"
@@ -42,7 +42,7 @@ private:
     std::unique_ptr<quorrel::SightingTable> table_;
     quorrel::SystemClock clock_;
     quorrel::SimBackend* sim_ = nullptr;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
 
     // The window's controls, found by their designed names.
     quorrel::WindowWidgets W() const { return quorrel::WidgetsOf(*form_); }
@@ -58,7 +58,7 @@ private:
         connect(controller.get(), &quorrel::HidController::OnDeviceChange, this,
                 [this] { ++changes_; });
         table_ = std::make_unique<quorrel::SightingTable>();
-        form_ = std::make_unique<TForm1>(*table_, clock_, std::move(controller));
+        form_ = std::make_unique<MainWindow>(*table_, clock_, std::move(controller));
     }
 
     QStringList Lines() const { return W().Memo1->toPlainText().split(QLatin1Char('\n')); }

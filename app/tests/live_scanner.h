@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/window_widgets.h"
 #include "device/hid_controller.h"
 #include "device/sim_backend.h"
@@ -31,7 +31,7 @@ public:
     }
 
     // Waits for the window's first listing, which opens the scanners.
-    bool WaitUntilListed(TForm1& form) {
+    bool WaitUntilListed(MainWindow& form) {
         const int scanners = static_cast<int>(sim_->Paths().size());
         return QTest::qWaitFor(
             [&] { return quorrel::WidgetsOf(form).DevListBox->count() >= scanners; }, 10000);
@@ -39,12 +39,12 @@ public:
 
     // Scanner `scanner` sends the reports (each the bytes after the report ID); waits until
     // the window has taken every report sent so far and its views and log show them.
-    bool Send(TForm1& form, const std::vector<std::vector<uint8_t>>& reports, int scanner = 0) {
+    bool Send(MainWindow& form, const std::vector<std::vector<uint8_t>>& reports, int scanner = 0) {
         for (const auto& report : reports)
             Stream(report, scanner);
         return Settle(form);
     }
-    bool Send(TForm1& form, const std::vector<uint8_t>& report, int scanner = 0) {
+    bool Send(MainWindow& form, const std::vector<uint8_t>& report, int scanner = 0) {
         return Send(form, std::vector<std::vector<uint8_t>>{report}, scanner);
     }
     // The scanner sends the report; the window takes it when its event loop runs.
@@ -54,7 +54,7 @@ public:
     }
     // Waits until the window has taken every report sent since it opened (taken or dropped
     // while receiving is stopped) and its views and log show them.
-    bool Settle(TForm1& form) {
+    bool Settle(MainWindow& form) {
         const ReportFeed& feed = form.pipeline().feed();
         return QTest::qWaitFor(
             [&] { return feed.taken() + feed.stopped() >= sent_ && !form.ViewsPending(); }, 10000);

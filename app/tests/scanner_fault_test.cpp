@@ -9,7 +9,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/models/record_table_model.h"
 #include "app/quorrel_application.h"
 #include "app/window_widgets.h"
@@ -52,7 +52,7 @@ private:
     std::unique_ptr<quorrel::SightingTable> table_;
     quorrel::SystemClock clock_;
     quorrel::SimBackend* sim_ = nullptr;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
 
     // The window's controls, found by their designed names.
     quorrel::WindowWidgets W() const { return quorrel::WidgetsOf(*form_); }
@@ -63,7 +63,7 @@ private:
         for (const auto& config : configs)
             sim_->Plug(config);
         table_ = std::make_unique<quorrel::SightingTable>();
-        form_ = std::make_unique<TForm1>(
+        form_ = std::make_unique<MainWindow>(
             *table_, clock_, std::make_unique<quorrel::HidController>(std::move(backend)));
     }
 
@@ -148,7 +148,7 @@ private slots:
             QTRY_COMPARE(CountedReports(*table_), Delivered(*sim_, "sim:scanner0"));
             // The command reached the scanner only when it was still there.
             QCOMPARE(sim_->Stats("sim:scanner0").writes.size(), unplugFirst ? 0u : 1u);
-            form_->Button1Click();  // no scanner left: nothing is written
+            form_->ReadCounter();  // no scanner left: nothing is written
             CheckWindowStillWorks();
             cleanup();
         }

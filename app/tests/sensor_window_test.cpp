@@ -18,12 +18,13 @@
 #include <memory>
 
 #include "app/advertiser_detail_window.h"
-#include "app/main_form.h"
-#include "app/window_widgets.h"
+#include "app/main_window.h"
 #include "app/search_field.h"
 #include "app/sensor_page.h"
 #include "app/window_assembly.h"
+#include "app/window_widgets.h"
 #include "decode/scan_report_builder.h"
+#include "detail_window_reading.h"
 #include "live_scanner.h"
 #include "sightings/testing/manual_clock.h"
 
@@ -71,12 +72,12 @@ private:
     QTemporaryDir config_;
     std::unique_ptr<quorrel::SightingTable> table_;
     StepClock clock_;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
     quorrel::testing::LiveScanner scanner_;
 
     void Open() {
         table_ = std::make_unique<quorrel::SightingTable>();
-        form_ = std::make_unique<TForm1>(*table_, clock_, scanner_.MakeController());
+        form_ = std::make_unique<MainWindow>(*table_, clock_, scanner_.MakeController());
         // As the program does: the keys are loaded once and go to the pipeline's options.
         quorrel::PipelineOptions options;
         options.sensorKeys = quorrel::WindowSensorKeys(*form_);
@@ -177,7 +178,7 @@ private slots:
         QCOMPARE(Cell(atc, 4), QStringLiteral("85 %"));
         QCOMPARE(SensorView()->rowCount(), 2);
 
-        form_->btnclearClick();
+        form_->ClearEverything();
         QCOMPARE(SensorView()->rowCount(), 0);
     }
 
@@ -216,28 +217,28 @@ private slots:
         quorrel::AdvertiserDetailWindow* window = OpenDetail(QStringLiteral("A4:C1:38:11:22:33"));
         QVERIFY(window);
         // The latest reading at once, before any report reaches the window.
-        QVERIFY2(window->SensorText().startsWith(
+        QVERIFY2(quorrel::testing::SensorLine(window).startsWith(
                      QStringLiteral("Xiaomi LYWSD03MMC_ATC  tempc 23.2 °C · tempf 73.76 °F · "
                                     "hum 46 % · batt 90 % · volt 2.956 V")),
-                 qPrintable(window->SensorText()));
-        QComboBox* chooser = window->valueChooser();
+                 qPrintable(quorrel::testing::SensorLine(window)));
+        QComboBox* chooser = quorrel::testing::ValueChooser(window);
         QCOMPARE(chooser->count(), 5);
         QCOMPARE(chooser->currentData().toString(), QStringLiteral("tempc"));
 
         for (int k = 0; k < 6; ++k)
             Report(kThermometer, AtcAdvert(200 + k, 50 + k, 90));
-        QTRY_COMPARE_WITH_TIMEOUT(window->ChartValuePointCount(), 6, 2000);
-        QCOMPARE(window->ChartPointCount(), 6);
-        QTRY_VERIFY(window->SensorText().contains(QStringLiteral("tempc 20.5 °C")));
+        QTRY_COMPARE_WITH_TIMEOUT(quorrel::testing::ChartValuePoints(window), 6, 2000);
+        QCOMPARE(quorrel::testing::ChartPoints(window), 6);
+        QTRY_VERIFY(quorrel::testing::SensorLine(window).contains(QStringLiteral("tempc 20.5 °C")));
         chooser->setCurrentIndex(chooser->findData(QStringLiteral("hum")));
-        QCOMPARE(window->ChartValuePointCount(), 6);
+        QCOMPARE(quorrel::testing::ChartValuePoints(window), 6);
 
         // An advert of another advertiser charts nothing here; one without the value neither.
         Report(kGovee, kGoveeAdvert);
         Report(kThermometer, kPlainAdvert);
         QTest::qWait(250);
-        QCOMPARE(window->ChartValuePointCount(), 6);
-        QCOMPARE(window->ChartPointCount(), 7);
+        QCOMPARE(quorrel::testing::ChartValuePoints(window), 6);
+        QCOMPARE(quorrel::testing::ChartPoints(window), 7);
         window->close();
 
         // Opened while receiving is stopped, the window shows the latest reading it can.
@@ -246,10 +247,11 @@ private slots:
         QTRY_VERIFY(form_->findChildren<quorrel::AdvertiserDetailWindow*>().isEmpty());
         window = OpenDetail(QStringLiteral("A4:C1:38:11:22:33"));
         QVERIFY(window);
-        QVERIFY2(window->SensorText().contains(QStringLiteral("LYWSD03MMC_PVVX")),
-                 qPrintable(window->SensorText()));
-        QVERIFY2(window->SensorText().contains(QStringLiteral("hum 300.00 % is outside 0..100 %")),
-                 qPrintable(window->SensorText()));
+        QVERIFY2(quorrel::testing::SensorLine(window).contains(QStringLiteral("LYWSD03MMC_PVVX")),
+                 qPrintable(quorrel::testing::SensorLine(window)));
+        QVERIFY2(quorrel::testing::SensorLine(window).contains(
+                     QStringLiteral("hum 300.00 % is outside 0..100 %")),
+                 qPrintable(quorrel::testing::SensorLine(window)));
     }
 
     void keysFileProblemsAndWrongKeysAreLoggedOnce() {

@@ -11,7 +11,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/models/record_table_model.h"
 #include "app/models/sorted_view_model.h"
 #include "app/search_field.h"
@@ -58,7 +58,7 @@ class ViewOrderTest : public QObject {
 private:
     std::unique_ptr<quorrel::SightingTable> table_;
     FakeClock clock_;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
 
     // The window's controls, found by their designed names.
     quorrel::WindowWidgets W() const { return quorrel::WidgetsOf(*form_); }
@@ -92,7 +92,7 @@ private slots:
     void init() {
         table_ = std::make_unique<quorrel::SightingTable>();
         clock_ = FakeClock{};
-        form_ = std::make_unique<TForm1>(*table_, clock_, scanner_.MakeController());
+        form_ = std::make_unique<MainWindow>(*table_, clock_, scanner_.MakeController());
         form_->resize(780, 530);
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
@@ -177,7 +177,7 @@ private slots:
         QCOMPARE(Stats()->verticalScrollBar()->value(), 30);
 
         // A click copies the address of the row clicked, not of the designed row there.
-        form_->ListView1Click();
+        form_->CopySelectedAddress();
         QCOMPARE(W().StatusBar1->currentMessage(), selectedMac.toLower().remove(QLatin1Char(':')));
 
         // A filter change rebuilds the designed rows; the selection is carried through.
@@ -188,7 +188,7 @@ private slots:
         QCOMPARE(
             Stats()->selectionModel()->selectedRows().value(0).siblingAtColumn(1).data().toString(),
             selectedMac);
-        form_->btnclearClick();
+        form_->ClearEverything();
         QCOMPARE(Stats()->model()->rowCount(), 0);
         Report(5, -50);
         QCOMPARE(Column(Stats(), 1), QStringList{"AA:00:00:00:00:05"});

@@ -17,7 +17,7 @@
 #include <optional>
 
 #include "app/capture_controls.h"
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/quorrel_application.h"
 #include "app/settings_store.h"
 #include "app/window_widgets.h"
@@ -92,7 +92,7 @@ private:
     QTemporaryDir config_;
     FakeClock clock_;
     std::unique_ptr<quorrel::SightingTable> table_;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
 
     // The window's controls, found by their designed names.
     quorrel::WindowWidgets W() const { return quorrel::WidgetsOf(*form_); }
@@ -102,7 +102,7 @@ private:
     SeenDialog Export(const std::optional<QString>& name, QString* message = nullptr) {
         DialogAnswer answer(name);
         try {
-            form_->btnexportClick();
+            form_->ExportShownView();
         } catch (const std::exception&) {
         }
         if (message)
@@ -122,7 +122,7 @@ private slots:
     void init() {
         SetRememberedFolder(QString());
         table_ = std::make_unique<quorrel::SightingTable>();
-        form_ = std::make_unique<TForm1>(*table_, clock_);
+        form_ = std::make_unique<MainWindow>(*table_, clock_);
     }
     void cleanup() {
         form_.reset();
@@ -188,10 +188,11 @@ private slots:
         QTemporaryDir captures, target;
         quorrel::CaptureOptions options;
         options.folder = captures.path();
-        auto* controls = new quorrel::CaptureControls(*form_, options);
-        QVERIFY(controls->saveAction()->isEnabled());
+        new quorrel::CaptureControls(*form_, options);
+        auto* save = form_->findChild<QAction*>(QStringLiteral("saveSessionCapture"));
+        QVERIFY(save->isEnabled());
         DialogAnswer answer(target.filePath(QStringLiteral("saved_session")));
-        controls->saveAction()->trigger();
+        save->trigger();
         QVERIFY(answer.answered);
         QCOMPARE(answer.seen.defaultSuffix, QStringLiteral("pcapng"));
         QCOMPARE(answer.seen.nameFilters,

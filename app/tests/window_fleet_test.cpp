@@ -26,7 +26,7 @@
 #include "app/advertiser_detail_window.h"
 #include "app/gateway_hearings_view.h"
 #include "app/interface_language.h"
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/models/rooms_table_model.h"
 #include "app/quorrel_application.h"
 #include "app/rooms_page.h"
@@ -48,7 +48,7 @@ const std::vector<uint8_t> kKettleAdvert = {0x02, 0x01, 0x06, 0x07, 0x09, 'K',
                                             'e',  't',  't',  'l',  'e'};
 
 // A console window on the broker at `port`, connected and subscribed.
-WindowFleet* MakeConsole(TForm1& form, int port) {
+WindowFleet* MakeConsole(MainWindow& form, int port) {
     FleetArguments arguments;
     arguments.enabled = true;
     arguments.options = LocalFleetOptions(port);
@@ -66,8 +66,9 @@ public:
     ScriptedGateway(int port, const std::string& name, int rssi)
         : gateway_(port, name), report_(BuildScanReport(kKettle, rssi, kKettleAdvert)) {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            gateway_.pipeline.Push(gateway_.pipeline.InputSource(), std::nullopt, 0, report_.data(),
-                                   report_.size());
+            gateway_.pipeline.feed().Push({&gateway_.pipeline.InputSource(),
+                                           gateway_.pipeline.ArrivalNowUs(), 0, report_.data(),
+                                           report_.size()});
         });
         timer_.start(100);
     }
@@ -118,7 +119,7 @@ private:
 AdvertiserDetailWindow* OpenDetailWindow(const QString& address) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* window = qobject_cast<AdvertiserDetailWindow*>(widget);
-        if (window && window->address() == address)
+        if (window && window->windowTitle() == address)
             return window;
     }
     return nullptr;
@@ -143,7 +144,7 @@ TEST(ConsoleWindow, RoomsTabIsLastAndClearOfTheSearchField) {
         ASSERT_TRUE(InstallInterfaceLanguage(*QCoreApplication::instance(), test.language));
         SightingTable table;
         SystemClock clock;
-        TForm1 form(table, clock);
+        MainWindow form(table, clock);
         FleetArguments arguments;
         arguments.enabled = true;
         arguments.options = LocalFleetOptions(FreeLocalPort());
@@ -171,7 +172,7 @@ TEST(ConsoleWindow, RoomsTabAndDetailWindowShowEachGatewaysRssi) {
     ASSERT_TRUE(broker.Start()) << broker.error();
     SightingTable table;
     SystemClock clock;
-    TForm1 form(table, clock);
+    MainWindow form(table, clock);
     form.show();
     WindowFleet* fleet = MakeConsole(form, broker.port());
     ASSERT_NE(fleet->roomsPage(), nullptr);
@@ -205,7 +206,7 @@ TEST(ConsoleWindow, RoomsTabAndDetailWindowShowEachGatewaysRssi) {
     QTest::keyClick(view, Qt::Key_Return);
     AdvertiserDetailWindow* detail = OpenDetailWindow(kKettleAddress);
     ASSERT_NE(detail, nullptr);
-    GatewayHearingsView* gateways = detail->gatewayView();
+    GatewayHearingsView* gateways = detail->findChild<GatewayHearingsView*>();
     ASSERT_NE(gateways, nullptr);
     ASSERT_TRUE(SpinUntil([&] {
         return gateways->list()->topLevelItemCount() == 2 &&
@@ -240,7 +241,7 @@ TEST(ConsoleWindow, GatewaysFollowTheScannerInTheDeviceListAndTakeNoCommand) {
     SightingTable table;
     SystemClock clock;
     LiveScanner scanner;
-    TForm1 form(table, clock, scanner.MakeController());
+    MainWindow form(table, clock, scanner.MakeController());
     MakeConsole(form, broker.port());
     QListWidget* list = WidgetsOf(form).DevListBox;
     ASSERT_TRUE(scanner.WaitUntilListed(form));

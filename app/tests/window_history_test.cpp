@@ -8,9 +8,10 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/models/stats_table_model.h"
 #include "app/quorrel_application.h"
+#include "app/window_assembly.h"
 #include "app/window_history.h"
 #include "app/window_widgets.h"
 #include "decode/scan_report_builder.h"
@@ -22,7 +23,7 @@ namespace {
 
 using FakeClock = quorrel::ManualClock;
 
-QString LogText(TForm1& form) {
+QString LogText(MainWindow& form) {
     if (!QTest::qWaitFor([&] { return !form.ViewsPending(); }, 5000))
         QTest::qFail("the views did not catch up", __FILE__, __LINE__);
     return quorrel::WidgetsOf(form).Memo1->toPlainText();
@@ -37,14 +38,14 @@ private:
     QTemporaryDir dir_;
     std::unique_ptr<quorrel::SightingTable> table_;
     FakeClock clock_;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
     quorrel::testing::LiveScanner scanner_;
 
     void OpenWindow(const QString& path) {
         form_.reset();
         table_ = std::make_unique<quorrel::SightingTable>();
-        form_ = std::make_unique<TForm1>(*table_, clock_, scanner_.MakeController());
-        quorrel::AttachHistory(*form_, {true, path});
+        form_ = std::make_unique<MainWindow>(*table_, clock_, scanner_.MakeController());
+        quorrel::AssembleWindow(*form_, {}, {true, path}, quorrel::CaptureOptions{false, {}});
         QVERIFY(scanner_.WaitUntilListed(*form_));
     }
     void Report(uint8_t last, int rssi) {

@@ -22,7 +22,7 @@
 #include "app/advertiser_detail_opener.h"
 #include "app/advertiser_detail_window.h"
 #include "app/command_line.h"
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/models/rooms_table_model.h"
 #include "app/models/sorted_view_model.h"
 #include "app/rooms_page.h"
@@ -36,6 +36,7 @@
 #include "app/window_widgets.h"
 #include "decode/scan_report_builder.h"
 #include "decode/wall_clock.h"
+#include "detail_window_reading.h"
 #include "export/record_export_view.h"
 #include "live_scanner.h"
 #include "rooms/room_choice.h"
@@ -78,7 +79,7 @@ private:
     // The wall clock and the steady clock move together, and only when the test moves them.
     quorrel::ManualClock clock_{quorrel::kManualClockStartMs,
                                 quorrel::ManualClock::Steady::kFollowsNow};
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
     quorrel::testing::LiveScanner scanner_;
 
     quorrel::WindowWidgets W() const { return quorrel::WidgetsOf(*form_); }
@@ -94,7 +95,7 @@ private:
                               line.forgetAfterGiven, line.pipeline);
         QCOMPARE(problems, QStringList());
         table_ = std::make_unique<quorrel::SightingTable>();
-        form_ = std::make_unique<TForm1>(*table_, clock_, scanner_.MakeController());
+        form_ = std::make_unique<MainWindow>(*table_, clock_, scanner_.MakeController());
         line.pipeline.sensorKeys = quorrel::WindowSensorKeys(*form_);
         quorrel::CaptureOptions captures;
         captures.recordSession = false;
@@ -302,12 +303,14 @@ private slots:
         const Case cases[] = {
             {"the latest advert kept for a window opened later", kA, kNamedAdvert, nullptr,
              [&] {
-                 QCOMPARE(openDetail(a)->tree()->topLevelItemCount(), 0);
+                 QCOMPARE(quorrel::testing::AdvertTree(openDetail(a))->topLevelItemCount(), 0);
                  detail->close();
                  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                  QVERIFY(!detail);
              },
-             [&] { QVERIFY(openDetail(a)->tree()->topLevelItemCount() > 0); }},
+             [&] {
+                 QVERIFY(quorrel::testing::AdvertTree(openDetail(a))->topLevelItemCount() > 0);
+             }},
             {"the Sensors tab's row and its wrong-key note", kShelly, kEncryptedAdvert,
              [&] {
                  QCOMPARE(sensorAddresses(), (QStringList{shelly, thermometer}));
@@ -346,21 +349,22 @@ private slots:
                  openDetail(a);
                  Hear(kA, kNamedAdvert, -50);
                  detail->Refresh();
-                 QCOMPARE(detail->ChartPointCount(), 1);
+                 QCOMPARE(quorrel::testing::ChartPoints(detail), 1);
              },
              [&] {
                  QVERIFY(detail);
                  detail->Refresh();
-                 QCOMPARE(detail->ChartPointCount(), 1);
-                 QVERIFY(detail->tree()->topLevelItemCount() > 0);
+                 QCOMPARE(quorrel::testing::ChartPoints(detail), 1);
+                 QVERIFY(quorrel::testing::AdvertTree(detail)->topLevelItemCount() > 0);
              },
              [&] {
                  QVERIFY(detail);
                  Hear(kA, kNamedAdvert, -50);
                  detail->Refresh();
-                 QCOMPARE(detail->ChartPointCount(), 2);
-                 QVERIFY2(detail->SummaryText().contains(QStringLiteral("2 次，本次会话共 2 次")),
-                          qPrintable(detail->SummaryText()));
+                 QCOMPARE(quorrel::testing::ChartPoints(detail), 2);
+                 QVERIFY2(quorrel::testing::SummaryLines(detail).contains(
+                              QStringLiteral("2 次，本次会话共 2 次")),
+                          qPrintable(quorrel::testing::SummaryLines(detail)));
              }},
         };
         for (const Case& c : cases) {

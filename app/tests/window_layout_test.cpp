@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "app/interface_language.h"
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/search_field.h"
 #include "app/window_widgets.h"
 #include "sightings/testing/manual_clock.h"
@@ -63,7 +63,7 @@ private slots:
         QFETCH(QString, language);
         QVERIFY(quorrel::InstallInterfaceLanguage(*QCoreApplication::instance(), language));
         quorrel::SightingTable table;
-        TForm1 form(table, clock_);
+        MainWindow form(table, clock_);
         const quorrel::WindowWidgets w = quorrel::WidgetsOf(form);
         form.show();
         form.resize(640, 400);
@@ -88,7 +88,7 @@ private slots:
     // A large window: each view's last column takes the room the others leave.
     void theLastColumnFillsTheView() {
         quorrel::SightingTable table;
-        TForm1 form(table, clock_);
+        MainWindow form(table, clock_);
         const quorrel::WindowWidgets w = quorrel::WidgetsOf(form);
         form.show();
         form.resize(1400, 900);
@@ -107,7 +107,7 @@ private slots:
         QFETCH(QString, language);
         QVERIFY(quorrel::InstallInterfaceLanguage(*QCoreApplication::instance(), language));
         quorrel::SightingTable table;
-        TForm1 form(table, clock_);
+        MainWindow form(table, clock_);
         const quorrel::WindowWidgets w = quorrel::WidgetsOf(form);
         for (size_t c = 0; c < quorrel::kStatsColumns.size(); ++c)
             QVERIFY(w.ListView1->columnWidth(int(c)) >= quorrel::kStatsColumns[c].width);
@@ -133,7 +133,7 @@ private slots:
     // no zone name.
     void recordTimesUnderAnEnglishLocale() {
         quorrel::SightingTable table;
-        TForm1 form(table, clock_);
+        MainWindow form(table, clock_);
         quorrel::RecordRow row;
         row.timeMs = k2021_04_09_080503_045;
         QCOMPARE(

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/quorrel_application.h"
 #include "app/window_assembly.h"
 #include "app/window_publishing.h"
@@ -41,7 +41,7 @@ TEST(WindowPublishing, StatusLabelFollowsTheBroker) {
     options.broker = {false, "127.0.0.1", broker.port()};
     options.gateway = "window";
     CompleteDefaults(options);
-    TForm1 form(table, clock);
+    MainWindow form(table, clock);
     new WindowPublishing(form, options);
     auto* label = quorrel::WidgetsOf(form).StatusBar1->findChild<QLabel*>("publishStatus");
     ASSERT_NE(label, nullptr);
@@ -65,7 +65,7 @@ TEST(WindowPublishing, TheWindowsStatusIsRetainedOnItsOwnTopic) {
     ASSERT_TRUE(broker.Start()) << broker.error();
     SightingTable table;
     SystemClock clock;
-    TForm1 form(table, clock);
+    MainWindow form(table, clock);
     PipelineOptions options;
     options.publish = true;
     options.publishing.broker.host = "127.0.0.1";
@@ -96,7 +96,7 @@ TEST(WindowPublishing, TheWindowsStatusIsRetainedOnItsOwnTopic) {
 TEST(WindowPublishing, WithoutMqttTheStatusBarIsAsDesigned) {
     SightingTable table;
     SystemClock clock;
-    TForm1 form(table, clock);
+    MainWindow form(table, clock);
     EXPECT_EQ(quorrel::WidgetsOf(form).StatusBar1->findChild<QLabel*>("publishStatus"), nullptr);
 }
 

@@ -62,7 +62,7 @@
     </message>
 </context>
 <context>
-    <name>TForm1</name>
+    <name>MainWindow</name>
     <message>
         <source>请选择要导出的视图</source>
         <translation>Choose the view to export</translation>

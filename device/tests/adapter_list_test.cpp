@@ -31,10 +31,12 @@ const std::string kHci0Entry = "Adapter hci0 00:01:02:03:04:05";
 class AdapterWindowStub : public AdapterWindow, public ReportSink {
 public:
     void LogText(const std::string& text) override { log.push_back(text); }
-    bool StopReceiving() override { return chkstoprev; }
     void HandleAdapterReport(const BluezAdapterState& adapter, uint8_t ReportID,
                              const uint8_t* Data, uint16_t Size) override {
         EXPECT_EQ(ReportID, 0);
+        // As the report feed takes a report: dropped while receiving is stopped.
+        if (chkstoprev)
+            return;
         reports.push_back({adapter.name, {Data, Data + Size}});
         quorrel::ApplyDecodedReport(*this, quorrel::DecodedReport(Data, Size));
     }

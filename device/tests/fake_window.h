@@ -21,8 +21,8 @@ public:
         log.clear();
         ++memoClears;
     }
-    bool StopReceiving() override { return chkstoprev; }
-    void HandleReport(HidDevice& HidDev, uint8_t, const uint8_t* Data, uint16_t Size) override {
+    void HandleReport(HidDevice& HidDev, int64_t, uint8_t, const uint8_t* Data,
+                      uint16_t Size) override {
         ++reportsFrom[&HidDev];
         // As the report feed takes a report: dropped while receiving is stopped.
         if (chkstoprev)

@@ -28,7 +28,7 @@ protected:
     std::unique_ptr<HidDevice> CheckOutScanner(double reportsPerSecond) {
         sim->Plug(SimScannerConfig(0, reportsPerSecond));
         EXPECT_TRUE(RunUntil([&] { return changes >= 1 && Enumerated() == 1; }));
-        controller->OnDeviceData = [this](HidDevice&, uint8_t ReportID, const uint8_t*,
+        controller->OnDeviceData = [this](HidDevice&, int64_t, uint8_t ReportID, const uint8_t*,
                                           uint16_t Size) {
             ++handled;
             if (QThread::currentThread() != qApp->thread() || ReportID != 0 || Size != 64) {

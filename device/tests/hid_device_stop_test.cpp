@@ -52,12 +52,12 @@ TEST(HidDeviceStopTest, ReportReadWhileStoppingStillReachesTheDataEvent) {
         std::atomic<int> handled{0};
         uint16_t size = 0;
         HidDeviceInfo info{"stub", 0x0AB6, 0x0165, {65, 65}, {}};
-        auto device =
-            std::make_unique<HidDevice>(info, std::make_unique<ReportOnCancelPort>(), nullptr,
-                                        [&](HidDevice&, uint8_t, const uint8_t*, uint16_t Size) {
-                                            size = Size;
-                                            ++handled;
-                                        });
+        auto device = std::make_unique<HidDevice>(
+            info, std::make_unique<ReportOnCancelPort>(), nullptr,
+            [&](HidDevice&, int64_t, uint8_t, const uint8_t*, uint16_t Size) {
+                size = Size;
+                ++handled;
+            });
         testing::RunFor(30);  // the reader is waiting in its first read
         if (clearEvent) {
             device->SetDataEvent(nullptr);

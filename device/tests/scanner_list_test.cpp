@@ -324,7 +324,7 @@ TEST_F(ScannerListTest, ReadersGoOnWhileTheGuiThreadIsBusyAndReportsKeepTheirOrd
     controller->OnDeviceData = nullptr;
     for (int i = 0; i < listBox.Count(); ++i) {
         listBox.ItemDevice(i)->SetDataEvent(
-            [&](HidDevice& device, uint8_t, const uint8_t* data, uint16_t) {
+            [&](HidDevice& device, int64_t, uint8_t, const uint8_t* data, uint16_t) {
                 order.push_back(data[1]);
                 from.push_back(&device);
             });

@@ -69,7 +69,8 @@ TEST(PipelineAssembly, AddsTheChosenTapsInOneOrderAndHandsThemBackTyped) {
 
     // The typed taps are the ones the feed feeds.
     const std::vector<uint8_t> bytes = BuildScanReport({1, 2, 3, 4, 5, 6}, -50, {});
-    rig.pipeline.Push(rig.pipeline.InputSource(), std::nullopt, 0, bytes.data(), bytes.size());
+    rig.pipeline.feed().Push(
+        {&rig.pipeline.InputSource(), rig.pipeline.ArrivalNowUs(), 0, bytes.data(), bytes.size()});
     taps.capture->Flush();
     EXPECT_EQ(taps.capture->Counts().seen, 1u);
     EXPECT_TRUE(taps.jsonLines->Finish());

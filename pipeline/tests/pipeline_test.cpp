@@ -145,12 +145,54 @@ TEST(Pipeline, InputReportsTakeTheirOwnTimeOrTheClocks) {
     SightingTable table;
     Pipeline pipeline(frontend, clock, table);
     std::vector<uint8_t> scan = BuildScanReport({1, 2, 3, 4, 5, 6}, -50, {});
-    pipeline.Push(pipeline.InputSource(), 1617955503045000, 0, scan.data(), scan.size());
+    pipeline.feed().Push({&pipeline.InputSource(), 1617955503045000, 0, scan.data(), scan.size()});
     int64_t beforeMs = clock.NowMs();
-    pipeline.Push(pipeline.InputSource(), std::nullopt, 0, scan.data(), scan.size());
+    pipeline.feed().Push(
+        {&pipeline.InputSource(), pipeline.ArrivalNowUs(), 0, scan.data(), scan.size()});
     ASSERT_EQ(pipeline.session().records().size(), 2u);
     EXPECT_EQ(pipeline.session().records()[0].timeMs, 1617955503045);
     EXPECT_GE(pipeline.session().records()[1].timeMs, beforeMs);
+}
+
+// A pipeline made without a frontend takes its controls' state as pushed, from the next
+// report on, and keeps what it said until someone subscribes to its log.
+TEST(Pipeline, RelayTakesPushedStateAndHoldsTheLogUntilSubscribed) {
+    SystemClock clock;
+    SightingTable table;
+    Pipeline pipeline(clock, table);
+    FrontendRelay& relay = pipeline.relay();
+    std::vector<uint8_t> scan = BuildScanReport({1, 2, 3, 4, 5, 6}, -50, {});
+    auto push = [&] {
+        pipeline.feed().Push({&pipeline.InputSource(), 0, 0, scan.data(), scan.size()});
+    };
+    pipeline.LogText("before anyone listened");
+    relay.SetShowPackets(true);
+    push();
+    int alarms = 0;
+    relay.SubscribeAlarm([&] { ++alarms; });
+    std::vector<std::string> log;
+    relay.SubscribeLog([&](const std::string& line) { log.push_back(line); }, [&] { log.clear(); });
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0], "before anyone listened");
+    const size_t heldLines = log.size();
+
+    relay.SetShowPackets(false);
+    push();
+    EXPECT_EQ(log.size(), heldLines);  // no dump without 显示报文
+    EXPECT_EQ(alarms, 1);
+
+    FilterTexts filter;
+    filter.enabled = true;
+    filter.rssi = "-40";
+    relay.SetFilterTexts(filter);
+    push();
+    relay.SetStopReceiving(true);
+    push();
+    EXPECT_EQ(pipeline.session().records().size(), 2u);  // filtered, then dropped
+    EXPECT_EQ(pipeline.feed().stopped(), 1u);
+    EXPECT_EQ(alarms, 2);  // every report taken, filtered or not, raises it
+    pipeline.ClearMemo();
+    EXPECT_TRUE(log.empty());
 }
 
 // The computer's adapter beside a simulated scanner: both in the one list, the adapter's

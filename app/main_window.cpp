@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/main_form.h"
+#include "app/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -139,10 +139,10 @@ void FitToPage(QWidget* view, const QSize& page) {
 
 }  // namespace
 
-TForm1::TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock,
-               std::unique_ptr<quorrel::HidController> HidCtl, QWidget* parent)
+MainWindow::MainWindow(quorrel::SightingTable& sightings, quorrel::Clock& clock,
+                       std::unique_ptr<quorrel::HidController> HidCtl, QWidget* parent)
     : QWidget(parent) {
-    pipeline_ = std::make_unique<quorrel::Pipeline>(*this, clock, sightings);
+    pipeline_ = std::make_unique<quorrel::Pipeline>(clock, sightings);
     session().SetRegional(quorrel::SystemRegionalSettings());
     // The window may stay open for days: its record rows are bounded unless told otherwise.
     session().SetRecordCapacity(quorrel::kDefaultRecordRows);
@@ -159,25 +159,25 @@ TForm1::TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock,
     CreateControls();
     ConnectHandlers();
     CreateActions();
+    ConnectPipeline();
     // A double click or Enter on a row of either view opens that advertiser's window.
     detailOpener_ = new quorrel::AdvertiserDetailOpener(this, *pipeline_, sightings,
                                                         {ListView1, ListView2, sensorPage->view()});
-    UpdateFilterTexts();
     // The controller lists nothing now; its first device change comes when the event loop
-    // runs, after FormCreate.
+    // runs, after LogBuildDate.
     devListBox_ = std::make_unique<quorrel::DeviceListWidget>(DevListBox);
     if (HidCtl)
         pipeline_->AttachScanners(std::move(HidCtl), *devListBox_);
     if (quorrel::HidController* controller = pipeline_->controller()) {
         // Queued, so that it reads the listing after the scanner list has rebuilt it,
         // whichever of the two was connected first.
-        connect(controller, &quorrel::HidController::OnDeviceChange, this, &TForm1::TellIfNoScanner,
-                Qt::QueuedConnection);
+        connect(controller, &quorrel::HidController::OnDeviceChange, this,
+                &MainWindow::TellIfNoScanner, Qt::QueuedConnection);
     }
-    FormCreate();
+    LogBuildDate();
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
     // The devices stop before the window they report to goes away.
     pipeline_->StopScanners();
     session().SetStatsListener(nullptr);
@@ -193,7 +193,7 @@ TForm1::~TForm1() {
     pipeline_.reset();
 }
 
-void TForm1::CreateControls() {
+void MainWindow::CreateControls() {
     DevListBox = Named(new QListWidget(this), "DevListBox");
     DevListBox->setGeometry(16, 15, 225, 25);
 
@@ -239,7 +239,7 @@ void TForm1::CreateControls() {
     viewSync_ = new QTimer(this);
     viewSync_->setSingleShot(true);
     viewSync_->setInterval(kViewSyncMs);
-    connect(viewSync_, &QTimer::timeout, this, &TForm1::FlushPending);
+    connect(viewSync_, &QTimer::timeout, this, &MainWindow::FlushPending);
     pipeline_->AddTap(std::make_unique<quorrel::ViewPacerTap>(viewSync_));
     PlaceAnchoredControls();
     sensorPage = new quorrel::SensorPage(PageControl1, *pipeline_, this);
@@ -248,7 +248,7 @@ void TForm1::CreateControls() {
         this);
 }
 
-void TForm1::CreateViews() {
+void MainWindow::CreateViews() {
     TabSheet1 = Named(new QWidget, "TabSheet1");
     PageControl1->addTab(TabSheet1, tr("统计视图"));
     ListView1 = MakeListView(TabSheet1, "ListView1");
@@ -272,20 +272,20 @@ void TForm1::CreateViews() {
     SetColumnWidths(ListView2, quorrel::kRecordColumns);
     FitColumnsToTexts();
     connect(&recordView->model(), &QAbstractItemModel::rowsRemoved, this,
-            &TForm1::KeepRecordRowsInPlace);
+            &MainWindow::KeepRecordRowsInPlace);
 
     TabSheet1->installEventFilter(this);
     TabSheet2->installEventFilter(this);
 }
 
-void TForm1::FitColumnsToTexts() {
+void MainWindow::FitColumnsToTexts() {
     quorrel::FitColumns(ListView1, DesignedWidths(quorrel::kStatsColumns),
                         quorrel::StatsColumnSamples(session().regional()));
     quorrel::FitColumns(ListView2, DesignedWidths(quorrel::kRecordColumns),
                         quorrel::RecordColumnSamples(session().regional()));
 }
 
-void TForm1::CreateFilterPage() {
+void MainWindow::CreateFilterPage() {
     TabSheet3 = Named(new QWidget, "TabSheet3");
     PageControl1->addTab(TabSheet3, tr("接收过滤"));
     GroupBox1 = Named(new QGroupBox(tr("过滤"), TabSheet3), "GroupBox1");
@@ -339,35 +339,35 @@ void TForm1::CreateFilterPage() {
     chkfilter->setPalette(palette);
 }
 
-void TForm1::ConnectHandlers() {
-    connect(btnclear, &QPushButton::clicked, this, &TForm1::btnclearClick);
-    connect(btnexport, &QPushButton::clicked, this, &TForm1::btnexportClick);
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+void MainWindow::ConnectHandlers() {
+    connect(btnclear, &QPushButton::clicked, this, &MainWindow::ClearEverything);
+    connect(btnexport, &QPushButton::clicked, this, &MainWindow::ExportShownView);
+    connect(Button1, &QPushButton::clicked, this, &MainWindow::ReadCounter);
     connect(Button1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->exec(Button1->mapToGlobal(at)); });
-    connect(N1, &QAction::triggered, this, &TForm1::N1Click);
-    connect(N01, &QAction::triggered, this, &TForm1::N01Click);
-    connect(DevListBox, &QListWidget::itemClicked, this, &TForm1::DevListBoxClick);
-    connect(ListView1, &QTableView::clicked, this, &TForm1::ListView1Click);
-    connect(ListView2, &QTableView::clicked, this, &TForm1::ListView1Click);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(N1, &QAction::triggered, this, &MainWindow::ReadCounter);
+    connect(N01, &QAction::triggered, this, &MainWindow::ResetCounter);
+    connect(DevListBox, &QListWidget::itemClicked, this, &MainWindow::LogSelectedDevice);
+    connect(ListView1, &QTableView::clicked, this, &MainWindow::CopySelectedAddress);
+    connect(ListView2, &QTableView::clicked, this, &MainWindow::CopySelectedAddress);
+    connect(Timer1, &QTimer::timeout, this, &MainWindow::EndAlarmFlash);
 
     for (QLineEdit* edit : {edtRSSI, edtmac, edtMacNo, edtname, edttimes}) {
-        connect(edit, &QLineEdit::textChanged, this, &TForm1::UpdateFilterTexts);
+        connect(edit, &QLineEdit::textChanged, this, &MainWindow::UpdateFilterTexts);
     }
     for (QCheckBox* box : {chkfilter, chkibeacon}) {
-        connect(box, &QCheckBox::toggled, this, &TForm1::UpdateFilterTexts);
+        connect(box, &QCheckBox::toggled, this, &MainWindow::UpdateFilterTexts);
     }
     connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TForm1::NoteStatsSelection);
+            &MainWindow::NoteStatsSelection);
     connect(statsModel_, &quorrel::StatsTableModel::rowsAboutToBeRebuilt, this,
-            &TForm1::KeepStatsSelection);
+            &MainWindow::KeepStatsSelection);
     connect(statsModel_, &quorrel::StatsTableModel::rowsRebuilt, this,
-            &TForm1::RestoreStatsSelection);
+            &MainWindow::RestoreStatsSelection);
 }
 
 // The window's buttons, menu and clicks hand their work to these.
-void TForm1::CreateActions() {
+void MainWindow::CreateActions() {
     alarm_ = std::make_unique<quorrel::SightingAlarm>(*edtRSSI, *Timer1);
     addressCopy_ =
         std::make_unique<quorrel::AddressCopy>(*ListView1, statsView->model(), *statsModel_,
@@ -391,36 +391,32 @@ void TForm1::CreateActions() {
 
 // ---- start-up, log and Clear -------------------------------------------------------------
 
-void TForm1::FormCreate() {
+void MainWindow::LogBuildDate() {
     // The build date as the compiler writes it: " Apr  9 2021".
     LogText(std::string(" ") + __DATE__);
 }
 
-void TForm1::LogText(const std::string& text) {
+void MainWindow::LogText(const std::string& text) {
     log_->LogText(quorrel::FromBytes(text));
 }
 
-void TForm1::LogText(const QString& text) {
+void MainWindow::LogText(const QString& text) {
     log_->LogText(text);
 }
 
-int TForm1::MemoLineCount() const {
+int MainWindow::MemoLineCount() const {
     return log_->LineCount();
 }
 
-bool TForm1::ViewsPending() const {
+bool MainWindow::ViewsPending() const {
     return viewSync_->isActive() || log_->HasPending();
 }
 
-void TForm1::Memo1DblClick() {
+void MainWindow::ClearLog() {
     log_->ClearMemo();
 }
 
-void TForm1::ClearMemo() {
-    log_->ClearMemo();
-}
-
-void TForm1::btnclearClick() {
+void MainWindow::ClearEverything() {
     session().ClearSightings();
     log_->ClearMemo();
     session().ClearStatsRows();
@@ -428,9 +424,11 @@ void TForm1::btnclearClick() {
     recordModel_->Reset();
     sensorPage->Clear();
     toldRecordsFull_ = false;
+    // The detail windows count the session's reports too.
+    detailOpener_->ReportsCame();
 }
 
-void TForm1::FlushPending() {
+void MainWindow::FlushPending() {
     viewSync_->stop();
     recordModel_->SyncRows();
     TellIfRecordsFull();
@@ -438,11 +436,12 @@ void TForm1::FlushPending() {
     statsView->model().Flush();
     recordView->model().Flush();
     sensorPage->Flush();
+    detailOpener_->ReportsCame();
 }
 
 // Once the record view is full, its oldest rows leave as new ones come; the log says so the
 // first time, so that the user knows why the first row is no longer number 1.
-void TForm1::TellIfRecordsFull() {
+void MainWindow::TellIfRecordsFull() {
     if (toldRecordsFull_ || session().records().dropped() == 0)
         return;
     toldRecordsFull_ = true;
@@ -453,7 +452,7 @@ void TForm1::TellIfRecordsFull() {
 
 // In the designed order the rows leaving the record view are the first ones; the rows the
 // user reads stay where they are on the screen, until they leave too.
-void TForm1::KeepRecordRowsInPlace(const QModelIndex& parent, int first, int last) {
+void MainWindow::KeepRecordRowsInPlace(const QModelIndex& parent, int first, int last) {
     QScrollBar* bar = ListView2->verticalScrollBar();
     if (parent.isValid() || first != 0 || bar->value() == 0)
         return;
@@ -465,43 +464,44 @@ void TForm1::KeepRecordRowsInPlace(const QModelIndex& parent, int first, int las
 
 // ---- reports -----------------------------------------------------------------------------
 
-bool TForm1::StopReceiving() {
-    return chkstoprev->isChecked();
+// The report path never reads a control: each pushes its state into the pipeline when it
+// changes, and the window shows what the pipeline says (the log, the alarm).
+void MainWindow::ConnectPipeline() {
+    quorrel::FrontendRelay& relay = pipeline_->relay();
+    relay.SubscribeLog([this](const std::string& line) { LogText(line); },
+                       [this] { log_->ClearMemo(); });
+    relay.SubscribeAlarm([this] { alarm_->Raise(); });
+    relay.SetStopReceiving(chkstoprev->isChecked());
+    relay.SetShowPackets(chkshowpkg->isChecked());
+    connect(chkstoprev, &QCheckBox::toggled, this,
+            [this](bool checked) { pipeline_->relay().SetStopReceiving(checked); });
+    connect(chkshowpkg, &QCheckBox::toggled, this,
+            [this](bool checked) { pipeline_->relay().SetShowPackets(checked); });
+    UpdateFilterTexts();
 }
 
-bool TForm1::ShowPackets() {
-    return chkshowpkg->isChecked();
-}
-
-const quorrel::FilterTexts& TForm1::ReadFilterTexts() {
-    return filterTexts_;
-}
-
-// The filter's texts are kept up to date as the user edits them, so a report reads the
-// controls' current contents without converting every field again.
-void TForm1::UpdateFilterTexts() {
-    filterTexts_.enabled = chkfilter->isChecked();
-    filterTexts_.rssi = quorrel::ToBytes(edtRSSI->text());
-    filterTexts_.mac = quorrel::ToBytes(edtmac->text());
-    filterTexts_.macNot = quorrel::ToBytes(edtMacNo->text());
-    filterTexts_.name = quorrel::ToBytes(edtname->text());
-    filterTexts_.times = quorrel::ToBytes(edttimes->text());
-    filterTexts_.beaconsOnly = chkibeacon->isChecked();
+// The filter's texts are converted once per edit, not once per report.
+void MainWindow::UpdateFilterTexts() {
+    quorrel::FilterTexts texts;
+    texts.enabled = chkfilter->isChecked();
+    texts.rssi = quorrel::ToBytes(edtRSSI->text());
+    texts.mac = quorrel::ToBytes(edtmac->text());
+    texts.macNot = quorrel::ToBytes(edtMacNo->text());
+    texts.name = quorrel::ToBytes(edtname->text());
+    texts.times = quorrel::ToBytes(edttimes->text());
+    texts.beaconsOnly = chkibeacon->isChecked();
+    pipeline_->relay().SetFilterTexts(texts);
 }
 
 // ---- alarm -------------------------------------------------------------------------------
 
-void TForm1::RaiseSightingAlarm() {
-    alarm_->Raise();
-}
-
-void TForm1::Timer1Timer() {
+void MainWindow::EndAlarmFlash() {
     alarm_->End();
 }
 
 // ---- address copy ------------------------------------------------------------------------
 
-void TForm1::ListView1Click() {
+void MainWindow::CopySelectedAddress() {
     addressCopy_->CopySelected();
 }
 
@@ -510,20 +510,20 @@ void TForm1::ListView1Click() {
 // The advertiser is kept by its address, noted when it was selected: by the time the rows
 // are rebuilt after advertisers were forgotten, the records that stay have moved to other
 // indices of the table, and the rows still point at the old ones.
-void TForm1::NoteStatsSelection() {
+void MainWindow::NoteStatsSelection() {
     const QModelIndexList selected = ListView1->selectionModel()->selectedRows(1);
     selectedAddress_ =
         selected.isEmpty() ? std::string() : quorrel::ToBytes(selected.first().data().toString());
 }
 
-void TForm1::KeepStatsSelection() {
+void MainWindow::KeepStatsSelection() {
     keptScroll_ = ListView1->verticalScrollBar()->value();
     keptAddress_.reset();
     if (ListView1->selectionModel()->hasSelection() && !selectedAddress_.empty())
         keptAddress_ = selectedAddress_;
 }
 
-void TForm1::RestoreStatsSelection() {
+void MainWindow::RestoreStatsSelection() {
     const std::optional<size_t> keptRecord =
         keptAddress_ ? session().table().Find(*keptAddress_) : std::nullopt;
     if (keptRecord) {
@@ -542,14 +542,14 @@ void TForm1::RestoreStatsSelection() {
 
 // ---- export ------------------------------------------------------------------------------
 
-void TForm1::btnexportClick() {
+void MainWindow::ExportShownView() {
     export_->Run();
 }
 
 // The designed listing says nothing when it finds no scanner. A newcomer would then face an
 // empty list with no word why, so the first listing says it once, with what to do; later
 // listings, and any after a scanner was found, do not repeat it.
-void TForm1::TellIfNoScanner() {
+void MainWindow::TellIfNoScanner() {
     if (firstListingSeen_)
         return;
     firstListingSeen_ = true;
@@ -558,47 +558,43 @@ void TForm1::TellIfNoScanner() {
         LogText(std::string(quorrel::kNoScannerHint));
 }
 
-void TForm1::DevListBoxClick() {
+void MainWindow::LogSelectedDevice() {
     commands_->LogSelected();
 }
 
-void TForm1::Button1Click() {
+void MainWindow::ReadCounter() {
     commands_->Send(quorrel::DeviceCommand::ReadCounter);
 }
 
-void TForm1::N1Click() {
-    commands_->Send(quorrel::DeviceCommand::ReadCounter);
-}
-
-void TForm1::N01Click() {
+void MainWindow::ResetCounter() {
     commands_->Send(quorrel::DeviceCommand::ResetCounter);
 }
 
 // A computer without Bluetooth says so on every start; the user learns how to stop it.
-const char* const TForm1::kAdapterOptOut = "；不需要蓝牙适配器时，以 --no-adapter 启动";
+const char* const MainWindow::kAdapterOptOut = "；不需要蓝牙适配器时，以 --no-adapter 启动";
 
-void TForm1::ListAdapters(const std::string& busAddress) {
+void MainWindow::ListAdapters(const std::string& busAddress) {
     pipeline_->AttachAdapters(busAddress, *devListBox_, kAdapterOptOut);
 }
 
-quorrel::DeviceListBox& TForm1::deviceList() {
+quorrel::DeviceListBox& MainWindow::deviceList() {
     return *devListBox_;
 }
 
 // ---- the features beside the design and the settings --------------------------------------
 
-void TForm1::AddStatusWidget(QWidget* widget) {
+void MainWindow::AddStatusWidget(QWidget* widget) {
     widget->setParent(StatusBar1);
     StatusBar1->addPermanentWidget(widget);
 }
 
-QTabWidget& TForm1::rememberedPages() {
+QTabWidget& MainWindow::rememberedPages() {
     return *PageControl1;
 }
 
 // ---- layout ------------------------------------------------------------------------------
 
-void TForm1::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
     // The time and distance texts follow the regional settings when the user changes them.
     if (event->type() == QEvent::LocaleChange) {
         session().SetRegional(quorrel::SystemRegionalSettings());
@@ -609,7 +605,7 @@ void TForm1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (tearingDown_)
         return QWidget::eventFilter(watched, event);  // the watched controls are going
     if (event->type() == QEvent::Resize) {
@@ -619,20 +615,20 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             FitToPage(ListView2, TabSheet2->size());
     }
     if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        Memo1DblClick();
+        ClearLog();
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm1::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     PlaceAnchoredControls();
 }
 
 // The page control follows all four edges; the memo keeps its distance to the bottom and
 // both sides; the status bar runs along the bottom edge.
-void TForm1::PlaceAnchoredControls() {
+void MainWindow::PlaceAnchoredControls() {
     const int dw = width() - kDesignWidth;
     const int dh = height() - kDesignHeight;
     PageControl1->setGeometry(16, 56, std::max(0, 747 + dw), std::max(0, 345 + dh));

@@ -49,17 +49,16 @@ class StatsTableModel;
 // The controls are the window's own; the features beside them reach it through
 // WindowFeatures, the settings through RememberedWindow, and the tests find the controls by
 // their designed names (app/window_widgets.h).
-class TForm1 : public QWidget,
-               public quorrel::Frontend,
-               public quorrel::WindowFeatures,
-               public quorrel::RememberedWindow {
+class MainWindow : public QWidget,
+                   public quorrel::WindowFeatures,
+                   public quorrel::RememberedWindow {
     Q_OBJECT
 public:
     // `sightings` is the program's one table (SightingList); `clock` gives the times;
     // `HidCtl` finds the scanners (none: the window works without devices).
-    TForm1(quorrel::SightingTable& sightings, quorrel::Clock& clock,
-           std::unique_ptr<quorrel::HidController> HidCtl = nullptr, QWidget* parent = nullptr);
-    ~TForm1() override;
+    MainWindow(quorrel::SightingTable& sightings, quorrel::Clock& clock,
+               std::unique_ptr<quorrel::HidController> HidCtl = nullptr, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Lists the computer's Bluetooth adapters (BlueZ on `busAddress`; empty: the system bus)
     // after the scanners, and feeds their adverts like a scanner's reports. Call it before
@@ -70,9 +69,7 @@ public:
     // The device list the scanners and adapters fill, for the sources attached after the window.
     quorrel::DeviceListBox& deviceList() override;
 
-    void LogText(const std::string& text) override;
-    void ClearMemo() override;
-    bool StopReceiving() override;
+    void LogText(const std::string& text);
     void LogText(const QString& text) override;
 
     quorrel::SightingsSession& session() { return pipeline_->session(); }
@@ -130,16 +127,23 @@ private:
     quorrel::SensorPage* sensorPage = nullptr;
 
 public slots:
-    void FormCreate();
-    void btnclearClick();
-    void btnexportClick();
-    void Memo1DblClick();
-    void ListView1Click();
-    void Timer1Timer();
-    void Button1Click();
-    void N1Click();
-    void N01Click();
-    void DevListBoxClick();
+    // The first log line: the build date.
+    void LogBuildDate();
+    // 清空: the table, both views, the log and the sensors.
+    void ClearEverything();
+    // 导出EXCEL: the shown view to a workbook.
+    void ExportShownView();
+    // A double click on the log empties it.
+    void ClearLog();
+    // A click on a row of either view: its address to the clipboard and the log.
+    void CopySelectedAddress();
+    // The flash timer's timeout.
+    void EndAlarmFlash();
+    // 采集数量 and its menu's 读取 both read the selected scanner's counter; 清0 resets it.
+    void ReadCounter();
+    void ResetCounter();
+    // A click on the device list: the selected device's identity to the log.
+    void LogSelectedDevice();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -147,11 +151,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // quorrel::Frontend
-    bool ShowPackets() override;
-    const quorrel::FilterTexts& ReadFilterTexts() override;
-    void RaiseSightingAlarm() override;
-
     // quorrel::WindowFeatures
     QWidget& featureOwner() override { return *this; }
     void AddStatusWidget(QWidget* widget) override;
@@ -174,7 +173,10 @@ private:
     void ConnectHandlers();
     void CreateActions();
     void PlaceAnchoredControls();
+    // Pushes the receive filter's controls into the pipeline as the user edits them.
     void UpdateFilterTexts();
+    // Subscribes to what the pipeline says and pushes the controls' state into it.
+    void ConnectPipeline();
     void NoteStatsSelection();
     void KeepStatsSelection();
     void RestoreStatsSelection();
@@ -191,7 +193,6 @@ private:
     quorrel::RecordTableModel* recordModel_ = nullptr;
     quorrel::LogPanel* log_ = nullptr;
     QTimer* viewSync_ = nullptr;
-    quorrel::FilterTexts filterTexts_;
     std::unique_ptr<quorrel::SightingAlarm> alarm_;
     std::unique_ptr<quorrel::AddressCopy> addressCopy_;
     std::unique_ptr<quorrel::DeviceCommands> commands_;

@@ -25,7 +25,7 @@
 #include <memory>
 
 #include "app/companion_program.h"
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/models/record_table_model.h"
 #include "app/models/stats_table_model.h"
 #include "app/quorrel_application.h"
@@ -56,7 +56,7 @@ std::vector<uint8_t> NameAdv(const std::string& name) {
     return adv;
 }
 
-QStringList MemoLines(TForm1& form) {
+QStringList MemoLines(MainWindow& form) {
     [&] { QVERIFY(QTest::qWaitFor([&] { return !form.ViewsPending(); }, 5000)); }();
     QString text = quorrel::WidgetsOf(form).Memo1->toPlainText();
     return text.isEmpty() ? QStringList{} : text.split(QLatin1Char('\n'));
@@ -70,7 +70,7 @@ class MainFormTest : public QObject {
 private:
     std::unique_ptr<quorrel::SightingTable> table_;
     FakeClock clock_;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
 
     // The window's controls, found by their designed names.
     quorrel::WindowWidgets W() const { return quorrel::WidgetsOf(*form_); }
@@ -82,7 +82,7 @@ private:
     // For the tests of what start-up logs: no scanner lists itself after the build date.
     void OpenWithoutScanner() {
         form_.reset();
-        form_ = std::make_unique<TForm1>(*table_, clock_);
+        form_ = std::make_unique<MainWindow>(*table_, clock_);
     }
     QString StatsCell(int row, int column) { return form_->statsModel().CellText(row, column); }
     int StatsRows() { return form_->statsModel().rowCount(); }
@@ -92,7 +92,7 @@ private slots:
     void init() {
         table_ = std::make_unique<quorrel::SightingTable>();
         clock_ = FakeClock{};
-        form_ = std::make_unique<TForm1>(*table_, clock_, scanner_.MakeController());
+        form_ = std::make_unique<MainWindow>(*table_, clock_, scanner_.MakeController());
         QVERIFY(scanner_.WaitUntilListed(*form_));
     }
     void cleanup() {
@@ -102,7 +102,7 @@ private slots:
 
     void controlsAreNamedCaptionedAndPlacedAsDesigned() {
         OpenWithoutScanner();
-        TForm1& f = *form_;
+        MainWindow& f = *form_;
         const quorrel::WindowWidgets w = W();
         QCOMPARE(f.windowTitle(), QStringLiteral("Quorrel "));
         struct Caption {
@@ -197,7 +197,7 @@ private slots:
     }
 
     void logKeepsAtMost5001Lines() {
-        form_->Memo1DblClick();
+        form_->ClearLog();
         for (int i = 0; i < 5000; ++i)
             form_->LogText(QString::number(i));
         QCOMPARE(MemoLines(*form_).size(), 5000);
@@ -215,7 +215,7 @@ private slots:
         QCOMPARE(W().StatusBar1->currentMessage(), QString());
         QCOMPARE(MemoLines(*form_).size(), 3);
         form_->LogText(QStringLiteral("kept"));
-        form_->Memo1DblClick();
+        form_->ClearLog();
         QVERIFY(MemoLines(*form_).isEmpty());
         QCOMPARE(W().StatusBar1->currentMessage(), QStringLiteral("kept"));
     }
@@ -298,11 +298,11 @@ private slots:
     }
 
     void clearEmptiesTableViewsAndLog() {
-        form_->btnclearClick();  // with nothing held it changes nothing and raises nothing
+        form_->ClearEverything();  // with nothing held it changes nothing and raises nothing
         Report({1, 2, 3, 4, 5, 6}, -50, NameAdv("x"));
         Report({1, 2, 3, 4, 5, 6}, -50);
         W().chkshowpkg->setChecked(true);
-        form_->btnclearClick();
+        form_->ClearEverything();
         QCOMPARE(table_->size(), size_t{0});
         QCOMPARE(StatsRows(), 0);
         QCOMPARE(RecordRows(), 0);
@@ -327,7 +327,7 @@ private slots:
         W().chkfilter->setChecked(true);
         W().edtRSSI->setText(QStringLiteral("-60"));
         Report({1, 0, 0, 0, 0, 0}, -40);
-        form_->btnclearClick();
+        form_->ClearEverything();
         Report({1, 0, 0, 0, 0, 0}, -40);
     }
 
@@ -354,7 +354,7 @@ private slots:
 
     void flashStartsOnAReportAndEndsOnTheFirstTick() {
         const QColor green(0, 128, 0);
-        form_->Timer1Timer();
+        form_->EndAlarmFlash();
         QVERIFY(!W().Timer1->isActive());
         QVERIFY(W().edtRSSI->palette().color(QPalette::Base) != green);
         Report({1, 2, 3, 4, 5, 6}, -50);
@@ -405,11 +405,11 @@ private slots:
         Report({0xFF, 0xEE, 0xDD, 0xCC, 0xBB, 0xAA}, -50);
         Report({1, 2, 3, 4, 5, 6}, -50, IBeaconAdv());
         const int logged = MemoLines(*form_).size();
-        form_->ListView1Click();  // nothing selected: nothing happens
+        form_->CopySelectedAddress();  // nothing selected: nothing happens
         QCOMPARE(MemoLines(*form_).size(), logged);
 
         W().ListView1->selectRow(0);
-        form_->ListView1Click();
+        form_->CopySelectedAddress();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ffeeddccbbaa"));
         QCOMPARE(MemoLines(*form_).last(), QStringLiteral("ffeeddccbbaa"));
 
@@ -446,12 +446,12 @@ private slots:
             });
         };
         answer(base);
-        form_->btnexportClick();
+        form_->ExportShownView();
         QVERIFY(QFileInfo(base + QStringLiteral(".xlsx")).size() > 0);
 
         W().PageControl1->setCurrentIndex(2);
         answer(dir.filePath(QStringLiteral("filter")));
-        form_->btnexportClick();
+        form_->ExportShownView();
         QTRY_COMPARE(message, QStringLiteral("请选择要导出的视图"));
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("filter.xlsx"))));
     }
@@ -460,7 +460,7 @@ private slots:
         form_.reset();
         quorrel::DeviceOptions options;
         options.simulate = 2;
-        form_ = std::make_unique<TForm1>(*table_, clock_, quorrel::MakeHidController(options));
+        form_ = std::make_unique<MainWindow>(*table_, clock_, quorrel::MakeHidController(options));
         QCOMPARE(W().DevListBox->count(), 0);  // nothing is listed before the loop runs
         QTRY_COMPARE(W().DevListBox->count(), 2);
         QCOMPARE(W().DevListBox->currentRow(), 0);
@@ -493,4 +493,4 @@ int main(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "main_form_test.moc"
+#include "main_window_test.moc"
