@@ -10,6 +10,7 @@
 #include "app/window_assembly.h"
 #include "app/window_history.h"
 #include "app/window_keeping.h"
+#include "app/window_pipeline.h"
 #include "device/controller_factory.h"
 
 #include <QSettings>
@@ -42,15 +43,15 @@ int main(int argc, char** argv) {
         app, quorrel::ChooseInterfaceLanguage(language, QLocale::system()));
     // The history follows the settings unless the command line chose.
     QSettings settings(QStringLiteral("Quorrel"), QStringLiteral("quorrel"));
-    quorrel::PipelineOptions pipeline = options.pipeline;
+    quorrel::PipelineOptions pipelineOptions = options.pipeline;
     // The computer's own adapters are listed unless asked not to: most computers have one
     // and no scanner. --adapter is still taken, for scripts written when it was needed.
     if (!options.noAdapter && settings.value(QStringLiteral("adapters/list"), true).toBool())
-        pipeline.devices.adapters = true;
+        pipelineOptions.devices.adapters = true;
     // What the window keeps: the settings choose, --forget-after wins.
     QStringList keepingProblems;
     quorrel::ApplyKeeping(quorrel::ReadKeepingSettings(settings, keepingProblems),
-                          options.forgetAfterGiven, pipeline);
+                          options.forgetAfterGiven, pipelineOptions);
     quorrel::WindowHistory history = quorrel::ReadHistorySetting(settings);
     if (options.noStore) {
         history.on = false;
@@ -59,25 +60,30 @@ int main(int argc, char** argv) {
         history.path = options.storePath;
     }
     try {
+        // The pipeline is built first, as quorrel-cli scan builds its own, and outlives the
+        // window, which stops the scanners when it goes.
         quorrel::SystemClock clock;
-        MainWindow form(SightingList, clock, quorrel::MakeHidController(pipeline.devices));
+        quorrel::Pipeline pipeline(clock, SightingList);
+        quorrel::PrepareWindowPipeline(pipeline,
+                                       quorrel::MakeHidController(pipelineOptions.devices));
+        MainWindow form(pipeline);
         for (const QString& problem : keepingProblems)
             form.LogText(problem);
         // The keys of encrypted sensors are loaded once, and what is wrong with them said once,
         // in the log; the pipeline reads every report's sensor with them.
-        pipeline.sensorKeys = quorrel::WindowSensorKeys(form);
+        pipelineOptions.sensorKeys = quorrel::WindowSensorKeys(form);
         // The session is recorded unless the setting or the command line says not to.
         quorrel::CaptureOptions captures;
         captures.recordSession =
             !options.noCapture &&
             settings.value(QStringLiteral("captures/recordSessions"), true).toBool();
         quorrel::CaptureControls* captureControls =
-            quorrel::AssembleWindow(form, pipeline, history, captures);
+            quorrel::AssembleWindow(form, pipelineOptions, history, captures);
         quorrel::SettingsStore::RestoreWindow(form);
         form.show();
-        if (!pipeline.replayPath.empty()) {
-            captureControls->StartReplay(QString::fromStdString(pipeline.replayPath),
-                                         pipeline.replaySpeed);
+        if (!pipelineOptions.replayPath.empty()) {
+            captureControls->StartReplay(QString::fromStdString(pipelineOptions.replayPath),
+                                         pipelineOptions.replaySpeed);
         }
         const int status = app.exec();
         quorrel::SettingsStore::SaveWindow(form);

@@ -43,7 +43,6 @@
 #include "app/table_page.h"
 #include "app/view_pacer.h"
 #include "app/view_sorting.h"
-#include "app/window_keeping.h"
 #include "device/hid_controller.h"
 #include "sightings/qt/system_regional_settings.h"
 #include "sightings/view_texts.h"
@@ -139,13 +138,8 @@ void FitToPage(QWidget* view, const QSize& page) {
 
 }  // namespace
 
-MainWindow::MainWindow(quorrel::SightingTable& sightings, quorrel::Clock& clock,
-                       std::unique_ptr<quorrel::HidController> HidCtl, QWidget* parent)
-    : QWidget(parent) {
-    pipeline_ = std::make_unique<quorrel::Pipeline>(clock, sightings);
-    session().SetRegional(quorrel::SystemRegionalSettings());
-    // The window may stay open for days: its record rows are bounded unless told otherwise.
-    session().SetRecordCapacity(quorrel::kDefaultRecordRows);
+MainWindow::MainWindow(quorrel::Pipeline& pipeline, QWidget* parent)
+    : QWidget(parent), pipeline_(pipeline), tapsBefore_(pipeline.TapCount()) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quorrel "));
     setFont(DesignFont());
@@ -161,14 +155,13 @@ MainWindow::MainWindow(quorrel::SightingTable& sightings, quorrel::Clock& clock,
     CreateActions();
     ConnectPipeline();
     // A double click or Enter on a row of either view opens that advertiser's window.
-    detailOpener_ = new quorrel::AdvertiserDetailOpener(this, *pipeline_, sightings,
+    detailOpener_ = new quorrel::AdvertiserDetailOpener(this, pipeline_, session().table(),
                                                         {ListView1, ListView2, sensorPage->view()});
     // The controller lists nothing now; its first device change comes when the event loop
     // runs, after LogBuildDate.
     devListBox_ = std::make_unique<quorrel::DeviceListWidget>(DevListBox);
-    if (HidCtl)
-        pipeline_->AttachScanners(std::move(HidCtl), *devListBox_);
-    if (quorrel::HidController* controller = pipeline_->controller()) {
+    pipeline_.AttachScanners(*devListBox_);
+    if (quorrel::HidController* controller = pipeline_.controller()) {
         // Queued, so that it reads the listing after the scanner list has rebuilt it,
         // whichever of the two was connected first.
         connect(controller, &quorrel::HidController::OnDeviceChange, this,
@@ -179,8 +172,12 @@ MainWindow::MainWindow(quorrel::SightingTable& sightings, quorrel::Clock& clock,
 
 MainWindow::~MainWindow() {
     // The devices stop before the window they report to goes away.
-    pipeline_->StopScanners();
+    pipeline_.StopScanners();
     session().SetStatsListener(nullptr);
+    // What the pipeline says from now on waits for the next window rather than reaching
+    // controls that are going.
+    pipeline_.relay().SubscribeLog(nullptr, nullptr);
+    pipeline_.relay().SubscribeAlarm(nullptr);
     // The views, their models and the other children still read the session as they go (a
     // header asks for the row count while it is torn down), so they go before it does. A
     // child may take a sibling with it; the guarded pointers notice.
@@ -190,7 +187,9 @@ MainWindow::~MainWindow() {
         children.emplace_back(child);
     for (QPointer<QObject>& child : children)
         delete child.data();
-    pipeline_.reset();
+    // The taps added for the window (its views' pacing, the sensors, the detail windows and
+    // the features beside them) may refer to what went with it; the pipeline outlives it.
+    pipeline_.RemoveTapsAfter(tapsBefore_);
 }
 
 void MainWindow::CreateControls() {
@@ -240,9 +239,9 @@ void MainWindow::CreateControls() {
     viewSync_->setSingleShot(true);
     viewSync_->setInterval(kViewSyncMs);
     connect(viewSync_, &QTimer::timeout, this, &MainWindow::FlushPending);
-    pipeline_->AddTap(std::make_unique<quorrel::ViewPacerTap>(viewSync_));
+    pipeline_.AddTap(std::make_unique<quorrel::ViewPacerTap>(viewSync_));
     PlaceAnchoredControls();
-    sensorPage = new quorrel::SensorPage(PageControl1, *pipeline_, this);
+    sensorPage = new quorrel::SensorPage(PageControl1, pipeline_, this);
     edtSearch = new quorrel::SearchField(
         PageControl1, {&statsView->model(), &recordView->model(), &sensorPage->sortedModel()},
         this);
@@ -372,7 +371,7 @@ void MainWindow::CreateActions() {
     addressCopy_ =
         std::make_unique<quorrel::AddressCopy>(*ListView1, statsView->model(), *statsModel_,
                                                [this](const QString& text) { LogText(text); });
-    commands_ = std::make_unique<quorrel::DeviceCommands>(*pipeline_);
+    commands_ = std::make_unique<quorrel::DeviceCommands>(pipeline_);
     quorrel::ExportSources sources;
     sources.window = this;
     sources.pages = PageControl1;
@@ -467,16 +466,16 @@ void MainWindow::KeepRecordRowsInPlace(const QModelIndex& parent, int first, int
 // The report path never reads a control: each pushes its state into the pipeline when it
 // changes, and the window shows what the pipeline says (the log, the alarm).
 void MainWindow::ConnectPipeline() {
-    quorrel::FrontendRelay& relay = pipeline_->relay();
+    quorrel::FrontendRelay& relay = pipeline_.relay();
     relay.SubscribeLog([this](const std::string& line) { LogText(line); },
                        [this] { log_->ClearMemo(); });
     relay.SubscribeAlarm([this] { alarm_->Raise(); });
     relay.SetStopReceiving(chkstoprev->isChecked());
     relay.SetShowPackets(chkshowpkg->isChecked());
     connect(chkstoprev, &QCheckBox::toggled, this,
-            [this](bool checked) { pipeline_->relay().SetStopReceiving(checked); });
+            [this](bool checked) { pipeline_.relay().SetStopReceiving(checked); });
     connect(chkshowpkg, &QCheckBox::toggled, this,
-            [this](bool checked) { pipeline_->relay().SetShowPackets(checked); });
+            [this](bool checked) { pipeline_.relay().SetShowPackets(checked); });
     UpdateFilterTexts();
 }
 
@@ -490,7 +489,7 @@ void MainWindow::UpdateFilterTexts() {
     texts.name = quorrel::ToBytes(edtname->text());
     texts.times = quorrel::ToBytes(edttimes->text());
     texts.beaconsOnly = chkibeacon->isChecked();
-    pipeline_->relay().SetFilterTexts(texts);
+    pipeline_.relay().SetFilterTexts(texts);
 }
 
 // ---- alarm -------------------------------------------------------------------------------
@@ -553,7 +552,7 @@ void MainWindow::TellIfNoScanner() {
     if (firstListingSeen_)
         return;
     firstListingSeen_ = true;
-    quorrel::ScannerList* scanners = pipeline_->scanners();
+    quorrel::ScannerList* scanners = pipeline_.scanners();
     if (scanners && scanners->ListedCount() == 0)
         LogText(std::string(quorrel::kNoScannerHint));
 }
@@ -574,7 +573,7 @@ void MainWindow::ResetCounter() {
 const char* const MainWindow::kAdapterOptOut = "；不需要蓝牙适配器时，以 --no-adapter 启动";
 
 void MainWindow::ListAdapters(const std::string& busAddress) {
-    pipeline_->AttachAdapters(busAddress, *devListBox_, kAdapterOptOut);
+    pipeline_.AttachAdapters(busAddress, *devListBox_, kAdapterOptOut);
 }
 
 quorrel::DeviceListBox& MainWindow::deviceList() {

@@ -36,7 +36,6 @@ class DeviceCommands;
 class DeviceListBox;
 class DeviceListWidget;
 class ExportAction;
-class HidController;
 class LogPanel;
 class RecordTableModel;
 class SearchField;
@@ -54,10 +53,12 @@ class MainWindow : public QWidget,
                    public quorrel::RememberedWindow {
     Q_OBJECT
 public:
-    // `sightings` is the program's one table (SightingList); `clock` gives the times;
-    // `HidCtl` finds the scanners (none: the window works without devices).
-    MainWindow(quorrel::SightingTable& sightings, quorrel::Clock& clock,
-               std::unique_ptr<quorrel::HidController> HidCtl = nullptr, QWidget* parent = nullptr);
+    // `pipeline` is the program's, made without a frontend and readied by
+    // PrepareWindowPipeline (app/window_pipeline.h): the window shows its session, lists the
+    // scanners of its controller and adds the taps that feed its views. The pipeline must
+    // outlive the window.
+    explicit MainWindow(quorrel::Pipeline& pipeline, QWidget* parent = nullptr);
+    // Stops the scanners and takes out the taps added for the window; the pipeline stays.
     ~MainWindow() override;
 
     // Lists the computer's Bluetooth adapters (BlueZ on `busAddress`; empty: the system bus)
@@ -72,8 +73,8 @@ public:
     void LogText(const std::string& text);
     void LogText(const QString& text) override;
 
-    quorrel::SightingsSession& session() { return pipeline_->session(); }
-    quorrel::Pipeline& pipeline() override { return *pipeline_; }
+    quorrel::SightingsSession& session() { return pipeline_.session(); }
+    quorrel::Pipeline& pipeline() override { return pipeline_; }
     const quorrel::StatsTableModel& statsModel() const { return *statsModel_; }
     const quorrel::RecordTableModel& recordModel() const { return *recordModel_; }
     int MemoLineCount() const;
@@ -186,9 +187,12 @@ private:
     // After the first listing of the scanners: tells a newcomer when it found none.
     void TellIfNoScanner();
 
+    quorrel::Pipeline& pipeline_;
+    // The taps the pipeline had before the window added its own; the window takes out the
+    // ones after them when it goes.
+    size_t tapsBefore_ = 0;
+    // The pipeline's scanner list fills it until the window stops the scanners.
     std::unique_ptr<quorrel::DeviceListWidget> devListBox_;
-    // Goes before the device list box its scanner list fills.
-    std::unique_ptr<quorrel::Pipeline> pipeline_;
     quorrel::StatsTableModel* statsModel_ = nullptr;
     quorrel::RecordTableModel* recordModel_ = nullptr;
     quorrel::LogPanel* log_ = nullptr;

@@ -17,6 +17,7 @@
 #include "app/advertiser_detail_window.h"
 #include "app/main_window.h"
 #include "app/quorrel_application.h"
+#include "app/tests/window_under_test.h"
 #include "decode/scan_report_builder.h"
 #include "live_feed.h"
 
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
     quorrel::SystemClock clock;
     quorrel::SightingTable table;
     quorrel::bench::LiveFeed feed;
-    MainWindow form(table, clock, feed.MakeController());
+    quorrel::testing::WindowUnderTest form(table, clock, feed.MakeController());
     form.show();
     feed.WaitUntilListed(form);
 

@@ -31,6 +31,7 @@
 #include "app/capture_controls.h"
 #include "app/main_window.h"
 #include "app/quorrel_application.h"
+#include "app/tests/window_under_test.h"
 #include "capture/capture_reader.h"
 #include "device/hid_controller.h"
 #include "device/sim_backend.h"
@@ -129,7 +130,7 @@ void Run(QCoreApplication& app, Load load, const char* lostName) {
     const uint64_t decodesBefore = quorrel::SensorDecoderRuns();
     QObject::connect(controller.get(), &quorrel::HidController::OnDeviceChange,
                      [&] { start = std::chrono::steady_clock::now(); });
-    MainWindow form(table, clock, std::move(controller));
+    quorrel::testing::WindowUnderTest form(table, clock, std::move(controller));
     auto& slowTap = form.pipeline().Add<SlowTap>();
     QTemporaryDir captureFolder;
     quorrel::CaptureOptions captureOptions;

@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "app/quorrel_application.h"
 #include "app/search_field.h"
+#include "app/tests/window_under_test.h"
 #include "app/view_sorting.h"
 #include "app/window_widgets.h"
 #include "decode/scan_report_builder.h"
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
     quorrel::SystemClock clock;
     quorrel::SightingTable table;
     quorrel::bench::LiveFeed feed;
-    MainWindow form(table, clock, feed.MakeController());
+    quorrel::testing::WindowUnderTest form(table, clock, feed.MakeController());
     const quorrel::WindowWidgets w = quorrel::WidgetsOf(form);
     form.show();
     feed.WaitUntilListed(form);

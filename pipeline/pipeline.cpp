@@ -2,6 +2,7 @@
 #include "pipeline/pipeline.h"
 
 #include <cstdio>
+#include <iterator>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -53,13 +54,35 @@ Pipeline::~Pipeline() {
 }
 
 void Pipeline::AttachScanners(std::unique_ptr<HidController> controller, DeviceListBox& listBox) {
+    TakeController(std::move(controller));
+    AttachScanners(listBox);
+}
+
+void Pipeline::TakeController(std::unique_ptr<HidController> controller) {
     scanners_.reset();
     controller_ = std::move(controller);
     // The scanners' reports are stamped by the same clock as every other source's.
     if (controller_)
         controller_->handOver().SetClock([this] { return clock_.NowUs(); });
+}
+
+void Pipeline::AttachScanners(DeviceListBox& listBox) {
+    scanners_.reset();
     if (controller_)
         scanners_ = std::make_unique<ScannerList>(*controller_, ScannerListBox(listBox), *this);
+}
+
+void Pipeline::RemoveTapsAfter(size_t kept) {
+    if (taps_.size() <= kept)
+        return;
+    // None of them is fed while the others finish, as when the pipeline itself goes.
+    std::vector<std::unique_ptr<ReportTap>> removed(std::make_move_iterator(taps_.begin() + kept),
+                                                    std::make_move_iterator(taps_.end()));
+    taps_.resize(kept);
+    for (auto& tap : removed)
+        feed_.RemoveTap(tap.get());
+    for (auto& tap : removed)
+        tap.reset();
 }
 
 void Pipeline::AttachAdapters(const std::string& busAddress, DeviceListBox& listBox,

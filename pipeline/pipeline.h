@@ -49,6 +49,11 @@ public:
     // Lists the scanners `controller` finds in `listBox`, opens them and feeds their reports,
     // from the first device change on (when the event loop runs).
     void AttachScanners(std::unique_ptr<HidController> controller, DeviceListBox& listBox);
+    // The same in two steps, for a program that makes the controller before the list box
+    // exists (the window's list is a widget): the controller first, its scanners listed in
+    // `listBox` once AttachScanners(listBox) is called. Without a controller it lists none.
+    void TakeController(std::unique_ptr<HidController> controller);
+    void AttachScanners(DeviceListBox& listBox);
     // Lists the computer's Bluetooth adapters that BlueZ offers on `busAddress` (empty: the
     // system bus) after the scanners in `listBox`, runs discovery on them and feeds their
     // adverts as sources of kind kAdapter. Like the scanners, they are looked for once the
@@ -92,6 +97,11 @@ public:
     T& Add(A&&... args) {
         return AddTap(std::make_unique<T>(std::forward<A>(args)...));
     }
+    // How many taps were added so far, and the end of those added after the first `kept`,
+    // in the order they were added: a frontend that goes before the pipeline takes out the
+    // taps added for it, which may refer to what goes with it.
+    size_t TapCount() const { return taps_.size(); }
+    void RemoveTapsAfter(size_t kept);
 
     // ScannerWindow: the scanner list's way to the log and to the feed.
     void LogText(const std::string& text) override { frontend_.LogText(text); }

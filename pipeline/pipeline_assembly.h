@@ -82,8 +82,9 @@ struct PipelineTaps {
 // ("PATH: REASON") and the other taps in place; what to do about it is the program's choice.
 PipelineTaps AddTaps(Pipeline& pipeline, const PipelineOptions& options, std::string& captureError);
 
-// Whether AttachSources makes the scanners' controller itself. The window is handed its
-// controller when it is made (a test hands it a fake one), so it asks for the other sources only.
+// Whether AttachSources makes the scanners' controller itself. The window's pipeline takes its
+// controller before the window is made (a test hands it a fake one), and the window lists its
+// scanners itself, so it asks for the other sources only.
 enum class ScannerSource { kFromOptions, kAttachedAlready };
 
 // Attaches the sources `options` ask for to `listBox`: the computer's adapters, then the

@@ -13,6 +13,7 @@
 #include "app/advertiser_detail_window.h"
 #include "app/main_window.h"
 #include "app/quorrel_application.h"
+#include "app/window_pipeline.h"
 #include "app/window_widgets.h"
 #include "device/controller_factory.h"
 
@@ -46,7 +47,10 @@ int main(int argc, char** argv) {
     bool bad = false;
     quorrel::ParseSimulateOption("--simulate", devices, bad);
     quorrel::SystemClock clock;
-    MainWindow form(table, clock, quorrel::MakeHidController(devices));
+    // Built as the program builds it: the pipeline first, then the window on it.
+    quorrel::Pipeline pipeline(clock, table);
+    quorrel::PrepareWindowPipeline(pipeline, quorrel::MakeHidController(devices));
+    MainWindow form(pipeline);
     form.move(0, 0);
     form.show();
 

@@ -9,6 +9,7 @@
 #include "app/interface_language.h"
 #include "app/main_window.h"
 #include "app/quorrel_application.h"
+#include "app/window_pipeline.h"
 #include "decode/scan_report_builder.h"
 #include "device/hid_controller.h"
 #include "device/sim_backend.h"
@@ -69,7 +70,11 @@ int main(int argc, char** argv) {
     // The usual simulated scene around the sensors, at a few reports a second.
     sim->Plug(quorrel::SimScannerConfig(0, 10, 8));
     quorrel::SystemClock clock;
-    MainWindow form(table, clock, std::make_unique<quorrel::HidController>(std::move(backend)));
+    // Built as the program builds it: the pipeline first, then the window on it.
+    quorrel::Pipeline pipeline(clock, table);
+    quorrel::PrepareWindowPipeline(pipeline,
+                                   std::make_unique<quorrel::HidController>(std::move(backend)));
+    MainWindow form(pipeline);
     form.move(0, 0);
     form.show();
 

@@ -11,6 +11,7 @@
 #include "app/models/record_table_model.h"
 #include "app/models/stats_table_model.h"
 #include "app/quorrel_application.h"
+#include "app/tests/window_under_test.h"
 #include "app/window_widgets.h"
 #include "device/hid_controller.h"
 #include "device/sim_backend.h"
@@ -53,7 +54,7 @@ private slots:
         // A quiet scanner: the views then show the adapter's adverts only.
         sim_->Plug(quorrel::SimScannerConfig(0, 0.001, 1));
         table_ = std::make_unique<quorrel::SightingTable>();
-        form_ = std::make_unique<MainWindow>(
+        form_ = std::make_unique<quorrel::testing::WindowUnderTest>(
             *table_, clock_, std::make_unique<quorrel::HidController>(std::move(backend)));
         form_->ListAdapters(bus_->address());
     }

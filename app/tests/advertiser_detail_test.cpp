@@ -16,6 +16,7 @@
 #include "app/advertiser_detail_window.h"
 #include "app/main_window.h"
 #include "app/quorrel_application.h"
+#include "app/tests/window_under_test.h"
 #include "app/window_widgets.h"
 #include "decode/scan_report_builder.h"
 #include "detail_window_reading.h"
@@ -92,7 +93,8 @@ private:
 private slots:
     void init() {
         table_ = std::make_unique<quorrel::SightingTable>();
-        form_ = std::make_unique<MainWindow>(*table_, clock_, scanner_.MakeController());
+        form_ = std::make_unique<quorrel::testing::WindowUnderTest>(*table_, clock_,
+                                                                    scanner_.MakeController());
         form_->show();
         QVERIFY(scanner_.WaitUntilListed(*form_));
         for (int i = 0; i < 5; ++i) {
@@ -224,7 +226,8 @@ private:
 private slots:
     void init() {
         table_ = std::make_unique<quorrel::SightingTable>();
-        form_ = std::make_unique<MainWindow>(*table_, clock_, scanner_.MakeController());
+        form_ = std::make_unique<quorrel::testing::WindowUnderTest>(*table_, clock_,
+                                                                    scanner_.MakeController());
         form_->show();
         QVERIFY(scanner_.WaitUntilListed(*form_));
     }

@@ -26,6 +26,7 @@
 #include "app/models/record_table_model.h"
 #include "app/models/stats_table_model.h"
 #include "app/quorrel_application.h"
+#include "app/tests/window_under_test.h"
 #include "app/window_widgets.h"
 #include "decode/scan_report_builder.h"
 #include "detail_window_reading.h"
@@ -108,7 +109,7 @@ private:
     QString RecordSession(WindowTexts& texts) {
         quorrel::SightingTable table;
         quorrel::testing::LiveScanner scanners;
-        MainWindow form(table, clock_, scanners.MakeController(2));
+        quorrel::testing::WindowUnderTest form(table, clock_, scanners.MakeController(2));
         quorrel::CaptureOptions options;
         options.folder = dir_.path();
         quorrel::CaptureControls controls(form, options);
@@ -138,7 +139,7 @@ private:
     QString RecordCapture(const QString& folder, const std::vector<TimedReport>& reports) {
         quorrel::SightingTable table;
         quorrel::testing::LiveScanner scanner;
-        MainWindow form(table, clock_, scanner.MakeController());
+        quorrel::testing::WindowUnderTest form(table, clock_, scanner.MakeController());
         quorrel::CaptureOptions options;
         options.folder = dir_.path() + QLatin1Char('/') + folder;
         quorrel::CaptureControls controls(form, options);
@@ -157,7 +158,7 @@ private:
 
     WindowTexts Replay(const QString& path, QString& error) {
         quorrel::SightingTable table;
-        MainWindow form(table, clock_);
+        quorrel::testing::WindowUnderTest form(table, clock_);
         quorrel::CaptureOptions options;
         options.recordSession = false;
         quorrel::CaptureControls controls(form, options);
@@ -219,7 +220,7 @@ private slots:
         const QString path = RecordCapture(QStringLiteral("progress"), reports);
 
         quorrel::SightingTable table;
-        MainWindow form(table, clock_);
+        quorrel::testing::WindowUnderTest form(table, clock_);
         quorrel::CaptureOptions options;
         options.recordSession = false;
         quorrel::CaptureControls controls(form, options);
@@ -262,7 +263,7 @@ private slots:
         const QString path = RecordCapture(QStringLiteral("pace"), reports);
 
         quorrel::SightingTable table;
-        MainWindow form(table, clock_);
+        quorrel::testing::WindowUnderTest form(table, clock_);
         form.show();
         quorrel::CaptureOptions options;
         options.recordSession = false;
@@ -302,7 +303,7 @@ private slots:
 
     void ControlsMoveNoDesignedControl() {
         quorrel::SightingTable table;
-        MainWindow form(table, clock_);
+        quorrel::testing::WindowUnderTest form(table, clock_);
         form.show();
         // The window settles first: the views of hidden tabs are laid out on the first turn.
         QCoreApplication::processEvents();

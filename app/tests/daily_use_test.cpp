@@ -32,6 +32,7 @@
 #include "app/models/sorted_view_model.h"
 #include "app/sensor_page.h"
 #include "app/settings_store.h"
+#include "app/tests/window_under_test.h"
 #include "app/view_sorting.h"
 #include "app/window_widgets.h"
 #include "sightings/testing/manual_clock.h"
@@ -229,13 +230,13 @@ private slots:
     // (the log line of the build date) stays as it is.
     void englishInterfaceLeavesNothingInChinese() {
         quorrel::SightingTable chineseTable;
-        MainWindow chinese(chineseTable, clock_);
+        quorrel::testing::WindowUnderTest chinese(chineseTable, clock_);
         const QStringList designed = InterfaceTexts(chinese);
         QVERIFY(!designed.filter(kChinese).isEmpty());
 
         QVERIFY(quorrel::InstallInterfaceLanguage(*QCoreApplication::instance(), "en"));
         quorrel::SightingTable table;
-        MainWindow english(table, clock_);
+        quorrel::testing::WindowUnderTest english(table, clock_);
         const quorrel::WindowWidgets en = quorrel::WidgetsOf(english);
         const quorrel::WindowWidgets zh = quorrel::WidgetsOf(chinese);
         en.StatusBar1->showMessage(
@@ -264,7 +265,7 @@ private slots:
         const bool chinese = language == QLatin1String("zh");
         QVERIFY(quorrel::InstallInterfaceLanguage(*QCoreApplication::instance(), language));
         quorrel::SightingTable table;
-        MainWindow form(table, clock_);
+        quorrel::testing::WindowUnderTest form(table, clock_);
         QTemporaryDir captures;
         quorrel::CaptureOptions options;
         options.folder = captures.path();
@@ -340,7 +341,7 @@ private slots:
     void settingsComeBackAfterARestart() {
         {
             quorrel::SightingTable table;
-            MainWindow form(table, clock_);
+            quorrel::testing::WindowUnderTest form(table, clock_);
             const quorrel::WindowWidgets w = quorrel::WidgetsOf(form);
             form.setGeometry(40, 50, 900, 640);
             w.ListView1->setColumnWidth(7, 180);
@@ -352,7 +353,7 @@ private slots:
             quorrel::SettingsStore::SaveWindow(form);
         }
         quorrel::SightingTable table;
-        MainWindow form(table, clock_);
+        quorrel::testing::WindowUnderTest form(table, clock_);
         const quorrel::WindowWidgets w = quorrel::WidgetsOf(form);
         quorrel::SettingsStore::RestoreWindow(form);
         QCOMPARE(form.size(), QSize(900, 640));

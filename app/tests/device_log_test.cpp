@@ -11,6 +11,7 @@
 
 #include "app/main_window.h"
 #include "app/quorrel_application.h"
+#include "app/tests/window_under_test.h"
 #include "app/window_widgets.h"
 #include "device/hid_controller.h"
 #include "device/sim_backend.h"
@@ -58,7 +59,8 @@ private:
         connect(controller.get(), &quorrel::HidController::OnDeviceChange, this,
                 [this] { ++changes_; });
         table_ = std::make_unique<quorrel::SightingTable>();
-        form_ = std::make_unique<MainWindow>(*table_, clock_, std::move(controller));
+        form_ = std::make_unique<quorrel::testing::WindowUnderTest>(*table_, clock_,
+                                                                    std::move(controller));
     }
 
     QStringList Lines() const { return W().Memo1->toPlainText().split(QLatin1Char('\n')); }

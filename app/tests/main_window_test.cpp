@@ -29,6 +29,8 @@
 #include "app/models/record_table_model.h"
 #include "app/models/stats_table_model.h"
 #include "app/quorrel_application.h"
+#include "app/tests/window_under_test.h"
+#include "app/window_pipeline.h"
 #include "app/window_widgets.h"
 #include "decode/scan_report_builder.h"
 #include "device/controller_factory.h"
@@ -82,7 +84,7 @@ private:
     // For the tests of what start-up logs: no scanner lists itself after the build date.
     void OpenWithoutScanner() {
         form_.reset();
-        form_ = std::make_unique<MainWindow>(*table_, clock_);
+        form_ = std::make_unique<quorrel::testing::WindowUnderTest>(*table_, clock_);
     }
     QString StatsCell(int row, int column) { return form_->statsModel().CellText(row, column); }
     int StatsRows() { return form_->statsModel().rowCount(); }
@@ -92,7 +94,8 @@ private slots:
     void init() {
         table_ = std::make_unique<quorrel::SightingTable>();
         clock_ = FakeClock{};
-        form_ = std::make_unique<MainWindow>(*table_, clock_, scanner_.MakeController());
+        form_ = std::make_unique<quorrel::testing::WindowUnderTest>(*table_, clock_,
+                                                                    scanner_.MakeController());
         QVERIFY(scanner_.WaitUntilListed(*form_));
     }
     void cleanup() {
@@ -460,13 +463,41 @@ private slots:
         form_.reset();
         quorrel::DeviceOptions options;
         options.simulate = 2;
-        form_ = std::make_unique<MainWindow>(*table_, clock_, quorrel::MakeHidController(options));
+        form_ = std::make_unique<quorrel::testing::WindowUnderTest>(
+            *table_, clock_, quorrel::MakeHidController(options));
         QCOMPARE(W().DevListBox->count(), 0);  // nothing is listed before the loop runs
         QTRY_COMPARE(W().DevListBox->count(), 2);
         QCOMPARE(W().DevListBox->currentRow(), 0);
         QCOMPARE(W().DevListBox->item(1)->text(), QStringLiteral("Device VID=0AB6 PID=0165"));
         QCOMPARE(MemoLines(*form_).count(QStringLiteral("检测到设备已连接")), 2);
         QTRY_VERIFY(table_->size() > 0);  // their reports reach the table
+    }
+
+    // The program builds the pipeline before the window and keeps it after: the window stops
+    // the scanners and takes out the taps it added when it goes, so that what still comes
+    // through the pipeline reaches the table and nothing of the window.
+    void thePipelineOutlivesTheWindow() {
+        form_.reset();
+        quorrel::Pipeline pipeline(clock_, *table_);
+        quorrel::PrepareWindowPipeline(pipeline, scanner_.MakeController());
+        const size_t tapsBefore = pipeline.feed().Counts().size();
+        {
+            MainWindow form(pipeline);
+            QVERIFY(scanner_.WaitUntilListed(form));
+            QVERIFY(pipeline.feed().Counts().size() > tapsBefore);
+            QVERIFY(scanner_.Send(form, quorrel::BuildScanReport({1, 2, 3, 4, 5, 6}, -40, {})));
+            QCOMPARE(form.statsModel().rowCount(), 1);
+        }
+        QCOMPARE(pipeline.feed().Counts().size(), tapsBefore);
+        QCOMPARE(pipeline.controller(), nullptr);
+        const std::vector<uint8_t> report = quorrel::BuildScanReport({6, 5, 4, 3, 2, 1}, -40, {});
+        pipeline.feed().Push(
+            {&pipeline.InputSource(), pipeline.ArrivalNowUs(), 0, report.data(), report.size()});
+        pipeline.LogText("after the window");
+        QCOMPARE(table_->size(), size_t(2));
+        // A window made again on the pipeline shows what was said while there was none.
+        MainWindow again(pipeline);
+        QVERIFY(MemoLines(again).contains(QStringLiteral("after the window")));
     }
 
     void errorsInHandlersAreShownAndTheLoopGoesOn() {

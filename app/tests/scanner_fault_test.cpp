@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "app/models/record_table_model.h"
 #include "app/quorrel_application.h"
+#include "app/tests/window_under_test.h"
 #include "app/window_widgets.h"
 #include "decode/scan_report_builder.h"
 #include "device/hid_controller.h"
@@ -63,7 +64,7 @@ private:
         for (const auto& config : configs)
             sim_->Plug(config);
         table_ = std::make_unique<quorrel::SightingTable>();
-        form_ = std::make_unique<MainWindow>(
+        form_ = std::make_unique<quorrel::testing::WindowUnderTest>(
             *table_, clock_, std::make_unique<quorrel::HidController>(std::move(backend)));
     }
 

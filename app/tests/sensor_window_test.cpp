@@ -21,6 +21,7 @@
 #include "app/main_window.h"
 #include "app/search_field.h"
 #include "app/sensor_page.h"
+#include "app/tests/window_under_test.h"
 #include "app/window_assembly.h"
 #include "app/window_widgets.h"
 #include "decode/scan_report_builder.h"
@@ -77,7 +78,8 @@ private:
 
     void Open() {
         table_ = std::make_unique<quorrel::SightingTable>();
-        form_ = std::make_unique<MainWindow>(*table_, clock_, scanner_.MakeController());
+        form_ = std::make_unique<quorrel::testing::WindowUnderTest>(*table_, clock_,
+                                                                    scanner_.MakeController());
         // As the program does: the keys are loaded once and go to the pipeline's options.
         quorrel::PipelineOptions options;
         options.sensorKeys = quorrel::WindowSensorKeys(*form_);

@@ -16,6 +16,7 @@
 #include "app/models/sorted_view_model.h"
 #include "app/search_field.h"
 #include "app/shown_rows_export_view.h"
+#include "app/tests/window_under_test.h"
 #include "app/view_sorting.h"
 #include "app/window_widgets.h"
 #include "decode/scan_report_builder.h"
@@ -92,7 +93,8 @@ private slots:
     void init() {
         table_ = std::make_unique<quorrel::SightingTable>();
         clock_ = FakeClock{};
-        form_ = std::make_unique<MainWindow>(*table_, clock_, scanner_.MakeController());
+        form_ = std::make_unique<quorrel::testing::WindowUnderTest>(*table_, clock_,
+                                                                    scanner_.MakeController());
         form_->resize(780, 530);
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));

@@ -20,6 +20,7 @@
 #include "app/main_window.h"
 #include "app/quorrel_application.h"
 #include "app/settings_store.h"
+#include "app/tests/window_under_test.h"
 #include "app/window_widgets.h"
 #include "sightings/testing/manual_clock.h"
 
@@ -122,7 +123,7 @@ private slots:
     void init() {
         SetRememberedFolder(QString());
         table_ = std::make_unique<quorrel::SightingTable>();
-        form_ = std::make_unique<MainWindow>(*table_, clock_);
+        form_ = std::make_unique<quorrel::testing::WindowUnderTest>(*table_, clock_);
     }
     void cleanup() {
         form_.reset();

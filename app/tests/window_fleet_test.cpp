@@ -33,6 +33,7 @@
 #include "app/search_field.h"
 #include "app/sensor_page.h"
 #include "app/tests/live_scanner.h"
+#include "app/tests/window_under_test.h"
 #include "app/window_fleet.h"
 #include "app/window_widgets.h"
 #include "decode/scan_report_builder.h"
@@ -144,7 +145,7 @@ TEST(ConsoleWindow, RoomsTabIsLastAndClearOfTheSearchField) {
         ASSERT_TRUE(InstallInterfaceLanguage(*QCoreApplication::instance(), test.language));
         SightingTable table;
         SystemClock clock;
-        MainWindow form(table, clock);
+        quorrel::testing::WindowUnderTest form(table, clock);
         FleetArguments arguments;
         arguments.enabled = true;
         arguments.options = LocalFleetOptions(FreeLocalPort());
@@ -172,7 +173,7 @@ TEST(ConsoleWindow, RoomsTabAndDetailWindowShowEachGatewaysRssi) {
     ASSERT_TRUE(broker.Start()) << broker.error();
     SightingTable table;
     SystemClock clock;
-    MainWindow form(table, clock);
+    quorrel::testing::WindowUnderTest form(table, clock);
     form.show();
     WindowFleet* fleet = MakeConsole(form, broker.port());
     ASSERT_NE(fleet->roomsPage(), nullptr);
@@ -241,7 +242,7 @@ TEST(ConsoleWindow, GatewaysFollowTheScannerInTheDeviceListAndTakeNoCommand) {
     SightingTable table;
     SystemClock clock;
     LiveScanner scanner;
-    MainWindow form(table, clock, scanner.MakeController());
+    quorrel::testing::WindowUnderTest form(table, clock, scanner.MakeController());
     MakeConsole(form, broker.port());
     QListWidget* list = WidgetsOf(form).DevListBox;
     ASSERT_TRUE(scanner.WaitUntilListed(form));

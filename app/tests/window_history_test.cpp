@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/models/stats_table_model.h"
 #include "app/quorrel_application.h"
+#include "app/tests/window_under_test.h"
 #include "app/window_assembly.h"
 #include "app/window_history.h"
 #include "app/window_widgets.h"
@@ -44,7 +45,8 @@ private:
     void OpenWindow(const QString& path) {
         form_.reset();
         table_ = std::make_unique<quorrel::SightingTable>();
-        form_ = std::make_unique<MainWindow>(*table_, clock_, scanner_.MakeController());
+        form_ = std::make_unique<quorrel::testing::WindowUnderTest>(*table_, clock_,
+                                                                    scanner_.MakeController());
         quorrel::AssembleWindow(*form_, {}, {true, path}, quorrel::CaptureOptions{false, {}});
         QVERIFY(scanner_.WaitUntilListed(*form_));
     }

@@ -30,6 +30,7 @@
 #include "app/sensor_page.h"
 #include "app/sensor_table_model.h"
 #include "app/shown_rows_export_view.h"
+#include "app/tests/window_under_test.h"
 #include "app/view_sorting.h"
 #include "app/window_assembly.h"
 #include "app/window_keeping.h"
@@ -95,7 +96,8 @@ private:
                               line.forgetAfterGiven, line.pipeline);
         QCOMPARE(problems, QStringList());
         table_ = std::make_unique<quorrel::SightingTable>();
-        form_ = std::make_unique<MainWindow>(*table_, clock_, scanner_.MakeController());
+        form_ = std::make_unique<quorrel::testing::WindowUnderTest>(*table_, clock_,
+                                                                    scanner_.MakeController());
         line.pipeline.sensorKeys = quorrel::WindowSensorKeys(*form_);
         quorrel::CaptureOptions captures;
         captures.recordSession = false;

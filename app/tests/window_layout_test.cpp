@@ -18,6 +18,7 @@
 #include "app/interface_language.h"
 #include "app/main_window.h"
 #include "app/search_field.h"
+#include "app/tests/window_under_test.h"
 #include "app/window_widgets.h"
 #include "sightings/testing/manual_clock.h"
 #include "sightings/view_texts.h"
@@ -63,7 +64,7 @@ private slots:
         QFETCH(QString, language);
         QVERIFY(quorrel::InstallInterfaceLanguage(*QCoreApplication::instance(), language));
         quorrel::SightingTable table;
-        MainWindow form(table, clock_);
+        quorrel::testing::WindowUnderTest form(table, clock_);
         const quorrel::WindowWidgets w = quorrel::WidgetsOf(form);
         form.show();
         form.resize(640, 400);
@@ -88,7 +89,7 @@ private slots:
     // A large window: each view's last column takes the room the others leave.
     void theLastColumnFillsTheView() {
         quorrel::SightingTable table;
-        MainWindow form(table, clock_);
+        quorrel::testing::WindowUnderTest form(table, clock_);
         const quorrel::WindowWidgets w = quorrel::WidgetsOf(form);
         form.show();
         form.resize(1400, 900);
@@ -107,7 +108,7 @@ private slots:
         QFETCH(QString, language);
         QVERIFY(quorrel::InstallInterfaceLanguage(*QCoreApplication::instance(), language));
         quorrel::SightingTable table;
-        MainWindow form(table, clock_);
+        quorrel::testing::WindowUnderTest form(table, clock_);
         const quorrel::WindowWidgets w = quorrel::WidgetsOf(form);
         for (size_t c = 0; c < quorrel::kStatsColumns.size(); ++c)
             QVERIFY(w.ListView1->columnWidth(int(c)) >= quorrel::kStatsColumns[c].width);
@@ -133,7 +134,7 @@ private slots:
     // no zone name.
     void recordTimesUnderAnEnglishLocale() {
         quorrel::SightingTable table;
-        MainWindow form(table, clock_);
+        quorrel::testing::WindowUnderTest form(table, clock_);
         quorrel::RecordRow row;
         row.timeMs = k2021_04_09_080503_045;
         QCOMPARE(

@@ -12,6 +12,7 @@
 
 #include "app/main_window.h"
 #include "app/quorrel_application.h"
+#include "app/tests/window_under_test.h"
 #include "app/window_assembly.h"
 #include "app/window_publishing.h"
 #include "app/window_widgets.h"
@@ -41,7 +42,7 @@ TEST(WindowPublishing, StatusLabelFollowsTheBroker) {
     options.broker = {false, "127.0.0.1", broker.port()};
     options.gateway = "window";
     CompleteDefaults(options);
-    MainWindow form(table, clock);
+    quorrel::testing::WindowUnderTest form(table, clock);
     new WindowPublishing(form, options);
     auto* label = quorrel::WidgetsOf(form).StatusBar1->findChild<QLabel*>("publishStatus");
     ASSERT_NE(label, nullptr);
@@ -65,7 +66,7 @@ TEST(WindowPublishing, TheWindowsStatusIsRetainedOnItsOwnTopic) {
     ASSERT_TRUE(broker.Start()) << broker.error();
     SightingTable table;
     SystemClock clock;
-    MainWindow form(table, clock);
+    quorrel::testing::WindowUnderTest form(table, clock);
     PipelineOptions options;
     options.publish = true;
     options.publishing.broker.host = "127.0.0.1";
@@ -96,7 +97,7 @@ TEST(WindowPublishing, TheWindowsStatusIsRetainedOnItsOwnTopic) {
 TEST(WindowPublishing, WithoutMqttTheStatusBarIsAsDesigned) {
     SightingTable table;
     SystemClock clock;
-    MainWindow form(table, clock);
+    quorrel::testing::WindowUnderTest form(table, clock);
     EXPECT_EQ(quorrel::WidgetsOf(form).StatusBar1->findChild<QLabel*>("publishStatus"), nullptr);
 }
 
