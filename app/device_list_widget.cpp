@@ -16,12 +16,6 @@ int DeviceListWidget::AddItem(const std::string& text) {
     return list_->count() - 1;
 }
 
-void DeviceListWidget::SetItemDevice(int index, HidDevice* device) {
-    if (QListWidgetItem* item = list_->item(index)) {
-        item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(device)));
-    }
-}
-
 int DeviceListWidget::Count() const {
     return list_->count();
 }
@@ -29,11 +23,6 @@ int DeviceListWidget::Count() const {
 std::string DeviceListWidget::ItemText(int index) const {
     QListWidgetItem* item = list_->item(index);
     return item ? ToBytes(item->text()) : std::string();
-}
-
-HidDevice* DeviceListWidget::ItemDevice(int index) const {
-    QListWidgetItem* item = list_->item(index);
-    return item ? static_cast<HidDevice*>(item->data(Qt::UserRole).value<void*>()) : nullptr;
 }
 
 int DeviceListWidget::ItemIndex() const {

@@ -8,17 +8,15 @@ class QListWidget;
 
 namespace quorrel {
 
-// Each item keeps its device object in Qt::UserRole; the selection is the current row.
+// Each item is an entry's text; the selection is the current row.
 class DeviceListWidget : public DeviceListBox {
 public:
     explicit DeviceListWidget(QListWidget* list) : list_(list) {}
 
     void Clear() override;
     int AddItem(const std::string& text) override;
-    void SetItemDevice(int index, HidDevice* device) override;
     int Count() const override;
     std::string ItemText(int index) const override;
-    HidDevice* ItemDevice(int index) const override;
     int ItemIndex() const override;
     void SetItemIndex(int index) override;
 

@@ -57,7 +57,7 @@ void PrintEntries(HeadlessScanners& scanners, bool paths) {
     DeviceListBox& scannerPart = scanners.scannerListBox();
     for (int i = 0; i < list.Count(); ++i) {
         std::string line = list.ItemText(i);
-        HidDevice* device = i < scannerPart.Count() ? scannerPart.ItemDevice(i) : nullptr;
+        HidDevice* device = i < scannerPart.Count() ? scanners.scanners().DeviceOf(i) : nullptr;
         if (paths && device)
             line += "\t" + device->Path();
         std::printf("%s\n", line.c_str());

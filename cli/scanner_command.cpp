@@ -114,7 +114,7 @@ private:
         if (entry < 0)
             return;
         DeviceListBox& list = scanners_.scannerListBox();
-        HidDevice* device = list.ItemDevice(entry);
+        HidDevice* device = scanners_.scanners().DeviceOf(entry);
         if (!device || !device->HasReadWriteAccess()) {
             const std::string name = device ? device->Path() : path_;
             Fail("cannot open the scanner" + (name.empty() ? std::string() : " " + name) +
@@ -140,7 +140,8 @@ private:
             return list.Count() > 0 ? 0 : -1;
         }
         for (int i = 0; i < list.Count(); ++i) {
-            if (list.ItemDevice(i) && list.ItemDevice(i)->Path() == path_)
+            HidDevice* device = scanners_.scanners().DeviceOf(i);
+            if (device && device->Path() == path_)
                 return i;
         }
         Fail("no scanner at " + path_ + " (see 'quorrel-cli list --paths')");

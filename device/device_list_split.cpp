@@ -36,11 +36,8 @@ void DeviceListSplit::Show() {
         box_.Clear();
         shown_.clear();
     }
-    for (size_t i = shown_.size(); i < wanted.size(); ++i) {
-        int row = box_.AddItem(wanted[i].text);
-        if (wanted[i].device)
-            box_.SetItemDevice(row, wanted[i].device);
-    }
+    for (size_t i = shown_.size(); i < wanted.size(); ++i)
+        box_.AddItem(wanted[i]);
     shown_ = std::move(wanted);
     for (int part = 0; part < kParts; ++part)
         shownCounts_[part] = static_cast<int>(entries_[part].size());
@@ -67,17 +64,9 @@ void DeviceListSplit::Part::Clear() {
 
 int DeviceListSplit::Part::AddItem(const std::string& text) {
     auto& entries = owner_.entries_[index_];
-    entries.push_back({text, nullptr});
+    entries.push_back(text);
     owner_.Show();
     return static_cast<int>(entries.size()) - 1;
-}
-
-void DeviceListSplit::Part::SetItemDevice(int index, HidDevice* device) {
-    auto& entries = owner_.entries_[index_];
-    entries.at(static_cast<size_t>(index)).device = device;
-    int row = owner_.Offset(index_) + index;
-    owner_.shown_.at(static_cast<size_t>(row)).device = device;
-    owner_.box_.SetItemDevice(row, device);
 }
 
 int DeviceListSplit::Part::Count() const {
@@ -85,11 +74,7 @@ int DeviceListSplit::Part::Count() const {
 }
 
 std::string DeviceListSplit::Part::ItemText(int index) const {
-    return owner_.entries_[index_].at(static_cast<size_t>(index)).text;
-}
-
-HidDevice* DeviceListSplit::Part::ItemDevice(int index) const {
-    return owner_.entries_[index_].at(static_cast<size_t>(index)).device;
+    return owner_.entries_[index_].at(static_cast<size_t>(index));
 }
 
 int DeviceListSplit::Part::ItemIndex() const {

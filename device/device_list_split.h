@@ -30,23 +30,15 @@ public:
     }
 
 private:
-    struct Entry {
-        std::string text;
-        HidDevice* device = nullptr;
-        bool operator==(const Entry& other) const {
-            return text == other.text && device == other.device;
-        }
-    };
+    using Entry = std::string;  // an entry's text
 
     class Part : public DeviceListBox {
     public:
         Part(DeviceListSplit& owner, int index) : owner_(owner), index_(index) {}
         void Clear() override;
         int AddItem(const std::string& text) override;
-        void SetItemDevice(int index, HidDevice* device) override;
         int Count() const override;
         std::string ItemText(int index) const override;
-        HidDevice* ItemDevice(int index) const override;
         int ItemIndex() const override;
         void SetItemIndex(int index) override;
 

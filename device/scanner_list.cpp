@@ -63,14 +63,11 @@ ScannerList::~ScannerList() {
     QObject::disconnect(deviceChange_);
     QObject::disconnect(reportsDropped_);
     HidCtl_.OnDeviceData = nullptr;
-    devices_.clear();
+    listed_.clear();
 }
 
 void ScannerList::Relist() {
-    for (int i = 0; i < DevListBox_.Count(); ++i) {
-        if (HidDevice* device = DevListBox_.ItemDevice(i))
-            FreeDevice(device);
-    }
+    FreeDevices();
     DevListBox_.Clear();
     accessHintLogged_ = false;
     std::vector<Listed> before;
@@ -105,14 +102,11 @@ bool ScannerList::ListIfScanner(HidDevice& HidDev, int Idx) {
     char text[64];
     std::snprintf(text, sizeof text, "Device VID=%04X PID=%04X", HidDev.VendorID(),
                   HidDev.ProductID());
-    int entry = DevListBox_.AddItem(text);
-    listed_.push_back({text, HidDev.Path()});
+    DevListBox_.AddItem(text);
     std::unique_ptr<HidDevice> device;
     HidCtl_.CheckOutByIndex(device, Idx);
-    DevListBox_.SetItemDevice(entry, device.get());
     bool cannotOpen = device && !device->HasReadWriteAccess();
-    if (device)
-        devices_.push_back(std::move(device));
+    listed_.push_back({text, HidDev.Path(), std::move(device)});
     window_.LogText("检测到设备已连接");
     // On Linux a scanner is often listed but not open to the user; without a word it would
     // just stay silent, so say once per listing how to grant access.
@@ -186,25 +180,25 @@ void ScannerList::LogReportsDropped(HidDevice& HidDev, uint64_t dropped) {
     window_.LogText(text);
 }
 
+HidDevice* ScannerList::DeviceOf(int entry) const {
+    if (entry < 0 || entry >= static_cast<int>(listed_.size()))
+        return nullptr;
+    return listed_[static_cast<size_t>(entry)].device.get();
+}
+
 HidDevice* ScannerList::SelectedDevice() const {
     if (DevListBox_.Count() == 0)
         return nullptr;
-    int selected = DevListBox_.ItemIndex();
-    if (selected < 0)
-        return nullptr;
-    return DevListBox_.ItemDevice(selected);
+    return DeviceOf(DevListBox_.ItemIndex());
 }
 
-void ScannerList::FreeDevice(HidDevice* device) {
-    auto owned = std::find_if(devices_.begin(), devices_.end(),
-                              [device](const auto& d) { return d.get() == device; });
-    if (owned == devices_.end())
-        return;
-    // Take it out of the list first: freeing runs reports still handed over, which must find
-    // the list consistent.
-    std::unique_ptr<HidDevice> freed = std::move(*owned);
-    devices_.erase(owned);
-    freed.reset();
+void ScannerList::FreeDevices() {
+    for (Listed& listed : listed_) {
+        // Take it out of its entry first: freeing runs reports still handed over, which must
+        // find the list consistent.
+        std::unique_ptr<HidDevice> freed = std::move(listed.device);
+        freed.reset();
+    }
 }
 
 }  // namespace quorrel

@@ -63,25 +63,31 @@ public:
 
     // The scanners of the latest listing, in list order.
     int ListedCount() const { return static_cast<int>(listed_.size()); }
+    // The scanner of entry `entry` of the list box, or null: no such entry, or the scanner
+    // could not be checked out. The pointer stays good until the next listing.
+    HidDevice* DeviceOf(int entry) const;
 
 private:
-    // A listed scanner as the log names it: its entry text and its device path.
+    // A listed scanner: its entry's text, its device path, as the log names it, and the
+    // device itself. The list is the scanners' one owner; the list box's entry of the same
+    // index only shows it, and the controller only knows which devices are checked out.
     struct Listed {
         std::string text;
         std::string path;
+        std::unique_ptr<HidDevice> device;  // null when it could not be checked out
     };
 
     // Logs one line for each scanner of `before` that the latest listing no longer holds.
     void LogDisconnected(const std::vector<Listed>& before);
     HidDevice* SelectedDevice() const;
     void LogReportsDropped(HidDevice& HidDev, uint64_t dropped);
-    void FreeDevice(HidDevice* device);
+    // Frees every listed scanner, in list order, leaving the entries in place.
+    void FreeDevices();
 
     HidController& HidCtl_;
     DeviceListBox& DevListBox_;
     ScannerWindow& window_;
-    std::vector<std::unique_ptr<HidDevice>> devices_;  // the objects the entries carry
-    std::vector<Listed> listed_;
+    std::vector<Listed> listed_;  // entry i of the list box is listed_[i]
     QMetaObject::Connection deviceChange_;
     QMetaObject::Connection reportsDropped_;
     bool accessHintLogged_ = false;

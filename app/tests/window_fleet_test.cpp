@@ -261,7 +261,8 @@ TEST(ConsoleWindow, GatewaysFollowTheScannerInTheDeviceListAndTakeNoCommand) {
         15000))
         << Entries(list).join(", ").toStdString();
     // The scanner keeps its entry, first, with its device.
-    EXPECT_FALSE(list->item(0)->data(Qt::UserRole).isNull());
+    ASSERT_NE(form.pipeline().scanners(), nullptr);
+    EXPECT_NE(form.pipeline().scanners()->DeviceOf(0), nullptr);
     EXPECT_EQ(list->currentRow(), 0);
 
     // A click on a gateway logs its state; the scanner's commands send it nothing and say so.

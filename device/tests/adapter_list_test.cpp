@@ -107,7 +107,6 @@ TEST_F(AdapterListTest, PoweredAdapterIsListedWhileDiscoveryRuns) {
     EXPECT_EQ(box.Count(), 0);  // nothing is asked before the event loop runs
     ASSERT_TRUE(Listed(1));
     EXPECT_EQ(box.ItemText(0), kHci0Entry);
-    EXPECT_EQ(box.ItemDevice(0), nullptr);
     EXPECT_EQ(box.ItemIndex(), 0);
     EXPECT_EQ(window.log, (std::vector<std::string>{
                               "检测到蓝牙适配器 hci0，开始扫描",

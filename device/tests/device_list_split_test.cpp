@@ -63,8 +63,7 @@ TEST_F(DeviceListSplitTest, WithoutAdaptersTheScannersHaveTheWholeList) {
     Change([&] { sim->Plug(SimScannerConfig(1)); });
     EXPECT_EQ(Texts(), (std::vector<std::string>{kScanner, kScanner}));
     EXPECT_EQ(box.ItemIndex(), 0);
-    EXPECT_NE(box.ItemDevice(0), nullptr);
-    EXPECT_EQ(box.ItemDevice(0), split.ScannerPart().ItemDevice(0));
+    EXPECT_NE(scanners->DeviceOf(0), nullptr);
     Change([&] { sim->Unplug(SimScannerConfig(0).path); });
     Change([&] { sim->Unplug(SimScannerConfig(1).path); });
     EXPECT_EQ(box.Count(), 0);
@@ -76,9 +75,8 @@ TEST_F(DeviceListSplitTest, AdaptersFollowTheScannersThroughEveryRebuild) {
     Change([&] { sim->Plug(SimScannerConfig(0)); });
     EXPECT_EQ(Texts(), (std::vector<std::string>{kScanner, "Adapter hci0"}));
     EXPECT_EQ(box.ItemIndex(), 0);
-    HidDevice* device = box.ItemDevice(0);
-    EXPECT_NE(device, nullptr);
-    EXPECT_EQ(box.ItemDevice(1), nullptr);
+    EXPECT_NE(scanners->DeviceOf(0), nullptr);
+    EXPECT_EQ(scanners->DeviceOf(1), nullptr);  // the adapter's entry is not the scanners'
 
     // Each side sees only its own entries and its own selection.
     box.SetItemIndex(1);
@@ -109,7 +107,7 @@ TEST_F(DeviceListSplitTest, ClearingTheAdaptersDropsOnlyTheirSelection) {
     ListAdapters({});
     EXPECT_EQ(Texts(), std::vector<std::string>{kScanner});
     EXPECT_EQ(box.ItemIndex(), 0);
-    EXPECT_NE(box.ItemDevice(0), nullptr);
+    EXPECT_NE(scanners->DeviceOf(0), nullptr);
 
     ListAdapters({"Adapter hci0"});
     box.SetItemIndex(1);
@@ -126,13 +124,12 @@ TEST_F(DeviceListSplitTest, GatewaysComeLastAndKeepTheirSelectionThroughRebuilds
     EXPECT_EQ(split.ScannerPart().ItemIndex(), -1);
     EXPECT_EQ(split.AdapterPart().ItemIndex(), -1);
     EXPECT_EQ(split.GatewayPart().ItemIndex(), 0);
-    EXPECT_EQ(box.ItemDevice(2), nullptr);
 
     // The adapters going moves the gateway up and keeps it selected.
     ListAdapters({});
     EXPECT_EQ(Texts(), (std::vector<std::string>{kScanner, "gw-a"}));
     EXPECT_EQ(split.GatewayPart().ItemIndex(), 0);
-    EXPECT_NE(box.ItemDevice(0), nullptr);
+    EXPECT_NE(scanners->DeviceOf(0), nullptr);
 
     // The gateways relisted after the scanner went still come after the adapters.
     Change([&] { sim->Unplug(SimScannerConfig(0).path); });

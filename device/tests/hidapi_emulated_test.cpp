@@ -209,10 +209,10 @@ TEST_F(EmulatedScannerListTest, ListsTheTwoScannersAndIgnoresTheOtherDevices) {
     ASSERT_TRUE(Listed(2));
     for (int i = 0; i < listBox.Count(); ++i) {
         EXPECT_EQ(listBox.ItemText(i), "Device VID=0AB6 PID=0165");
-        ASSERT_TRUE(listBox.ItemDevice(i));
-        EXPECT_TRUE(listBox.ItemDevice(i)->HasReadWriteAccess());
+        ASSERT_TRUE(scanners->DeviceOf(i));
+        EXPECT_TRUE(scanners->DeviceOf(i)->HasReadWriteAccess());
     }
-    EXPECT_NE(listBox.ItemDevice(0)->Path(), listBox.ItemDevice(1)->Path());
+    EXPECT_NE(scanners->DeviceOf(0)->Path(), scanners->DeviceOf(1)->Path());
 }
 
 TEST_F(EmulatedScannerListTest, CounterCommandsAreWrittenAndTheirRepliesLogged) {

@@ -96,8 +96,8 @@ TEST_F(ScannerListTest, TwoScannersAreListedAndBothDeliver) {
     EXPECT_EQ(listBox.ItemIndex(), 0);
     EXPECT_EQ(window.log, (Log{kConnected, kConnected, kIdentity}));
 
-    HidDevice* first = listBox.ItemDevice(0);
-    HidDevice* second = listBox.ItemDevice(1);
+    HidDevice* first = scanners->DeviceOf(0);
+    HidDevice* second = scanners->DeviceOf(1);
     ASSERT_TRUE(first && second);
     EXPECT_NE(first, second);
     ASSERT_TRUE(RunUntil(
@@ -112,12 +112,12 @@ TEST_F(ScannerListTest, UnrelatedDeviceComingOrGoingRebuildsTheList) {
     Start();
 
     // The user picks entry 1: its identity is logged, nothing is checked in or out.
-    HidDevice* picked = listBox.ItemDevice(1);
+    HidDevice* picked = scanners->DeviceOf(1);
     listBox.SetItemIndex(1);
     window.log.clear();
     scanners->LogSelected();
     EXPECT_EQ(window.log, (Log{kIdentity}));
-    EXPECT_EQ(listBox.ItemDevice(1), picked);
+    EXPECT_EQ(scanners->DeviceOf(1), picked);
 
     for (bool plug : {true, false}) {
         window.log.clear();
@@ -158,6 +158,25 @@ TEST_F(ScannerListTest, UnpluggingTheOnlyScannerEmptiesTheListAndNamesIt) {
     EXPECT_EQ(listBox.Count(), 0);
     EXPECT_EQ(listBox.ItemIndex(), -1);
     EXPECT_EQ(window.log, Log{"设备已断开: Device VID=0AB6 PID=0165 (sim:scanner0)"});
+}
+
+// The list is the scanners' one owner and the entries refer to them by their place: after a
+// scanner goes, each entry left stands for its own scanner, and a command reaches it.
+TEST_F(ScannerListTest, UnpluggingOneOfTwoScannersLeavesEachEntryItsOwnScanner) {
+    sim->Plug(SimScannerConfig(0, 0));
+    sim->Plug(SimScannerConfig(1, 0));
+    Start();
+    ASSERT_EQ(listBox.Count(), 2);
+    listBox.SetItemIndex(1);
+    Unplug("sim:scanner0");
+    ASSERT_EQ(listBox.Count(), 1);
+    ASSERT_NE(scanners->DeviceOf(0), nullptr);
+    EXPECT_EQ(scanners->DeviceOf(0)->Path(), "sim:scanner1");
+    EXPECT_EQ(scanners->DeviceOf(1), nullptr);
+    EXPECT_EQ(scanners->DeviceOf(-1), nullptr);
+    EXPECT_EQ(listBox.ItemIndex(), 0);
+    scanners->ReadCounter();
+    EXPECT_EQ(sim->Stats("sim:scanner1").writes.size(), 1u);
 }
 
 TEST_F(ScannerListTest, ReadCommandIsWrittenAndItsReplyDecoded) {
@@ -323,7 +342,7 @@ TEST_F(ScannerListTest, ReadersGoOnWhileTheGuiThreadIsBusyAndReportsKeepTheirOrd
     std::vector<HidDevice*> from;
     controller->OnDeviceData = nullptr;
     for (int i = 0; i < listBox.Count(); ++i) {
-        listBox.ItemDevice(i)->SetDataEvent(
+        scanners->DeviceOf(i)->SetDataEvent(
             [&](HidDevice& device, int64_t, uint8_t, const uint8_t* data, uint16_t) {
                 order.push_back(data[1]);
                 from.push_back(&device);
@@ -332,7 +351,7 @@ TEST_F(ScannerListTest, ReadersGoOnWhileTheGuiThreadIsBusyAndReportsKeepTheirOrd
     ASSERT_TRUE(RunUntil([&] { return static_cast<int>(order.size()) == kReports; }));
     for (int i = 0; i < kReports; ++i) {
         EXPECT_EQ(order[i], i);
-        EXPECT_EQ(from[i], listBox.ItemDevice(i % 2)) << i;
+        EXPECT_EQ(from[i], scanners->DeviceOf(i % 2)) << i;
     }
 }
 
@@ -346,7 +365,7 @@ TEST_F(ScannerListTest, AScannerTooFarAheadLosesTheExcessCountedAndSaidOnce) {
     report[0] = '#';
     for (size_t i = 0; i < bound + 500; ++i)
         sim->Inject("sim:scanner0", report);
-    HidDevice* device = listBox.ItemDevice(0);
+    HidDevice* device = scanners->DeviceOf(0);
     const ReportInbox& inbox = controller->handOver().inbox();
     ASSERT_TRUE(
         WaitWithoutEvents([&] { return inbox.Waiting() + inbox.Dropped(device) == bound + 500; }));
