@@ -242,7 +242,7 @@ TEST(OneAnalysis, EveryReaderGivesTheSameAnswer) {
         for (const TrickyAdvert& advert : kAdverts) {
             const std::vector<uint8_t> report =
                 BuildScanReport(AddressOf(advert.address), -60, Bytes(advert.advert));
-            pipeline.Push(source, arrivalUs += 1000, 0, report.data(), report.size());
+            pipeline.feed().Push({&source, arrivalUs += 1000, 0, report.data(), report.size()});
         }
         ASSERT_TRUE(taps.jsonLines->Finish());
         for (size_t k = 0; k < table.size(); ++k) {
