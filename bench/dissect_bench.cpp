@@ -25,6 +25,7 @@
 #include "dissect/sensors/sensor_reading.h"
 #include "feed/json_lines_tap.h"
 #include "pipeline/pipeline.h"
+#include "sightings/testing/quiet_frontend.h"
 
 namespace quorrel {
 namespace {
@@ -89,22 +90,11 @@ double DissectSensorRate(const std::vector<std::vector<uint8_t>>& blocks, int ro
     return double(blocks.size()) * rounds / cpu;
 }
 
-// Prints nothing: the JSON output replaces the log and the views.
-class SilentFrontend : public Frontend {
-public:
-    FilterTexts texts;
-    bool StopReceiving() override { return false; }
-    bool ShowPackets() override { return false; }
-    const FilterTexts& ReadFilterTexts() override { return texts; }
-    void LogText(const std::string&) override {}
-    void RaiseSightingAlarm() override {}
-};
-
 double JsonRate(const std::vector<std::vector<uint8_t>>& reports) {
     std::FILE* out = std::fopen("/dev/null", "wb");
     if (!out)
         return 0;
-    SilentFrontend frontend;
+    QuietFrontend frontend;
     SystemClock clock;
     SightingTable table;
     double cpu = 0;

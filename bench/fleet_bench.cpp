@@ -50,6 +50,7 @@
 #include "publish/raw_report_batch.h"
 #include "publish/testing/test_broker.h"
 #include "publish/testing/test_subscriber.h"
+#include "sightings/testing/quiet_frontend.h"
 
 namespace quorrel {
 namespace {
@@ -61,19 +62,6 @@ constexpr int kAdvertisers = 100;          // per scanner
 constexpr int kSendingMs = 5000;
 constexpr int kDrainMs = 300;
 constexpr int kFlushMs = 20000;
-
-// The gateways print nothing of the views; the log is dropped.
-class QuietFrontend : public Frontend {
-public:
-    bool StopReceiving() override { return false; }
-    bool ShowPackets() override { return false; }
-    const FilterTexts& ReadFilterTexts() override { return texts_; }
-    void LogText(const std::string&) override {}
-    void RaiseSightingAlarm() override {}
-
-private:
-    FilterTexts texts_;
-};
 
 // One gateway: scanners, pipeline, publishing tap. Prints "reports sent dropped" at the end.
 int RunGateway(int index, int port) {

@@ -41,6 +41,7 @@
 #include "pipeline/pipeline_assembly.h"
 #include "publish/publish_tap.h"
 #include "publish/testing/test_broker.h"
+#include "sightings/testing/quiet_frontend.h"
 #include "store/history_tap.h"
 
 namespace quorrel {
@@ -73,18 +74,6 @@ private:
     static int64_t NowUsOfSystem() { return ::quorrel::NowUs(); }
     const std::atomic<long long>& sent_;
     const int64_t startUs_;
-};
-
-class QuietFrontend : public Frontend {
-public:
-    bool StopReceiving() override { return false; }
-    bool ShowPackets() override { return false; }
-    const FilterTexts& ReadFilterTexts() override { return texts_; }
-    void LogText(const std::string&) override {}
-    void RaiseSightingAlarm() override {}
-
-private:
-    FilterTexts texts_;
 };
 
 // Report `n`: advertiser n / 2, its advert or its scan response; one in a hundred has a name.

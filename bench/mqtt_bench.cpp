@@ -29,6 +29,7 @@
 #include "decode/wall_clock.h"
 #include "publish/advertiser_message.h"
 #include "publish/publisher.h"
+#include "publish/testing/ad_fields_of_block.h"
 #include "publish/testing/test_broker.h"
 #include "publish/testing/test_subscriber.h"
 
@@ -73,8 +74,7 @@ AdvertiserReport Report(int n, int advertisers) {
     report.arrivalUs = NowUs();
     report.advData = std::string("\x02\x01\x06\x05\xFF\xFF\xFF", 7) +
                      std::string(reinterpret_cast<const char*>(&n), 2);
-    report.fields = ReadAdFields(reinterpret_cast<const uint8_t*>(report.advData.data()),
-                                 report.advData.size());
+    report.fields = quorrel::testing::AdFieldsOfBlock(report.advData);
     report.count = n;
     report.scanner = "bench";
     return report;

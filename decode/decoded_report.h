@@ -28,8 +28,6 @@ struct DecodedReport {
     // end of the report. Empty for a reply or a header without ADVLEN.
     const uint8_t* AdvData() const { return copy.data() + frame.advDataOffset; }
     size_t AdvDataSize() const;
-    // A reply's code, its first byte.
-    uint8_t ReplyCode() const { return copy.At(0); }
     // The facts of the advertising data (advert_facts.h), read on the first call and kept
     // with the report, so that the log, the table and every consumer of the feed read the
     // same ones. Empty for a reply.

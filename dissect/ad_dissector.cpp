@@ -2,6 +2,8 @@
 #include "dissect/ad_dissector.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "dissect/assigned_numbers.h"
 #include "dissect/field_writer.h"
@@ -268,12 +270,23 @@ constexpr AdTypeRow kAdTypes[] = {
     {0xFF, "Manufacturer Specific Data", 2, DecodeManufacturerData},
 };
 
+// The index in kAdTypes of every type byte, or kNoAdType: every structure looks its type up,
+// and one read of a table is cheaper than a binary search whose branches the processor cannot
+// predict.
+constexpr uint8_t kNoAdType = 0xFF;
+static_assert(std::size(kAdTypes) < kNoAdType, "an AD type's index must fit in a byte");
+constexpr std::array<uint8_t, 256> kAdTypeIndex = [] {
+    std::array<uint8_t, 256> index{};
+    for (uint8_t& entry : index)
+        entry = kNoAdType;
+    for (size_t k = 0; k < std::size(kAdTypes); ++k)
+        index[kAdTypes[k].type] = uint8_t(k);
+    return index;
+}();
+
 const AdTypeRow* FindAdType(uint8_t type) {
-    const AdTypeRow* end = std::end(kAdTypes);
-    const AdTypeRow* row =
-        std::lower_bound(std::begin(kAdTypes), end, type,
-                         [](const AdTypeRow& entry, uint8_t value) { return entry.type < value; });
-    return row != end && row->type == type ? row : nullptr;
+    const uint8_t index = kAdTypeIndex[type];
+    return index == kNoAdType ? nullptr : &kAdTypes[index];
 }
 
 // Dissects the structure whose Length byte is at `offset` and returns the offset after

@@ -113,13 +113,6 @@ struct Dissection {
         }
         return nullptr;
     }
-    bool Malformed() const {
-        for (const AdStructure& s : structures) {
-            if (s.problem)
-                return true;
-        }
-        return false;
-    }
 };
 
 }  // namespace quorrel

@@ -60,12 +60,6 @@ AdFields ReadAdFields(const AdvertFacts& facts, const uint8_t* block) {
     return fields;
 }
 
-AdFields ReadAdFields(const uint8_t* data, size_t size) {
-    AdvertFacts facts;
-    ReadAdvertFacts(data, size, facts);
-    return ReadAdFields(facts, data);
-}
-
 std::string UuidText(const std::array<uint8_t, 16>& uuid) {
     std::string hex = LowerHex(std::string(uuid.begin(), uuid.end()));
     return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +

@@ -34,9 +34,6 @@ struct AdFields {
 // goes by, the first manufacturer data, service data and TX power level, and the iBeacon frame.
 AdFields ReadAdFields(const AdvertFacts& facts, const uint8_t* block);
 
-// The same for `size` bytes whose facts are not read yet: for reports made outside the feed.
-AdFields ReadAdFields(const uint8_t* data, size_t size);
-
 // "00112233-4455-6677-8899-aabbccddeeff".
 std::string UuidText(const std::array<uint8_t, 16>& uuid);
 

@@ -111,11 +111,6 @@ void Publisher::Stop(int timeoutMs) {
     worker_ = nullptr;
 }
 
-void Publisher::Tell(const QString& text) {
-    QMetaObject::invokeMethod(
-        this, [this, text] { emit LogMessage(text); }, Qt::QueuedConnection);
-}
-
 PublishStatus Publisher::Status() const {
     PublishStatus status = board_.Read();
     std::lock_guard<std::mutex> lock(mutex_);

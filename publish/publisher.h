@@ -51,10 +51,6 @@ public:
     PublishStatus Status() const;
     const PublishOptions& options() const { return options_; }
 
-    // Gives `text` as a log line once the caller's event loop runs, so that the slots its
-    // owner connects right after construction hear it too.
-    void Tell(const QString& text);
-
 signals:
     void StatusChanged();
     void LogMessage(const QString& text);

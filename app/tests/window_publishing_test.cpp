@@ -7,8 +7,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QStatusBar>
-#include <chrono>
-#include <thread>
 
 #include "app/main_window.h"
 #include "app/quorrel_application.h"
@@ -18,20 +16,12 @@
 #include "app/window_widgets.h"
 #include "publish/testing/test_broker.h"
 #include "publish/testing/test_subscriber.h"
+#include "publish/tests/publish_test_support.h"
 
 namespace quorrel {
 namespace {
 
-bool SpinUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using testing::SpinUntil;
 
 TEST(WindowPublishing, StatusLabelFollowsTheBroker) {
     testing::TestBroker broker(testing::BrokerSetup{});

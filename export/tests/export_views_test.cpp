@@ -12,7 +12,7 @@ TEST(StatsExportViewTest, ShowsTheFilteredRowsWithReadableNames) {
     SessionFixture fixture;
     fixture.Report("AA:AA:AA:AA:AA:01", -80, "weak");
     fixture.Report("AA:AA:AA:AA:AA:02", -50, "\xB2\xE2\xCA\xD4");  // GBK bytes
-    fixture.frontend.filter.enabled = true;                        // edtRSSI holds -68
+    fixture.frontend.texts.enabled = true;                         // edtRSSI holds -68
     fixture.Report("AA:AA:AA:AA:AA:02", -51);
     StatsExportView view(fixture.session, RegionalSettings{}, ExportFont{10, "Arial"}, {50, 60});
 

@@ -6,17 +6,9 @@
 
 #include "sightings/sightings_session.h"
 #include "sightings/testing/manual_clock.h"
+#include "sightings/testing/quiet_frontend.h"
 
 namespace quorrel::testing {
-
-struct QuietFrontend : Frontend {
-    FilterTexts filter;
-    bool StopReceiving() override { return false; }
-    bool ShowPackets() override { return false; }
-    const FilterTexts& ReadFilterTexts() override { return filter; }
-    void LogText(const std::string&) override {}
-    void RaiseSightingAlarm() override {}
-};
 
 struct SessionFixture {
     QuietFrontend frontend;

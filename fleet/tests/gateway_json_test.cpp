@@ -23,7 +23,7 @@ TEST(GatewayJson, RebuildsTheFieldsTheMessageCarries) {
     ASSERT_TRUE(decoded.IsScan());
     EXPECT_EQ(decoded.frame.addressText, "6B:CD:FE:4D:AB:10");
     EXPECT_EQ(decoded.frame.rssi, -67);
-    AdFields fields = ReadAdFields(decoded.AdvData(), decoded.AdvDataSize());
+    AdFields fields = ReadAdFields(decoded.Facts(), decoded.AdvData());
     EXPECT_EQ(fields.name, "Thermo");
     EXPECT_EQ(fields.manufacturerData, std::string("\x4c\x00\x02\x15\xaa", 5));
     EXPECT_EQ(fields.serviceData, std::string("\x00\x11\x22\x33", 4));

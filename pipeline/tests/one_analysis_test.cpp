@@ -26,20 +26,11 @@
 #include "pipeline/pipeline_assembly.h"
 #include "publish/advertiser_message.h"
 #include "publish/publish_tap.h"
+#include "sightings/testing/quiet_frontend.h"
 #include "store/history_query.h"
 
 namespace quorrel {
 namespace {
-
-class QuietFrontend : public Frontend {
-public:
-    FilterTexts texts;
-    bool StopReceiving() override { return false; }
-    bool ShowPackets() override { return false; }
-    const FilterTexts& ReadFilterTexts() override { return texts; }
-    void LogText(const std::string&) override {}
-    void RaiseSightingAlarm() override {}
-};
 
 // What one reader says of an advert. "-" where the reader carries no such fact.
 struct Answer {

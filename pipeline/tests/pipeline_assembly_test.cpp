@@ -13,24 +13,15 @@
 #include "capture/capture_tap.h"
 #include "decode/scan_report_builder.h"
 #include "feed/json_lines_tap.h"
+#include "sightings/testing/quiet_frontend.h"
 #include "store/history_tap.h"
 
 namespace quorrel {
 namespace {
 
-class SilentFrontend : public Frontend {
-public:
-    FilterTexts texts;
-    bool StopReceiving() override { return false; }
-    bool ShowPackets() override { return false; }
-    const FilterTexts& ReadFilterTexts() override { return texts; }
-    void LogText(const std::string&) override {}
-    void RaiseSightingAlarm() override {}
-};
-
 struct AssemblyRig {
     QTemporaryDir folder;
-    SilentFrontend frontend;
+    QuietFrontend frontend;
     SystemClock clock;
     SightingTable table;
     Pipeline pipeline{frontend, clock, table};

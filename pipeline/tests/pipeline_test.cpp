@@ -13,24 +13,13 @@
 #include "device/tests/event_loop.h"
 #include "feed/bounded_queue_worker.h"
 #include "private_bus.h"
+#include "sightings/testing/quiet_frontend.h"
 
 namespace quorrel {
 namespace {
 
 using testing::RunFor;
 using testing::RunUntil;
-
-class QuietFrontend : public Frontend {
-public:
-    bool stop = false;
-    FilterTexts texts;
-    std::vector<std::string> logs;
-    bool StopReceiving() override { return stop; }
-    bool ShowPackets() override { return false; }
-    const FilterTexts& ReadFilterTexts() override { return texts; }
-    void LogText(const std::string& text) override { logs.push_back(text); }
-    void RaiseSightingAlarm() override {}
-};
 
 // Counts the scan reports of each source, and keeps the arrival times' range.
 class CountingTap : public ReportTap {

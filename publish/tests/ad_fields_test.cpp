@@ -2,6 +2,7 @@
 // The AD walk behind the published fields, on the bytes of real advertisements and on broken
 // ones.
 #include "publish/ad_fields.h"
+#include "publish/testing/ad_fields_of_block.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
 }
 
 AdFields Read(const std::vector<uint8_t>& bytes) {
-    return ReadAdFields(bytes.data(), bytes.size());
+    return testing::AdFieldsOfBlock(bytes.data(), bytes.size());
 }
 
 TEST(AdFields, IBeaconWithFlags) {

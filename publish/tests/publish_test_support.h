@@ -12,6 +12,7 @@
 #include "decode/wall_clock.h"
 #include "publish/advertiser_report.h"
 #include "publish/publish_options.h"
+#include "publish/testing/ad_fields_of_block.h"
 
 namespace quorrel::testing {
 
@@ -44,7 +45,7 @@ inline AdvertiserReport PlainReport(const std::string& address, int rssi, int64_
     report.rssi = rssi;
     report.arrivalUs = arrivalUs;
     report.advData = advData;
-    report.fields = ReadAdFields(reinterpret_cast<const uint8_t*>(advData.data()), advData.size());
+    report.fields = AdFieldsOfBlock(advData);
     report.count = 1;
     report.scanner = "test scanner";
     return report;

@@ -12,21 +12,10 @@
 #include "app/models/sorted_view_model.h"
 #include "app/models/view_row_source.h"
 #include "sightings/testing/manual_clock.h"
+#include "sightings/testing/quiet_frontend.h"
 
 namespace quorrel {
 namespace {
-
-class QuietFrontend : public Frontend {
-public:
-    bool StopReceiving() override { return false; }
-    bool ShowPackets() override { return false; }
-    const FilterTexts& ReadFilterTexts() override { return texts_; }
-    void LogText(const std::string&) override {}
-    void RaiseSightingAlarm() override {}
-
-private:
-    FilterTexts texts_;
-};
 
 using FixedClock = ManualClock;
 

@@ -8,18 +8,6 @@
 
 namespace quorrel {
 
-std::vector<uint8_t> Hex(const std::string& text) {
-    std::vector<uint8_t> bytes;
-    std::string digits;
-    for (char c : text) {
-        if (c != ' ')
-            digits += c;
-    }
-    for (size_t i = 0; i + 1 < digits.size(); i += 2)
-        bytes.push_back(uint8_t(std::stoi(digits.substr(i, 2), nullptr, 16)));
-    return bytes;
-}
-
 TestAdvert::TestAdvert(uint16_t uuid, const std::string& serviceDataHex, const std::string& address,
                        const std::string& name)
     : serviceData_(Hex(serviceDataHex)) {

@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "decode/testing/hex_bytes.h"
 #include "dissect/sensors/format_decoders.h"
 #include "dissect/sensors/sensor_keys.h"
 
 namespace quorrel {
-
-std::vector<uint8_t> Hex(const std::string& text);  // spaces allowed
 
 // A block of a flags structure, one service data structure and, if given, a complete name.
 class TestAdvert {

@@ -16,6 +16,7 @@
 #include <set>
 
 #include "decode/scan_report_builder.h"
+#include "decode/testing/hex_bytes.h"
 #include "device/device_list_box.h"
 #include "device/sim_backend.h"
 #include "dissect/sensors/sensor_reader.h"
@@ -24,6 +25,7 @@
 #include "publish/testing/test_broker.h"
 #include "publish/testing/test_subscriber.h"
 #include "publish/tests/publish_test_support.h"
+#include "sightings/testing/quiet_frontend.h"
 
 namespace quorrel::testing {
 namespace {
@@ -32,34 +34,12 @@ QJsonObject Json(const std::string& payload) {
     return QJsonDocument::fromJson(QByteArray::fromStdString(payload)).object();
 }
 
-std::vector<uint8_t> Hex(const std::string& text) {
-    std::vector<uint8_t> bytes;
-    std::string digits;
-    for (char c : text) {
-        if (c != ' ')
-            digits += c;
-    }
-    for (size_t i = 0; i + 1 < digits.size(); i += 2)
-        bytes.push_back(uint8_t(std::stoi(digits.substr(i, 2), nullptr, 16)));
-    return bytes;
-}
-
 std::array<uint8_t, 6> AddressBytes(const std::string& text) {
     std::array<uint8_t, 6> address{};
     for (size_t i = 0; i < 6; ++i)
         address[i] = uint8_t(std::stoi(text.substr(i * 3, 2), nullptr, 16));
     return address;
 }
-
-class QuietFrontend : public Frontend {
-public:
-    bool StopReceiving() override { return false; }
-    bool ShowPackets() override { return false; }
-    const FilterTexts& ReadFilterTexts() override { return texts; }
-    void LogText(const std::string&) override {}
-    void RaiseSightingAlarm() override {}
-    FilterTexts texts;
-};
 
 // The keys file where a program looks for it at its start, in a folder of the test's own.
 class KeysFolder {
