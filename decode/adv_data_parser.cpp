@@ -36,13 +36,6 @@ struct AdStructure {
 const char kUpperDigits[] = "0123456789ABCDEF";
 const char kLowerDigits[] = "0123456789abcdef";
 
-// "%X": upper-case hex without leading zeros.
-void AppendHexNoPad(std::string& text, uint8_t value) {
-    if (value >= 16)
-        text += kUpperDigits[value >> 4];
-    text += kUpperDigits[value & 0x0F];
-}
-
 // "%02X" or "%02x".
 void AppendHex2(std::string& text, uint8_t value, const char* digits) {
     text += digits[value >> 4];
@@ -56,26 +49,26 @@ void LogDump(const AdStructure& s, size_t offset, int64_t count) {
     s.sink.LogText(HexDumpText(s.copy.data() + std::min(offset, kWorkingCopySize), kept));
 }
 
-// "UUID:0x%X%X " of the bytes at `offsets`, in that order.
+// "UUID:0x" and the UUID's value: the bytes at `offsets`, in that order, two digits each.
 template <size_t N>
 void LogUuid(const AdStructure& s, const int (&offsets)[N], int k) {
     std::string line = "UUID:0x";
     for (int offset : offsets)
-        AppendHexNoPad(line, s.Byte(size_t(k + offset)));
+        AppendHex2(line, s.Byte(size_t(k + offset)), kUpperDigits);
     line += ' ';
     s.sink.LogText(line);
 }
 
+// A UUID is sent low byte first; the log shows its value, high byte first with every digit,
+// so that 0F 18 reads 0x180F (dropping each byte's leading zero used to make that 0x18F).
 void HandleUuid16List(const AdStructure& s) {
-    // The second byte first: the value with its high byte first.
     for (int k = 0; s.log && k < s.DataLength(); k += 2)
         LogUuid(s, {1, 0}, k);
 }
 
 void HandleUuid32List(const AdStructure& s) {
-    // In the order received, not reversed like the 16-bit list.
     for (int k = 0; s.log && k < s.DataLength(); k += 4)
-        LogUuid(s, {0, 1, 2, 3}, k);
+        LogUuid(s, {3, 2, 1, 0}, k);
 }
 
 void HandleUuid128List(const AdStructure& s) {

@@ -71,7 +71,7 @@ TEST(DecodeCommand, ExampleReportWithTheDefaultSections) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
               "== log ==\n"
-              "UUID:0x18F \n" +
+              "UUID:0x180F \n" +
                   HexDumpText(kAdv30.data(), 30) +
                   "\n"
                   "Service data:  UUID16:0xFEAA DATA:\n"

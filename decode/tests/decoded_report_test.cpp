@@ -53,7 +53,7 @@ TEST(DecodedReport, ScanReportCallsInOrderWithAdvertisingDataAfterTheHeader) {
     Bytes report = Report(kHeader, kAdv30);
     // The name structure dumps the whole advertising data, which must start at offset 27.
     EXPECT_EQ(Handle(sink, report),
-              (Calls{"sighting " + kAddress + " -67", "row " + kAddress + " -67", "log UUID:0x18F ",
+              (Calls{"sighting " + kAddress + " -67", "row " + kAddress + " -67", "log UUID:0x180F ",
                      "log " + Dump(report, 27, 30), "name " + kAddress + " ABCDE",
                      "log Service data:  UUID16:0xFEAA DATA:", "log 10 20 ", "log \n",
                      "log  Google Eddystone:", "refresh"}));
@@ -70,7 +70,7 @@ TEST(DecodedReport, ShowPacketsLogsAdvLenAndTheWholeReportBeforeTheParser) {
     EXPECT_EQ(calls[3], "log " + HexDumpText(report.data(), 64));
     EXPECT_EQ(calls[3].substr(0, 25), "log 23 7C 31 30 3A 41 42 ");
     EXPECT_EQ(calls[3].size(), 4u + 64 * 3);
-    EXPECT_EQ(calls[4], "log UUID:0x18F ");
+    EXPECT_EQ(calls[4], "log UUID:0x180F ");
 }
 
 TEST(DecodedReport, HeaderVariants) {
