@@ -31,6 +31,7 @@
 #include "app/device_commands.h"
 #include "app/device_list_widget.h"
 #include "app/export_action.h"
+#include "app/filter_number_mark.h"
 #include "app/log_panel.h"
 #include "app/models/record_table_model.h"
 #include "app/models/sorted_view_model.h"
@@ -368,6 +369,9 @@ void MainWindow::ConnectHandlers() {
 // The window's buttons, menu and clicks hand their work to these.
 void MainWindow::CreateActions() {
     alarm_ = std::make_unique<quorrel::SightingAlarm>(*edtRSSI, *Timer1);
+    // Owned by their fields.
+    new quorrel::FilterNumberMark(*edtRSSI);
+    new quorrel::FilterNumberMark(*edttimes);
     addressCopy_ =
         std::make_unique<quorrel::AddressCopy>(*ListView1, statsView->model(), *statsModel_,
                                                [this](const QString& text) { LogText(text); });

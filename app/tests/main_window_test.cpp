@@ -290,6 +290,31 @@ private slots:
         QCOMPARE((*table_)[0].count, 2);
     }
 
+    // A number field that holds no number is marked and says why, and acts as an empty field
+    // as it always has; the alarm's flash and the mark keep each other's colours.
+    void aFilterNumberThatIsNoNumberIsMarked() {
+        QLineEdit* rssi = W().edtRSSI;
+        const QColor plainText = rssi->palette().color(QPalette::Text);
+        W().chkfilter->setChecked(true);
+        for (const char* text : {"abc", "-6x8", "99999999999"}) {
+            rssi->setText(QString::fromLatin1(text));
+            QVERIFY2(rssi->palette().color(QPalette::Text) != plainText, text);
+            QVERIFY2(rssi->toolTip().contains(QString::fromLatin1(text)), text);
+            QVERIFY2(rssi->toolTip().contains(QStringLiteral("貿空不过滤")), text);
+        }
+        Report({1, 2, 3, 4, 5, 6}, -900);  // the floor of an empty field lets it pass
+        QCOMPARE(StatsRows(), 1);
+        QCOMPARE(rssi->palette().color(QPalette::Base), QColor(0, 128, 0));
+        QVERIFY(rssi->palette().color(QPalette::Text) != plainText);
+        for (const char* text : {" -70 ", "", "+5"}) {
+            rssi->setText(QString::fromLatin1(text));
+            QCOMPARE(rssi->palette().color(QPalette::Text), plainText);
+            QCOMPARE(rssi->toolTip(), QStringLiteral("貿空不过滤"));
+        }
+        W().edttimes->setText(QStringLiteral("many"));
+        QVERIFY(W().edttimes->toolTip().contains(QStringLiteral("many")));
+    }
+
     void stopReceivingDropsEverything() {
         W().chkstoprev->setChecked(true);
         int lines = MemoLines(*form_).size();

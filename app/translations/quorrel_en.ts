@@ -428,4 +428,11 @@
         <translation>The sensor key of %1 does not match; its encrypted readings are not shown</translation>
     </message>
 </context>
+<context>
+    <name>quorrel::FilterNumberMark</name>
+    <message>
+        <source>“%1”不是整数，此项按空白处理</source>
+        <translation>“%1” is not a whole number; this field counts as empty</translation>
+    </message>
+</context>
 </TS>
