@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace quorrel {
 
@@ -62,6 +63,17 @@ std::string ReadSecretFile(const std::string& path, const std::string& what,
     if (!problem.empty())
         contents.clear();
     return problem;
+}
+
+std::string QuorrelConfigPath(const std::string& fileName) {
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    // The XDG base directory rules ignore a relative XDG_CONFIG_HOME.
+    if (configHome && configHome[0] == '/')
+        return std::string(configHome) + "/Quorrel/" + fileName;
+    const char* home = std::getenv("HOME");
+    if (home && home[0] != '\0')
+        return std::string(home) + "/.config/Quorrel/" + fileName;
+    return {};
 }
 
 }  // namespace quorrel

@@ -20,4 +20,8 @@ inline constexpr size_t kLongestSecretFile = 1024 * 1024;
 // Returns the error text, empty when all is well.
 std::string ReadSecretFile(const std::string& path, const std::string& what, std::string& contents);
 
+// Where the program's file `fileName` lives unless the user names another: beside the window's
+// settings, in $XDG_CONFIG_HOME/Quorrel/ or ~/.config/Quorrel/. Empty without a home folder.
+std::string QuorrelConfigPath(const std::string& fileName);
+
 }  // namespace quorrel

@@ -112,14 +112,7 @@ const SensorKeys::Key* SensorKeys::Find(const uint8_t address[6]) const {
 }
 
 std::string DefaultSensorKeysPath() {
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    // The XDG base directory rules ignore a relative XDG_CONFIG_HOME.
-    if (configHome && configHome[0] == '/')
-        return std::string(configHome) + "/Quorrel/keys.conf";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] != '\0')
-        return std::string(home) + "/.config/Quorrel/keys.conf";
-    return {};
+    return QuorrelConfigPath("keys.conf");
 }
 
 std::optional<SensorKeys> LoadSensorKeysFile(const std::string& path, std::string& problem) {
