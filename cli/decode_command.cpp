@@ -16,6 +16,7 @@
 #include "cli/capture_input.h"
 #include "cli/commands.h"
 #include "cli/input_errors.h"
+#include "cli/known_devices_loading.h"
 #include "cli/progress_line.h"
 #include "cli/sensor_keyring.h"
 #include "cli/store_options.h"
@@ -64,20 +65,20 @@ int UsageError(const std::string& message) {
 bool DecodeLines(CaptureInput& in, Pipeline& pipeline) {
     const SourceInfo& source = pipeline.InputSource();
     BadLineReporter badLines(stderr, stdout);
-    ForEachReportLine([&in](std::string& line) { return in.ReadLine(line); },
-                      [&](uint64_t number, const ReportLine& parsed) {
-                          if (parsed.kind == ReportLine::Kind::kError) {
-                              badLines.Add(long(number), parsed.error);
-                              return true;
-                          }
-                          // A line's '@' time is when its report arrived; without one it
-                          // arrives now.
-                          const int64_t arrivalUs = parsed.timeMs ? *parsed.timeMs * 1000
-                                                                  : pipeline.ArrivalNowUs();
-                          pipeline.feed().Push({&source, arrivalUs, 0, parsed.bytes.data(),
-                                                parsed.bytes.size()});
-                          return true;
-                      });
+    ForEachReportLine(
+        [&in](std::string& line) { return in.ReadLine(line); },
+        [&](uint64_t number, const ReportLine& parsed) {
+            if (parsed.kind == ReportLine::Kind::kError) {
+                badLines.Add(long(number), parsed.error);
+                return true;
+            }
+            // A line's '@' time is when its report arrived; without one it
+            // arrives now.
+            const int64_t arrivalUs =
+                parsed.timeMs ? *parsed.timeMs * 1000 : pipeline.ArrivalNowUs();
+            pipeline.feed().Push({&source, arrivalUs, 0, parsed.bytes.data(), parsed.bytes.size()});
+            return true;
+        });
     badLines.Finish();
     return badLines.Count() == 0;
 }
@@ -190,6 +191,7 @@ int RunDecodeCommand(const std::vector<std::string>& args) {
     if (!options.records && !exports.records)
         taps.recordRows = 0;
     taps.sensorKeys = CliSensorKeyring("quorrel-cli decode");
+    taps.knownDevices = CliKnownDevices("quorrel-cli decode");
     std::string captureError;  // no capture is asked for
     JsonLinesTap* jsonTap = AddTaps(pipeline, taps, captureError).jsonLines;
 

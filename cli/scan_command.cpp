@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "alerts/alert_tap.h"
 #include "capture/capture_tap.h"
 #include "cli/commands.h"
 #include "cli/headless_scanners.h"
+#include "cli/known_devices_loading.h"
 #include "cli/scan_publishing.h"
 #include "cli/scan_service.h"
 #include "cli/sensor_keyring.h"
@@ -45,6 +47,8 @@ const char* const kUsage =
     "  --write FILE       record every report to the pcapng capture FILE as it arrives\n"
     "  --json             print one JSON object per scan report and line as the reports\n"
     "                     come, instead of the log and the views (see docs/json.md)\n"
+    "  --alerts           print one line per alert of the known devices as it starts and\n"
+    "                     ends, instead of the log and the views (see docs/devices.md)\n"
     "  --forget-after SECONDS  advertisers unheard this long leave the table and all that is\n"
     "                     kept for them, so that a scan can run for months (default 3600;\n"
     "                     0 keeps every one); the history keeps them. Record rows are kept\n"
@@ -65,6 +69,7 @@ struct ScanCommandLine {
     StoreChoice store;
     double seconds = 0;
     bool json = false;
+    bool alerts = false;
     // When set, the command ends with this status before it scans (help, a usage error).
     std::optional<int> exitNow;
 };
@@ -96,6 +101,10 @@ bool TakeScanArgument(const std::vector<std::string>& args, size_t& i, ScanComma
     };
     if (arg == "--json") {
         line.json = true;
+        return true;
+    }
+    if (arg == "--alerts") {
+        line.alerts = true;
         return true;
     }
     if (arg == "--duration") {
@@ -157,7 +166,11 @@ ScanCommandLine ParseScanCommandLine(const std::vector<std::string>& args) {
             UsageError("--json prints only JSON lines; leave out --log, --stats and --records");
         return line;
     }
-    if (!line.json)
+    if (line.json && line.alerts) {
+        line.exitNow = UsageError("--json and --alerts both print on standard output; choose one");
+        return line;
+    }
+    if (!line.json && !line.alerts)
         ApplyDefaultSections(views);
     // The record rows are the output of --records and of nothing else.
     line.pipeline.recordRows = views.records ? RecordLog::kKeepAll : 0;
@@ -166,6 +179,18 @@ ScanCommandLine ParseScanCommandLine(const std::vector<std::string>& args) {
         line.exitNow = 2;
     }
     return line;
+}
+
+// --alerts: a line per alert on standard output as it comes; none without a known device that
+// has alerts, which is said once.
+void PrintAlerts(AlertTap* alerts) {
+    if (!alerts) {
+        std::fprintf(stderr, "quorrel-cli scan: no known device has an alert (%s)\n",
+                     DefaultKnownDevicesPath().c_str());
+        return;
+    }
+    alerts->AddListener(
+        [](const AlertNotice& notice) { std::printf("%s\n", AlertLine(notice).c_str()); });
 }
 
 }  // namespace
@@ -193,8 +218,12 @@ int RunScanCommand(const std::vector<std::string>& args) {
         options.jsonLines = stdout;
     options.history = ChosenHistory(line.store, true, "quorrel-cli scan");
     options.sensorKeys = CliSensorKeyring("quorrel-cli scan");
+    options.knownDevices = CliKnownDevices("quorrel-cli scan");
+    options.alerts = line.alerts;
     std::string captureError;
     const PipelineTaps taps = AddTaps(pipeline, options, captureError);
+    if (line.alerts)
+        PrintAlerts(taps.alerts);
     ScanPublishing publisher(taps.publishing, stderr);
     std::unique_ptr<FleetSource> fleetSource = StartFleetSource(
         pipeline, options.fleet, taps.publishing ? &taps.publishing->publisher() : nullptr,

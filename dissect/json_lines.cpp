@@ -17,7 +17,6 @@ namespace {
 
 const char kHexDigits[] = "0123456789abcdef";
 
-
 void AppendDigits(std::string& out, int value, int width) {
     char digits[8];
     for (int k = width - 1; k >= 0; --k) {
@@ -223,6 +222,18 @@ void AppendReportJson(std::string& out, const JsonReportHeader& header, const ui
     JsonBuffer json;
     AppendReportJson(json, header, block, size, dissection);
     out.append(json.view());
+}
+
+void AddStringToReportJson(JsonBuffer& out, std::string_view name, std::string_view value) {
+    const std::string_view text = out.view();
+    if (text.size() < 2 || text.substr(text.size() - 2) != "}\n")
+        return;
+    out.Shrink(out.size() - 2);
+    out.Put(',');
+    PutJsonString(out, name);
+    out.Put(':');
+    PutJsonString(out, value);
+    out.Literal("}\n");
 }
 
 }  // namespace quorrel

@@ -72,6 +72,9 @@ void AppendReportJson(JsonBuffer& out, const JsonReportHeader& header, const uin
 void AppendReportJson(std::string& out, const JsonReportHeader& header, const uint8_t* block,
                       size_t size, const Dissection& dissection);
 
+// Adds `"name":"value"` as the last member of the object that ends `out` (its "}\n").
+void AddStringToReportJson(JsonBuffer& out, std::string_view name, std::string_view value);
+
 // "2026-12-17T03:29:00.123456Z".
 void AppendUtcTime(std::string& out, int64_t timeUs);
 

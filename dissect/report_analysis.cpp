@@ -42,6 +42,20 @@ const Dissection& ReportAnalysis::dissection() {
     return dissection_;
 }
 
+const KnownDevice* ReportAnalysis::identity() {
+    if (!identified_) {
+        identified_ = true;
+        identity_ = nullptr;
+        if (known_ && !known_->Empty() && report_ && report_->IsScan()) {
+            const std::optional<size_t> device =
+                known_->Identify(report_->frame.addressText, report_->AdvData(), report_->Facts());
+            if (device)
+                identity_ = &known_->devices()[*device];
+        }
+    }
+    return identity_;
+}
+
 ReportAnalysis& AnalysisOf(const DecodedReport& report) {
     if (!report.analysis) {
         report.ownAnalysis = std::make_shared<ReportAnalysis>();

@@ -23,6 +23,7 @@
 #include "decode/decoded_report.h"
 #include "dissect/dissection.h"
 #include "dissect/sensors/sensor_reader.h"
+#include "known/known_device_register.h"
 
 namespace quorrel {
 
@@ -33,6 +34,7 @@ public:
         report_ = &report;
         dissected_ = false;
         sensorRead_ = false;
+        identified_ = false;
     }
 
     // The program's keys for encrypted sensors, used by the readings made from now on; none
@@ -41,6 +43,10 @@ public:
         sensors_ = SensorReader(std::move(keyring));
     }
     const std::shared_ptr<SensorKeyring>& keyring() const { return sensors_.keyring(); }
+    // The program's known devices, by which reports are identified from now on; none until
+    // they are set.
+    void SetKnownDevices(std::shared_ptr<KnownDeviceRegister> known) { known_ = std::move(known); }
+    const std::shared_ptr<KnownDeviceRegister>& knownDevices() const { return known_; }
     // The advertisers left the program: a wrong key of one that comes back is told again.
     void Forget(const std::vector<std::string>& addresses) { sensors_.Forget(addresses); }
 
@@ -53,6 +59,9 @@ public:
     // The dissection of the report's advertising data, made on the first call. Empty for a
     // reply.
     const Dissection& dissection();
+    // The known device that sent the report, found on the first call; null for a reply, an
+    // advert of no known device, or a program without known devices.
+    const KnownDevice* identity();
 
 private:
     const DecodedReport* report_ = nullptr;
@@ -60,6 +69,9 @@ private:
     bool sensorRead_ = false;
     Dissection dissection_;
     SensorReader sensors_;
+    bool identified_ = false;
+    const KnownDevice* identity_ = nullptr;
+    std::shared_ptr<KnownDeviceRegister> known_;
 };
 
 // The analysis of `report`: the one lent to it, or, for a report decoded without one (a test,

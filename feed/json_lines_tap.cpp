@@ -39,6 +39,12 @@ void JsonLinesTap::Write(std::string_view text) {
         failed_ = true;
 }
 
+// A known device's report names it: "identity":"phone".
+void JsonLinesTap::AddIdentity(JsonBuffer& out, ReportAnalysis& analysis) {
+    if (const KnownDevice* known = analysis.identity())
+        AddStringToReportJson(out, "identity", known->name);
+}
+
 void JsonLinesTap::OnReport(const FeedReport& report, const DecodedReport& decoded) {
     if (!decoded.IsScan())
         return;
@@ -54,11 +60,13 @@ void JsonLinesTap::OnReport(const FeedReport& report, const DecodedReport& decod
     if (worker_) {
         line_.Clear();
         AppendReportJson(line_, header, decoded.AdvData(), decoded.AdvDataSize(), dissection);
+        AddIdentity(line_, analysis);
         AddSensorToReportJson(line_, sensor);
         worker_->Push(std::string(line_.view()));
         return;
     }
     AppendReportJson(pending_, header, decoded.AdvData(), decoded.AdvDataSize(), dissection);
+    AddIdentity(pending_, analysis);
     AddSensorToReportJson(pending_, sensor);
     if (pending_.size() >= kBlockSize) {
         Write(pending_.view());

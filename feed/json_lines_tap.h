@@ -15,6 +15,8 @@
 
 namespace quorrel {
 
+class ReportAnalysis;
+
 class JsonLinesTap : public ReportTap {
 public:
     enum class Writing {
@@ -40,6 +42,7 @@ public:
 
 private:
     void Write(std::string_view text);
+    static void AddIdentity(JsonBuffer& out, ReportAnalysis& analysis);
 
     std::FILE* out_;
     JsonBuffer pending_;  // kOnTheFeedThread: lines not yet written

@@ -49,6 +49,15 @@ public:
     }
     const std::shared_ptr<SensorKeyring>& sensorKeys() const { return analysis_.keyring(); }
 
+    // The program's known devices: every report's identity, which all taps share, is found
+    // among them. None until set.
+    void SetKnownDevices(std::shared_ptr<KnownDeviceRegister> known) {
+        analysis_.SetKnownDevices(std::move(known));
+    }
+    const std::shared_ptr<KnownDeviceRegister>& knownDevices() const {
+        return analysis_.knownDevices();
+    }
+
     uint64_t taken() const { return taken_; }
     uint64_t stopped() const { return stopped_; }  // dropped while receiving was stopped
 

@@ -3,12 +3,25 @@
 
 #include <utility>
 
+#include "alerts/alert_tap.h"
 #include "capture/capture_tap.h"
 #include "feed/json_lines_tap.h"
 #include "pipeline/history.h"
 #include "pipeline/publish_wiring.h"
 
 namespace quorrel {
+
+namespace {
+
+bool HasAlerts(const KnownDeviceRegister& known) {
+    for (const KnownDevice& device : known.devices()) {
+        if (!device.alerts.empty())
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 PipelineTaps AddTaps(Pipeline& pipeline, const PipelineOptions& options,
                      std::string& captureError) {
@@ -18,6 +31,8 @@ PipelineTaps AddTaps(Pipeline& pipeline, const PipelineOptions& options,
     // keys leave the ones given before: the window adds taps more than once.
     if (options.sensorKeys)
         pipeline.feed().SetSensorKeys(options.sensorKeys);
+    if (options.knownDevices)
+        pipeline.feed().SetKnownDevices(options.knownDevices);
     if (options.jsonLines) {
         taps.jsonLines = &pipeline.Add<JsonLinesTap>(options.jsonLines,
                                                      options.jsonOnTheFeedThread
@@ -32,6 +47,8 @@ PipelineTaps AddTaps(Pipeline& pipeline, const PipelineOptions& options,
         if (std::unique_ptr<CaptureTap> tap = CaptureTap::Create(options.capturePath, captureError))
             taps.capture = &pipeline.AddTap(std::move(tap));
     }
+    if (options.alerts && options.knownDevices && HasAlerts(*options.knownDevices))
+        taps.alerts = &pipeline.Add<AlertTap>(options.knownDevices);
     return taps;
 }
 

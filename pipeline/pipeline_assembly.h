@@ -20,6 +20,7 @@
 
 namespace quorrel {
 
+class AlertTap;
 class CaptureTap;
 class HistoryTap;
 class JsonLinesTap;
@@ -52,6 +53,11 @@ struct PipelineOptions {
     // The program's one keyring for encrypted sensors: the feed reads every report's sensor
     // with it once, for every tap. Null leaves the feed's keyring as it is (none at first).
     std::shared_ptr<SensorKeyring> sensorKeys;
+    // The program's known devices (devices.conf): every report of one carries its identity.
+    // Null leaves the feed's as they are (none at first).
+    std::shared_ptr<KnownDeviceRegister> knownDevices;
+    // Follows the known devices' alerts (a program with an event loop: its timer moves them).
+    bool alerts = false;
 
     // The fleet: --mqtt-raw for a gateway, --mqtt-source for a console of the gateways.
     FleetArguments fleet;
@@ -74,11 +80,13 @@ struct PipelineTaps {
     HistoryTap* history = nullptr;
     PublishTap* publishing = nullptr;
     CaptureTap* capture = nullptr;
+    // Added when a known device has alerts; the program adds where they go.
+    AlertTap* alerts = nullptr;
 };
 
 // Adds the taps `options` ask for, in the one order both programs use: JSON lines, history,
-// publishing, capture; and sets what the session keeps (see Pipeline::SetKeeping). A capture file
-// that cannot be created leaves `captureError` set
+// publishing, capture, alerts; and sets what the session keeps (see Pipeline::SetKeeping). A
+// capture file that cannot be created leaves `captureError` set
 // ("PATH: REASON") and the other taps in place; what to do about it is the program's choice.
 PipelineTaps AddTaps(Pipeline& pipeline, const PipelineOptions& options, std::string& captureError);
 
