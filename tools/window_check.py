@@ -531,14 +531,18 @@ def tab_names(ts_file, lang):
 SHEET_WIDEST_COLUMN = 255
 
 
-def translated(ts_file, lang, source):
-    """The interface text `source` as the window shows it in `lang`."""
+def translated(ts_file, lang, context, source):
+    """The interface text `source` of the translation context `context` (the class that shows
+    it) as the window shows it in `lang`."""
     if lang == "zh":
         return source
-    for message in ElementTree.parse(ts_file).getroot().iter("message"):
-        if message.findtext("source") == source:
-            return message.findtext("translation") or source
-    return source
+    for group in ElementTree.parse(ts_file).getroot().iter("context"):
+        if group.findtext("name") != context:
+            continue
+        for message in group.iter("message"):
+            if message.findtext("source") == source:
+                return message.findtext("translation") or source
+    raise CheckFailed(f"{ts_file} has no text '{source}' for {context}")
 
 
 def fill_screen(run, window):
@@ -597,7 +601,7 @@ def export_through_dialog(run, window, tab, path, expected_name):
     """Shows `tab`, presses 导出EXCEL, types `path` into the save dialog's file name field and
     presses Enter, as a person does; then the workbook must be there."""
     window.select_tab(tab)
-    label = translated(run.args.translations, run.lang, "导出EXCEL")
+    label = translated(run.args.translations, run.lang, "MainWindow", "导出EXCEL")
     button = window.find(window.main_window(), lambda n: window.role(n) == "push button" and
                          n.get_name() == label)
     if button is None:
@@ -642,7 +646,7 @@ def check_large_window_exports(run, window, home):
     fill_screen(run, window)
     folder = os.path.join(home, "exports")
     os.makedirs(folder, exist_ok=True)
-    sensors = translated(run.args.translations, run.lang, "传感器")
+    sensors = translated(run.args.translations, run.lang, "quorrel::SensorPage", "传感器")
     window.select_tab(sensors)
 
     def sensor_rows():
