@@ -94,10 +94,11 @@ CaptureControls::~CaptureControls() = default;
 SessionCapture CaptureControls::PrepareSessionCapture(WindowFeatures& window,
                                                       const CaptureOptions& options) {
     SessionCapture session;
-    if (!options.recordSession)
-        return session;
+    // The folder is known even when the session is not recorded: opening a capture starts in it.
     session.folder =
         options.folder.isEmpty() ? QString::fromStdString(DefaultCaptureFolder()) : options.folder;
+    if (!options.recordSession)
+        return session;
     if (!QDir().mkpath(session.folder)) {
         window.LogText(QStringLiteral("Capture: cannot create %1; this session is not recorded")
                            .arg(session.folder));
@@ -147,8 +148,11 @@ bool CaptureControls::replaying() const {
 }
 
 QString CaptureControls::ChooseCaptureToOpen() {
+    // The sessions' captures are where a capture is most often opened from; before the first
+    // session made the folder, the dialog starts at home.
+    const QString start = QFileInfo(folder_).isDir() ? folder_ : QDir::homePath();
     return QFileDialog::getOpenFileName(
-        &window_.featureOwner(), tr("打开捕获文件"), folder_,
+        &window_.featureOwner(), tr("打开捕获文件"), start,
         tr("捕获文件 (*.pcapng *.pcap *.cap *.btsnoop *.log *.txt);;所有文件 (*)"));
 }
 

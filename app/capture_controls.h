@@ -28,7 +28,8 @@ struct CaptureOptions {
 };
 
 // Where the session is recorded: the capture folder, and the file in it that the pipeline's
-// capture tap writes. The path is empty when the session is not recorded.
+// capture tap writes. The path is empty when the session is not recorded; the folder is the
+// capture folder all the same, where opening a capture starts.
 struct SessionCapture {
     QString folder;
     std::string path;

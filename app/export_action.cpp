@@ -14,6 +14,7 @@
 #include "app/qt_text.h"
 #include "app/settings_store.h"
 #include "app/shown_rows_export_view.h"
+#include "app/table_export_view.h"
 #include "export/list_view_to_excel.h"
 #include "export/record_export_view.h"
 #include "export/stats_export_view.h"
@@ -47,21 +48,27 @@ ExportFont ViewFont(const QTableView* view) {
     return {QFontInfo(view->font()).pointSize(), ToBytes(view->font().family())};
 }
 
-// The name the save dialog proposes for an export of `page` made at `now`.
-QString ProposedExportName(ExportPage page, const QDateTime& now) {
-    const char* view = nullptr;
+// The word the file of an export is named after: the designed views', else the name the page
+// offers its table under; empty when the page shown has nothing to export.
+QString ExportedViewName(ExportPage page, const QWidget* shown) {
     switch (page) {
         case ExportPage::Statistics:
-            view = "statistics";
-            break;
+            return QStringLiteral("statistics");
         case ExportPage::Records:
-            view = "records";
-            break;
+            return QStringLiteral("records");
         case ExportPage::None:
-            return {};  // nothing will be written
+            break;
     }
+    const std::optional<OfferedTable> offered = TableOfferedBy(shown);
+    return offered ? offered->name : QString();
+}
+
+// The name the save dialog proposes for an export of `view` made at `now`.
+QString ProposedExportName(const QString& view, const QDateTime& now) {
+    if (view.isEmpty())
+        return {};  // nothing will be written
     return QStringLiteral("quorrel-%1-%2.%3")
-        .arg(QLatin1String(view), now.toString(QStringLiteral("yyyyMMdd-HHmmss")),
+        .arg(view, now.toString(QStringLiteral("yyyyMMdd-HHmmss")),
              QLatin1String(DefaultExportExtension()));
 }
 
@@ -76,8 +83,10 @@ QString ExportAction::ChooseFile() {
     // The translations know the window's texts under the window's name.
     dialog.setNameFilter(QCoreApplication::translate("MainWindow", "Excel 工作簿 (*.xlsx)"));
     dialog.setDirectory(SettingsStore::LastFolder());
-    dialog.selectFile(ProposedExportName(ExportPageOf(sources_.pages->currentIndex()),
-                                         QDateTime::currentDateTime()));
+    dialog.selectFile(
+        ProposedExportName(ExportedViewName(ExportPageOf(sources_.pages->currentIndex()),
+                                            sources_.pages->currentWidget()),
+                           QDateTime::currentDateTime()));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
@@ -109,10 +118,19 @@ void ExportAction::Run() {
             ListView2Excel(shown, fileName, ui);
             break;
         }
-        case ExportPage::None:
+        case ExportPage::None: {
+            // The pages after the designed ones that show a table export it as it is shown;
+            // the receive filter page offers none.
+            if (const std::optional<OfferedTable> offered =
+                    TableOfferedBy(sources_.pages->currentWidget())) {
+                TableExportView view(*offered->view);
+                ListView2Excel(view, fileName, ui);
+                break;
+            }
             QMessageBox::information(sources_.window, QCoreApplication::applicationName(),
                                      QCoreApplication::translate("MainWindow", kChooseViewMessage));
             return;
+        }
     }
     // A failed export throws past this line or writes nothing; only a folder that took a
     // workbook is offered again next time.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The export button's action: the save dialog (opening in the folder of the last export and
 // proposing a name after the view and the time), the workbook of the view on the page shown,
-// with its rows as the user sees them, and the folder remembered for the next export.
+// with its rows as the user sees them, and the folder remembered for the next export. A page
+// after the designed ones that offers its table (app/table_export_view.h) exports that table.
 #pragma once
 
 #include <QString>

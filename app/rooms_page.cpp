@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "app/models/rooms_table_model.h"
+#include "app/table_export_view.h"
 #include "app/table_page.h"
 #include "decode/wall_clock.h"
 #include "rooms/rooms_rows.h"
@@ -35,6 +36,7 @@ RoomsPage::RoomsPage(QTabWidget* pages, std::shared_ptr<const RoomTracker> rooms
         AddTablePage(pages, tr("房间"), QStringLiteral("roomsPage"), QStringLiteral("roomsList"));
     page_ = made.page;
     view_ = made.view;
+    OfferTableForExport(page_, view_, "rooms");
     // The gateways' columns keep their width: a stretched last one would set its RSSI far
     // from its name.
     view_->horizontalHeader()->setDefaultSectionSize(kGatewayWidth);

@@ -10,6 +10,7 @@
 #include "app/sensor_reader.h"
 #include "app/sensor_table_model.h"
 #include "app/sensor_tap.h"
+#include "app/table_export_view.h"
 #include "app/table_page.h"
 #include "app/view_sorting.h"
 #include "pipeline/pipeline.h"
@@ -32,6 +33,7 @@ SensorPage::SensorPage(QTabWidget* pages, Pipeline& pipeline, QObject* parent)
     page_ = made.page;
     view_ = made.view;
     view_->horizontalHeader()->setStretchLastSection(true);
+    OfferTableForExport(page_, view_, "sensors");
 
     model_ = new SensorTableModel(rows_, this);
     sorted_ = new SortedView(view_, *model_, std::make_unique<SensorRowSource>(*model_), this);

@@ -12,6 +12,10 @@ namespace {
 
 // Excel's column width unit is about 2.6 pixels of the default font.
 constexpr double kPixelsToColumnWidth = 0.38461538461538460;
+// The widest column a sheet takes, in characters; Excel refuses a wider one and the export
+// would stop without a file. A view column wider than 663 pixels, as a maximised window
+// makes its last one, is exported this wide.
+constexpr double kMaxColumnWidth = 255;
 constexpr int kMissingColumnWidth = 100;
 constexpr int32_t kHeaderRowHeight = 20;
 constexpr int32_t kDataRowHeight = 16;
@@ -35,7 +39,8 @@ void SetSheetFont(const AutomationObject& app, ExportView& view) {
 void SetColumnWidths(const AutomationObject& app, ExportView& view) {
     for (size_t i = 0; i < std::max<size_t>(view.ColumnCount(), 1); ++i) {
         const int width = i < view.ColumnCount() ? view.ColumnWidth(i) : kMissingColumnWidth;
-        app.GetObject("Columns", SheetIndex(i)).Put("ColumnWidth", width * kPixelsToColumnWidth);
+        app.GetObject("Columns", SheetIndex(i))
+            .Put("ColumnWidth", std::min(width * kPixelsToColumnWidth, kMaxColumnWidth));
     }
 }
 

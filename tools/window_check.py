@@ -9,7 +9,9 @@ a person would, and checks that
   1. the statistics view and the record view both show rows with addresses,
   2. a double click on a statistics row opens the advertiser's window, whose tree shows the
      advert's fields ("Flags (0x01)"),
-  3. in Chinese no control shows an English interface text.
+  3. in Chinese no control shows an English interface text,
+  4. in a window as large as the screen, the button 导出EXCEL writes the statistics view and
+     the Sensors tab's table to workbooks, through the save dialog a person types a path in.
 
 It is Debian's own python3 on purpose: python3-gi and gir1.2-atspi-2.0 live there.
 
@@ -42,6 +44,11 @@ TECHNICAL_NAMES = ("MAC", "RSSI", "iBeacon", "UUID", "BLE", "USB", "HID", "ID", 
 PACKAGES = "xvfb xauth dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool imagemagick"
 
 
+# The screen of the check: a common monitor, wider than a window must be for its views' last
+# columns to be wider than a sheet takes.
+SCREEN_WIDTH, SCREEN_HEIGHT = 1920, 1080
+
+
 class CheckFailed(Exception):
     pass
 
@@ -66,7 +73,8 @@ def run_outer(args, forwarded):
     # for the same one. Without -noreset the server resets when its last client leaves, and
     # refuses the next one for a moment.
     server = 100 + os.getpid() % 400
-    command = ["xvfb-run", "-a", "-n", str(server), "-s", "-screen 0 1280x1024x24 -noreset",
+    command = ["xvfb-run", "-a", "-n", str(server), "-s",
+               f"-screen 0 {SCREEN_WIDTH}x{SCREEN_HEIGHT}x24 -noreset",
                "dbus-run-session", "--", sys.executable, os.path.abspath(__file__), "--inner"]
     command += forwarded
     # The buses' and the server's chatter is shown only when the check fails.
@@ -354,6 +362,7 @@ class LanguageRun:
             steps = [("views", self.check_views)]
             if self.lang == "zh":
                 steps.append(("english", self.check_no_english))
+            steps.append(("export", lambda w: check_large_window_exports(self, w, home)))
             # Last: the advertiser's window opens over the main window, and without a window
             # manager nothing closes it as a person would.
             steps.append(("detail", self.check_detail_window))
@@ -511,6 +520,153 @@ def tab_names(ts_file, lang):
             if message.findtext("source") in names:
                 names[message.findtext("source")] = message.findtext("translation")
     return names
+
+
+# ---------------------------------------------------------------------------------------------
+# Exports from a window as large as the screen, through the button and the save dialog.
+# ---------------------------------------------------------------------------------------------
+
+# The widest column a sheet takes, in characters (663 pixels); wider views are exported at
+# this width. On the screen of the check a window as large as the screen has a wider column.
+SHEET_WIDEST_COLUMN = 255
+
+
+def translated(ts_file, lang, context, source):
+    """The interface text `source` of the translation context `context` (the class that shows
+    it) as the window shows it in `lang`."""
+    if lang == "zh":
+        return source
+    for group in ElementTree.parse(ts_file).getroot().iter("context"):
+        if group.findtext("name") != context:
+            continue
+        for message in group.iter("message"):
+            if message.findtext("source") == source:
+                return message.findtext("translation") or source
+    raise CheckFailed(f"{ts_file} has no text '{source}' for {context}")
+
+
+def fill_screen(run, window):
+    """Sizes the main window to the whole screen, as a maximised window is, and waits until the
+    window has taken the size."""
+    ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(window.pid),
+                          "--name", "^Quorrel"], capture_output=True, text=True).stdout.split()
+    if not ids:
+        raise CheckFailed("xdotool finds no visible window of the program named Quorrel")
+    # There is no window manager to maximise it: the window is moved and sized as one would.
+    width, height = map(int, subprocess.run(["xdotool", "getdisplaygeometry"], check=True,
+                                            capture_output=True, text=True).stdout.split())
+    for x_window in ids:
+        subprocess.run(["xdotool", "windowmove", x_window, "0", "0", "windowsize", x_window,
+                        str(width), str(height)], check=True)
+
+    def sized():
+        box = window.main_window().get_extents(window.atspi.CoordType.SCREEN)
+        return box if box.width >= width - 10 and box.height >= height - 40 else None
+
+    box = wait_for(f"the window did not take the size {width}x{height}", window.patience, sized)
+    run.note(f"the window fills the screen: {box.width}x{box.height} at {box.x},{box.y}")
+
+
+def save_dialog(window):
+    """The export's save dialog, once it shows, and its file name field (the editable text
+    that holds the proposed name)."""
+    def shown():
+        for top in window.top_levels():
+            if top is None or not window.showing(top) or top.get_name().startswith("Quorrel"):
+                continue
+            field = window.find(top, lambda n: window.role(n) == "text" and
+                                n.get_text(0, -1).startswith("quorrel-"))
+            if field is not None:
+                return top, field
+        return None
+
+    return wait_for("no save dialog with a proposed file name opened", window.patience, shown)
+
+
+def workbook_columns(path):
+    """The column widths the workbook's first sheet stores; fails when it is no workbook."""
+    import zipfile
+    try:
+        with zipfile.ZipFile(path) as book:
+            names = set(book.namelist())
+            if "xl/workbook.xml" not in names or "xl/worksheets/sheet1.xml" not in names:
+                raise CheckFailed(f"{path} is a zip file but no workbook: {sorted(names)}")
+            sheet = book.read("xl/worksheets/sheet1.xml").decode("utf-8")
+    except zipfile.BadZipFile:
+        raise CheckFailed(f"{path} is not a workbook (no zip file)")
+    return [float(width) for width in re.findall(r'<col [^>]*width="([0-9.]+)"', sheet)]
+
+
+def export_through_dialog(run, window, tab, path, expected_name):
+    """Shows `tab`, presses 导出EXCEL, types `path` into the save dialog's file name field and
+    presses Enter, as a person does; then the workbook must be there."""
+    window.select_tab(tab)
+    label = translated(run.args.translations, run.lang, "MainWindow", "导出EXCEL")
+    button = window.find(window.main_window(), lambda n: window.role(n) == "push button" and
+                         n.get_name() == label)
+    if button is None:
+        raise CheckFailed(f"no button '{label}'")
+    window.click(button)
+    _, field = save_dialog(window)
+    proposed = field.get_text(0, -1)
+    if not re.match(rf"^quorrel-{expected_name}-\d{{8}}-\d{{6}}\.xlsx$", proposed):
+        raise CheckFailed(f"the save dialog proposes '{proposed}', not a name after "
+                          f"'{expected_name}'")
+    window.click(field)
+    subprocess.run(["xdotool", "key", "ctrl+a"], check=True)
+    subprocess.run(["xdotool", "type", "--delay", "20", path], check=True)
+    subprocess.run(["xdotool", "key", "Return"], check=True)
+
+    def written():
+        # An export that fails shows its reason in a message box.
+        for top in window.top_levels():
+            if top is not None and window.showing(top) and window.role(top) == "alert":
+                text = window.find(top, lambda n: window.role(n) == "label" and n.get_name())
+                said = text.get_name() if text is not None else top.get_name()
+                # Closed as a person closes it (Enter on its OK button), so the steps after
+                # this one still run.
+                subprocess.run(["xdotool", "key", "Return"], check=True)
+                raise CheckFailed(f"the export of '{tab}' says: {said}")
+        return os.path.isfile(path) and os.path.getsize(path) > 0
+
+    wait_for(f"the export of '{tab}' wrote no {path}", window.patience, written, interval=0.5)
+    widths = workbook_columns(path)
+    # The stored width of the widest column is 255 characters and the padding; a narrower one
+    # would say that the window was too small to show what a large window does.
+    if not widths or not SHEET_WIDEST_COLUMN <= max(widths) <= SHEET_WIDEST_COLUMN + 1:
+        raise CheckFailed(f"{path} has the column widths {widths}, none of them the widest a "
+                          f"sheet takes ({SHEET_WIDEST_COLUMN})")
+    run.note(f"tab '{tab}': the dialog proposed '{proposed}'; {os.path.basename(path)} written, "
+             f"{os.path.getsize(path)} bytes, column widths {widths}")
+
+
+def check_large_window_exports(run, window, home):
+    """The window as large as the screen, whose views' last columns are then wider than a sheet
+    takes; the statistics view and the Sensors tab export all the same."""
+    fill_screen(run, window)
+    folder = os.path.join(home, "exports")
+    os.makedirs(folder, exist_ok=True)
+    sensors = translated(run.args.translations, run.lang, "quorrel::SensorPage", "传感器")
+    window.select_tab(sensors)
+
+    def sensor_rows():
+        table = window.showing_table()
+        return rows_with_addresses(window.rows(table)) if table is not None else []
+
+    rows = wait_for(f"the tab '{sensors}' shows no sensor", window.patience, sensor_rows,
+                    interval=0.5)
+    run.note(f"tab '{sensors}': {len(rows)} sensors; first: {rows[:1]}")
+    failures = []
+    for tab, name in ((run.tab_names["统计视图"], "statistics"), (sensors, "sensors")):
+        try:
+            export_through_dialog(run, window, tab, os.path.join(folder, f"{name}-{run.lang}.xlsx"),
+                                  name)
+        except CheckFailed as failure:
+            failures.append(str(failure))
+        run.screenshot(f"export_{name}", run.args.shots)
+    window.select_tab(run.tab_names["统计视图"])
+    if failures:
+        raise CheckFailed("\n".join(failures))
 
 
 def program_environment(home):

@@ -5,23 +5,34 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 #include <optional>
 
 #include "app/capture_controls.h"
 #include "app/main_window.h"
 #include "app/quorrel_application.h"
+#include "app/rooms_page.h"
+#include "app/search_field.h"
+#include "app/sensor_page.h"
 #include "app/settings_store.h"
+#include "app/tests/live_scanner.h"
 #include "app/tests/window_under_test.h"
 #include "app/window_widgets.h"
+#include "decode/scan_report_builder.h"
+#include "decode/wall_clock.h"
+#include "rooms/room_choice.h"
 #include "sightings/testing/manual_clock.h"
 
 namespace {
@@ -84,6 +95,39 @@ private:
     QTimer timer_;
 };
 
+// What a spreadsheet reader finds in a workbook, as the export's tests read it back:
+// "cell.A1" to its text, "width.A" to the stored width, and so on.
+QMap<QString, QString> ReadWorkbook(const QString& file) {
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {QString::fromUtf8(QUORREL_READ_XLSX_SCRIPT), file});
+    QMap<QString, QString> values;
+    if (!reader.waitForFinished(30000) || reader.exitCode() != 0) {
+        qWarning("cannot read %s: %s", qPrintable(file), reader.readAllStandardError().data());
+        return values;
+    }
+    for (const QString& line : QString::fromUtf8(reader.readAllStandardOutput()).split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0)
+            values[line.left(equals)] = line.mid(equals + 1);
+    }
+    return values;
+}
+
+// The width a workbook stores for a column `characters` wide: whole pixels of the default
+// font's 7-pixel digit, plus 5 pixels of padding, in 1/256 steps.
+double StoredWidth(double characters) {
+    const double pixels = std::trunc(characters * 7 + 0.5) + 5;
+    return std::trunc(pixels / 7 * 256) / 256;
+}
+
+QByteArray Hex(const char* text) {
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+std::vector<uint8_t> Bytes(const QByteArray& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+
 }  // namespace
 
 class WindowDialogsTest : public QObject {
@@ -94,6 +138,7 @@ private:
     FakeClock clock_;
     std::unique_ptr<quorrel::SightingTable> table_;
     std::unique_ptr<MainWindow> form_;
+    quorrel::testing::LiveScanner scanner_;
 
     // The window's controls, found by their designed names.
     quorrel::WindowWidgets W() const { return quorrel::WidgetsOf(*form_); }
@@ -109,6 +154,30 @@ private:
         if (message)
             *message = answer.message;
         return answer.seen;
+    }
+    // The window again, fed by a scanner that sends what the test hands it, with the sensors
+    // of a thermometer, a Govee hygrometer and a plain advertiser shown.
+    void OpenWithSensors() {
+        form_.reset();
+        form_ = std::make_unique<quorrel::testing::WindowUnderTest>(*table_, clock_,
+                                                                    scanner_.MakeController());
+        form_->show();
+        QVERIFY(scanner_.WaitUntilListed(*form_));
+        using Address = std::array<uint8_t, 6>;
+        const std::pair<Address, QByteArray> adverts[] = {
+            // ATC1441 firmware: 21.5 °C, 41 %, battery 90 %, 2.956 V.
+            {{0xA4, 0xC1, 0x38, 0x11, 0x22, 0x33},
+             Hex("020106 10161a18 a4c138112233 00d7295a0b8c12")},
+            // Govee H5075: 21.7 °C, 50.2 %, battery 100 %.
+            {{0xE3, 0x60, 0x59, 0x12, 0x34, 0x56},
+             Hex("020106 0d0947564835303735 5f31323334 09ff88ec0003519e6400")},
+            {{0x01, 0x02, 0x03, 0x04, 0x05, 0x06}, Hex("020106 0509 41424344")},
+        };
+        for (const auto& [address, advert] : adverts) {
+            clock_.nowMs += 10;
+            QVERIFY(scanner_.Send(*form_, quorrel::BuildScanReport(address, -60, Bytes(advert))));
+        }
+        QTRY_COMPARE(W().sensorPage->view()->model()->rowCount(), 2);
     }
     static void SetRememberedFolder(const QString& folder) {
         QSettings(QStringLiteral("Quorrel"), QStringLiteral("quorrel"))
@@ -165,7 +234,8 @@ private slots:
     void theExportDialogProposesAWorkbookNamedForThePage() {
         const QRegularExpression stamp(QStringLiteral("-\\d{8}-\\d{6}\\.xlsx$"));
         for (auto [page, prefix] :
-             {std::pair{0, "quorrel-statistics"}, std::pair{1, "quorrel-records"}}) {
+             {std::pair{0, "quorrel-statistics"}, std::pair{1, "quorrel-records"},
+              std::pair{3, "quorrel-sensors"}}) {
             W().PageControl1->setCurrentIndex(page);
             const SeenDialog seen = Export(std::nullopt);
             QVERIFY2(seen.proposedName.startsWith(QLatin1String(prefix)) &&
@@ -182,6 +252,124 @@ private slots:
         const QStringList written = QDir(dir.path()).entryList({QStringLiteral("*.xlsx")});
         QCOMPARE(written.size(), 1);
         QVERIFY(written[0].startsWith(QStringLiteral("quorrel-statistics-")));
+    }
+
+    // In a large window the views' last columns are wider than a sheet's widest column (663
+    // pixels); every view still exports, the widest column at the sheet's limit. The Sensors
+    // tab exports its table as shown: searched, with its header, its font and its widths.
+    void aLargeWindowExportsEveryViewTheSensorsAsShown() {
+        OpenWithSensors();
+        form_->resize(2400, 1000);
+        QTRY_VERIFY(W().ListView1->viewport()->width() > 2000);
+        QTemporaryDir dir;
+        const struct {
+            QWidget* page;
+            QTableView* view;
+            const char* name;
+        } views[] = {
+            {W().TabSheet1, W().ListView1, "stats"},
+            {W().TabSheet2, W().ListView2, "records"},
+            {W().sensorPage->page(), W().sensorPage->view(), "sensors"},
+        };
+        // Only the thermometer: the search applies, typed just before the export.
+        W().edtSearch->setText(QStringLiteral("a4:c1"));
+        for (const auto& view : views) {
+            W().PageControl1->setCurrentWidget(view.page);
+            const int last =
+                view.view->horizontalHeader()->logicalIndexAt(view.view->viewport()->width() - 1);
+            QVERIFY2(view.view->columnWidth(last) > 663, view.name);
+            QString message;
+            Export(dir.filePath(QString::fromLatin1(view.name)), &message);
+            QCOMPARE(message, QString());
+            QVERIFY2(QFileInfo(dir.filePath(view.name + QStringLiteral(".xlsx"))).size() > 0,
+                     view.name);
+        }
+
+        const QMap<QString, QString> sheet = ReadWorkbook(dir.filePath("sensors.xlsx"));
+        const QTableView& table = *W().sensorPage->view();
+        const QString letters = QStringLiteral("ABCDEF");
+        QCOMPARE(table.model()->columnCount(), letters.size());
+        for (int c = 0; c < letters.size(); ++c) {
+            const QString letter = letters.at(c);
+            QCOMPARE(sheet.value("cell." + letter + "1"),
+                     table.model()->headerData(c, Qt::Horizontal).toString());
+            QCOMPARE(sheet.value("fill." + letter + "1"), QStringLiteral("solid:FFC0C0C0"));
+            QCOMPARE(sheet.value("cell." + letter + "2"),
+                     table.model()->index(0, c).data().toString());
+        }
+        QCOMPARE(sheet.value("cell.A2"), QStringLiteral("A4:C1:38:11:22:33"));
+        QVERIFY(!sheet.contains("cell.A3"));  // the Govee is searched away
+        QCOMPARE(sheet.value("width.A").toDouble(), StoredWidth(table.columnWidth(0) / 2.6));
+        QCOMPARE(sheet.value("width.F").toDouble(), StoredWidth(255));
+        QCOMPARE(sheet.value("font.A2"), table.font().family() + ":" +
+                                             QString::number(QFontInfo(table.font()).pointSize()) +
+                                             ":0:0");
+        QCOMPARE(ReadWorkbook(dir.filePath("stats.xlsx")).value("width.I").toDouble(),
+                 StoredWidth(255));
+    }
+
+    // The fleet console's Rooms tab exports its rows in the order shown, under its own name;
+    // the receive filter page still exports nothing.
+    void theRoomsTabExportsItsTableUnderItsName() {
+        auto rooms = std::make_shared<quorrel::RoomTracker>();
+        const int64_t now = quorrel::NowUs();
+        for (const char* gateway : {"kitchen", "hall"}) {
+            rooms->Take("AA:00:00:00:00:0B", gateway, -60, now);
+            rooms->Take("AA:00:00:00:00:0A", gateway, -70, now);
+        }
+        auto* page =
+            new quorrel::RoomsPage(W().PageControl1, rooms, form_->session().table(), form_.get());
+        page->Refresh();
+        W().PageControl1->setCurrentWidget(page->page());
+        page->view()->sortByColumn(0, Qt::DescendingOrder);
+        QTemporaryDir dir;
+        SetRememberedFolder(dir.path());
+        QString message;
+        const SeenDialog seen = Export(QString(), &message);
+        QVERIFY2(QRegularExpression(QStringLiteral("^quorrel-rooms-\\d{8}-\\d{6}\\.xlsx$"))
+                     .match(seen.proposedName)
+                     .hasMatch(),
+                 qPrintable(seen.proposedName));
+        QCOMPARE(message, QString());
+        const QMap<QString, QString> sheet = ReadWorkbook(dir.filePath(seen.proposedName));
+        QCOMPARE(sheet.value("cell.A1"), QStringLiteral("MAC"));
+        QCOMPARE(sheet.value("cell.A2"), QStringLiteral("AA:00:00:00:00:0B"));
+        QCOMPARE(sheet.value("cell.A3"), QStringLiteral("AA:00:00:00:00:0A"));
+        QCOMPARE(sheet.value("cell.D3"), page->view()->model()->index(1, 3).data().toString());
+
+        W().PageControl1->setCurrentIndex(2);
+        Export(dir.filePath(QStringLiteral("filter")), &message);
+        QCOMPARE(message, QStringLiteral("请选择要导出的视图"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{seen.proposedName});
+    }
+
+    // Opening a capture starts in the capture folder, recorded into or not; before anything
+    // made that folder, at home.
+    void openingACaptureStartsInTheCaptureFolder() {
+        QTemporaryDir captures;
+        const QString missing = captures.filePath(QStringLiteral("not-yet"));
+        const struct {
+            bool record;
+            QString folder;
+            QString start;
+        } cases[] = {
+            {true, captures.path(), captures.path()},
+            {false, captures.path(), captures.path()},
+            {false, missing, QDir::homePath()},
+        };
+        for (const auto& c : cases) {
+            quorrel::CaptureOptions options;
+            options.recordSession = c.record;
+            options.folder = c.folder;
+            new quorrel::CaptureControls(*form_, options);
+            DialogAnswer answer(std::nullopt);
+            form_->findChild<QAction*>(QStringLiteral("openCapture"))->trigger();
+            QVERIFY(answer.answered);
+            QCOMPARE(answer.seen.directory, c.start);
+            // A window of its own for each case: each has one captures button.
+            cleanup();
+            init();
+        }
     }
 
     // "Save session capture as" with a bare name writes NAME.pcapng.

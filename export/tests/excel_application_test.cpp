@@ -133,6 +133,27 @@ TEST(ExcelServerTest, ExportedStatisticsViewReadsBackWithItsLayout) {
     EXPECT_EQ(sheet.count("cell.H3"), 0u);  // no name: an empty cell
 }
 
+// The last column of a maximised window is wider than a sheet's widest column: the file is
+// still written, with that column at the widest, and the others as wide as before.
+TEST(ExcelServerTest, ViewWiderThanTheSheetTakesIsWrittenWithItsWidestColumnAtTheLimit) {
+    TableView view;
+    view.columns = {{"MAC", 106}, {"备注", 1000}};
+    view.rows = {{"6B:CD:FE:4D:AB:10", {"x"}}};
+    ScratchFolder folder;
+    const fs::path file = folder.path() / "wide.xlsx";
+    RecordingUi ui;
+
+    ListView2Excel(view, file.string(), ui);
+
+    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_EQ(folder.Names(), std::vector<std::string>{"wide.xlsx"});
+    auto sheet = ReadBack(file);
+    EXPECT_DOUBLE_EQ(std::stod(sheet["width.A"]), StoredWidth(106 / 2.6));
+    EXPECT_DOUBLE_EQ(std::stod(sheet["width.B"]), StoredWidth(255));
+    EXPECT_EQ(sheet["cell.B1"], "备注");
+    EXPECT_EQ(sheet["cell.B2"], "x");
+}
+
 TEST(ExcelServerTest, SaveThatFailsNamesTheFileAndTheReasonAndLeavesNothingBehind) {
     ScratchFolder folder;
     std::ofstream(folder.path() / "plain") << "a regular file";

@@ -154,6 +154,26 @@ TEST(ListView2ExcelTest, ViewWithoutColumnsGetsOneDefaultWidthAndNoHeader) {
     ExpectEveryObjectReleased(lines);
 }
 
+// A column wider than the sheet's widest (255 characters, 663 pixels) gets the widest, so a
+// maximised window's view exports; the others keep w × 0.3846..., to the last bit.
+TEST(ListView2ExcelTest, ColumnsWiderThanTheSheetTakesGetTheWidest) {
+    RecordingServer server;
+    TableView view;
+    view.columns = {{"a", 0}, {"b", 662}, {"c", 663}, {"d", 664}, {"e", 1000}, {"f", 100000}};
+    RecordingUi ui;
+
+    ListView2Excel(view, "/tmp/out.xlsx", ui);
+
+    EXPECT_EQ(
+        LinesStartingWith(server.log->lines, "App.Columns"),
+        (Lines{"App.Columns(i:1) put ColumnWidth(d:0)",
+               "App.Columns(i:2) put ColumnWidth(d:254.61538461538458)",
+               "App.Columns(i:3) put ColumnWidth(d:254.99999999999997)",
+               "App.Columns(i:4) put ColumnWidth(d:255)", "App.Columns(i:5) put ColumnWidth(d:255)",
+               "App.Columns(i:6) put ColumnWidth(d:255)"}));
+    EXPECT_EQ(LinesStartingWith(server.log->lines, "App.ActiveWorkbook() call SaveAs").size(), 1u);
+}
+
 // A row's cells follow its own sub-items, not the view's columns.
 TEST(ListView2ExcelTest, RowsWriteTheirOwnSubItemsWhateverTheColumnCount) {
     RecordingServer server;
