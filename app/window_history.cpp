@@ -5,6 +5,7 @@
 #include <QSettings>
 
 #include "app/main_window.h"
+#include "publish/interface_text.h"
 #include "store/default_path.h"
 
 namespace quorrel {
@@ -24,7 +25,8 @@ std::optional<HistoryOptions> WindowHistoryOptions(MainWindow& form, const Windo
         history.path.isEmpty() ? DefaultHistoryPath() : history.path.toLocal8Bit().toStdString();
     options.program = "quorrel";
     if (options.path.empty()) {
-        form.LogText(QStringLiteral("History is off: neither XDG_DATA_HOME nor HOME is set."));
+        form.LogText(InterfaceText("History", "历史记录已关闭：XDG_DATA_HOME 和 HOME 都未设置。",
+                                   "History is off: neither XDG_DATA_HOME nor HOME is set."));
         return std::nullopt;
     }
     // The message comes from the store's thread; the log is the GUI thread's. A queued call
