@@ -187,8 +187,10 @@ void FleetSubscriber::Read(const std::string& topic, std::string payload) {
     if (std::string problem = GatewayNameProblem(gateway); !problem.empty()) {
         Count(&FleetCounts::badMessages);
         SayOnce(nullptr, kSaidBadGatewayName,
-                "a message refused: its topic has " + problem + " (" + QuotedExcerpt(gateway) +
-                    "); further ones are only counted");
+                Words(InterfaceText("Fleet", "拒收一条消息：它的主题含有 %1（%2）；之后的只计数",
+                                    "a message refused: its topic has %1 (%2); further ones are "
+                                    "only counted"),
+                      problem, QuotedExcerpt(gateway)));
         return;
     }
     if (kind == TopicKind::kRawMark && payload.empty()) {
@@ -240,9 +242,12 @@ void FleetSubscriber::ReadBatch(const std::string& gateway, GatewayRecord& recor
     std::string problem;
     if (!IndexRawBatch(payload, event.batch, problem)) {
         Count(&FleetCounts::badMessages);
-        SayOnce(&record, kSaidUnreadableBatch,
-                "gateway " + gateway + ": raw reports could not be read: " + problem +
-                    "; further unreadable batches are only counted");
+        SayOnce(
+            &record, kSaidUnreadableBatch,
+            Words(InterfaceText("Fleet", "网关 %1：无法读取原始报告：%2；之后无法读取的批次只计数",
+                                "gateway %1: raw reports could not be read: %2; further "
+                                "unreadable batches are only counted"),
+                  gateway, problem));
         return;
     }
     MarkRaw(gateway, record);
@@ -300,16 +305,21 @@ void FleetSubscriber::SortBatch(const std::string& gateway, GatewayRecord& recor
     }
     if (!firstProblem.empty())
         SayOnce(&record, kSaidImpossible,
-                "gateway " + gateway + ": a report refused: " + firstProblem +
-                    "; further refusals are only counted");
+                Words(InterfaceText("Fleet", "网关 %1：拒收一个报告：%2；之后的拒收只计数",
+                                    "gateway %1: a report refused: %2; further refusals are only "
+                                    "counted"),
+                      gateway, firstProblem));
 }
 
 int32_t FleetSubscriber::ScannerSlot(const std::string& gateway, GatewayRecord& record,
                                      const std::string& scanner, std::vector<std::string>& kept) {
     if (std::string problem = ScannerNameProblem(scanner); !problem.empty()) {
         SayOnce(&record, kSaidBadScannerName,
-                "gateway " + gateway + ": the reports of a scanner refused: it has " + problem +
-                    " (" + QuotedExcerpt(scanner) + "); further ones are only counted");
+                Words(InterfaceText("Fleet",
+                                    "网关 %1：拒收一个扫描器的报告：它含有 %2（%3）；之后的只计数",
+                                    "gateway %1: the reports of a scanner refused: it has %2 (%3); "
+                                    "further ones are only counted"),
+                      gateway, problem, QuotedExcerpt(scanner)));
         return kBadScanner;
     }
     switch (registry_.TakeSource(record, scanner)) {
@@ -346,10 +356,18 @@ void FleetSubscriber::ReadJson(const std::string& gateway, GatewayRecord& record
     GatewayJsonReading reading = ReadGatewayJson(payload);
     if (!reading.problem.empty()) {
         Count(reading.unreadable ? &FleetCounts::badMessages : &FleetCounts::reportsRefused);
-        SayOnce(&record, reading.unreadable ? kSaidUnreadableJson : kSaidImpossible,
-                "gateway " + gateway + ": a BTtoMQTT message " +
-                    (reading.unreadable ? "could not be read: " : "refused: ") + reading.problem +
-                    "; further ones are only counted");
+        SayOnce(
+            &record, reading.unreadable ? kSaidUnreadableJson : kSaidImpossible,
+            reading.unreadable
+                ? Words(InterfaceText("Fleet",
+                                      "网关 %1：无法读取一条 BTtoMQTT 消息：%2；之后的只计数",
+                                      "gateway %1: a BTtoMQTT message could not be read: %2; "
+                                      "further ones are only counted"),
+                        gateway, reading.problem)
+                : Words(InterfaceText("Fleet", "网关 %1：拒收一条 BTtoMQTT 消息：%2；之后的只计数",
+                                      "gateway %1: a BTtoMQTT message refused: %2; further "
+                                      "ones are only counted"),
+                        gateway, reading.problem));
         return;
     }
     // Its messages are a source of their own, named after the gateway alone.

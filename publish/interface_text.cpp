@@ -20,6 +20,20 @@ QString InterfaceText(const char* context, const char* chinese, const char* engl
     return QCoreApplication::translate(context, chinese, english);
 }
 
+std::string Substitute(const std::string& pattern, std::initializer_list<std::string> arguments) {
+    std::string text;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const size_t number = i + 1 < pattern.size() ? size_t(pattern[i + 1] - '0') : 0;
+        if (pattern[i] == '%' && number >= 1 && number <= arguments.size()) {
+            text += *(arguments.begin() + (number - 1));
+            ++i;
+        } else {
+            text += pattern[i];
+        }
+    }
+    return text;
+}
+
 std::string SystemErrorText(int error) {
     if (!translated.load(std::memory_order_relaxed))
         return std::strerror(error);

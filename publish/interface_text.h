@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QString>
+#include <initializer_list>
 #include <string>
 
 namespace quorrel {
@@ -16,11 +17,14 @@ namespace quorrel {
 // Both take the same %1, %2... arguments.
 QString InterfaceText(const char* context, const char* chinese, const char* english);
 
-// `text` with its %1, %2... replaced by `args` at once (an argument holding "%1" stays as
-// it is), in UTF-8 for the lower folders' texts.
+// `pattern` with its %1, %2... replaced by `arguments` in one pass (an argument holding "%1"
+// stays as it is). The arguments' bytes are kept as they are, valid UTF-8 or not.
+std::string Substitute(const std::string& pattern, std::initializer_list<std::string> arguments);
+
+// `text` with its %1, %2... replaced by `args`, in UTF-8 for the lower folders' texts.
 template <typename... Args>
 std::string Words(const QString& text, const Args&... args) {
-    return text.arg(QString::fromStdString(std::string(args))...).toStdString();
+    return Substitute(text.toStdString(), {std::string(args)...});
 }
 
 // The system's text for the error number `error` (strerror's), in the window's language for

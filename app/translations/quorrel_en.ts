@@ -206,6 +206,36 @@
         <comment>gateway %1 sends more than the console takes: its share of the inbox (%2 reports) is full, and its further reports are dropped and counted</comment>
         <translation>gateway %1 sends more than the console takes: its share of the inbox (%2 reports) is full, and its further reports are dropped and counted</translation>
     </message>
+    <message>
+        <source>拒收一条消息：它的主题含有 %1（%2）；之后的只计数</source>
+        <comment>a message refused: its topic has %1 (%2); further ones are only counted</comment>
+        <translation>a message refused: its topic has %1 (%2); further ones are only counted</translation>
+    </message>
+    <message>
+        <source>网关 %1：无法读取原始报告：%2；之后无法读取的批次只计数</source>
+        <comment>gateway %1: raw reports could not be read: %2; further unreadable batches are only counted</comment>
+        <translation>gateway %1: raw reports could not be read: %2; further unreadable batches are only counted</translation>
+    </message>
+    <message>
+        <source>网关 %1：拒收一个报告：%2；之后的拒收只计数</source>
+        <comment>gateway %1: a report refused: %2; further refusals are only counted</comment>
+        <translation>gateway %1: a report refused: %2; further refusals are only counted</translation>
+    </message>
+    <message>
+        <source>网关 %1：拒收一个扫描器的报告：它含有 %2（%3）；之后的只计数</source>
+        <comment>gateway %1: the reports of a scanner refused: it has %2 (%3); further ones are only counted</comment>
+        <translation>gateway %1: the reports of a scanner refused: it has %2 (%3); further ones are only counted</translation>
+    </message>
+    <message>
+        <source>网关 %1：无法读取一条 BTtoMQTT 消息：%2；之后的只计数</source>
+        <comment>gateway %1: a BTtoMQTT message could not be read: %2; further ones are only counted</comment>
+        <translation>gateway %1: a BTtoMQTT message could not be read: %2; further ones are only counted</translation>
+    </message>
+    <message>
+        <source>网关 %1：拒收一条 BTtoMQTT 消息：%2；之后的只计数</source>
+        <comment>gateway %1: a BTtoMQTT message refused: %2; further ones are only counted</comment>
+        <translation>gateway %1: a BTtoMQTT message refused: %2; further ones are only counted</translation>
+    </message>
 </context>
 <context>
     <name>GatewayEntries</name>
@@ -224,6 +254,41 @@
         <source>历史记录已关闭：XDG_DATA_HOME 和 HOME 都未设置。</source>
         <comment>History is off: neither XDG_DATA_HOME nor HOME is set.</comment>
         <translation>History is off: neither XDG_DATA_HOME nor HOME is set.</translation>
+    </message>
+    <message>
+        <source>被另一个程序锁定</source>
+        <comment>is locked by another program</comment>
+        <translation>is locked by another program</translation>
+    </message>
+    <message>
+        <source>已损坏或不是历史数据库；文件保持原样</source>
+        <comment>is damaged or is not a history database; the file is left as it is</comment>
+        <translation>is damaged or is not a history database; the file is left as it is</translation>
+    </message>
+    <message>
+        <source>无法增长：磁盘已满</source>
+        <comment>cannot grow: the disk is full</comment>
+        <translation>cannot grow: the disk is full</translation>
+    </message>
+    <message>
+        <source>无法写入或读取：磁盘已满或出现故障</source>
+        <comment>could not be written or read: the disk is full or failing</comment>
+        <translation>could not be written or read: the disk is full or failing</translation>
+    </message>
+    <message>
+        <source>无法以写入方式打开</source>
+        <comment>cannot be opened for writing</comment>
+        <translation>cannot be opened for writing</translation>
+    </message>
+    <message>
+        <source>无法使用</source>
+        <comment>cannot be used</comment>
+        <translation>cannot be used</translation>
+    </message>
+    <message>
+        <source>历史记录已关闭：数据库 %1 %2（%3）。之前保存的内容保留。</source>
+        <comment>History is off: the database %1 %2 (%3). What was stored before is kept.</comment>
+        <translation>History is off: the database %1 %2 (%3). What was stored before is kept.</translation>
     </message>
 </context>
 <context>
