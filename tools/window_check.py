@@ -584,7 +584,8 @@ class StatusAndLog:
     def __init__(self, window):
         self.window = window
         self.status = []  # the status bar's messages and labels, each once, in order
-        self.log = []
+        self.log = []  # every line the log held at some read, each once, in order
+        self.logged = set()
 
     def read(self):
         window = self.window
@@ -602,7 +603,11 @@ class StatusAndLog:
         ).contains(window.atspi.StateType.MULTI_LINE))
         if memo is not None:
             count = window.atspi.Text.get_character_count(memo)
-            self.log = window.atspi.Text.get_text(memo, 0, count).split("\n")
+            # The log empties itself beyond its bound: lines are kept from every read.
+            for line in window.atspi.Text.get_text(memo, 0, count).split("\n"):
+                if line not in self.logged:
+                    self.logged.add(line)
+                    self.log.append(line)
         return self
 
     def has_log_line(self, pattern):
@@ -630,21 +635,28 @@ def english_lines(texts, english, allowed_words):
 
 def check_status_and_log(run, where, window, until, what):
     """Reads the status bar and the log until `until(seen)` holds; in Chinese, fails on
-    English interface text in either."""
+    English interface text in either, whether or not `until` came to hold."""
     seen = StatusAndLog(window)
+    problems = []
     try:
         wait_for(f"{where}: {what}", run.args.patience, lambda: until(seen.read()),
                  interval=0.3)
-    finally:
-        run.note(f"{where}: the status bar showed {seen.status}")
-        # The lines in words, not the adverts' hex.
-        worded = [line for line in seen.log if CHINESE.search(line) or re.search(r"[a-z]{3}", line)]
-        run.note(f"{where}: the log's lines in words {worded[:12]}")
-        run.screenshot(where, run.args.shots)
+    except CheckFailed as failure:
+        problems.append(str(failure))
+    run.note(f"{where}: the status bar showed {seen.status}")
+    # The lines in words, not the adverts' hex.
+    worded = [line for line in seen.log if CHINESE.search(line) or re.search(r"[a-z]{3}", line)]
+    run.note(f"{where}: the log's lines in words {worded[:12]}")
+    run.screenshot(where, run.args.shots)
     if run.lang == "zh":
         found = english_lines(seen.status + seen.log, run.english,
                               run.allowed_words | designed_log_words(run.args.source_root))
-        run.fail_on_english(found, f"the status bar and the log ({where})")
+        try:
+            run.fail_on_english(found, f"the status bar and the log ({where})")
+        except CheckFailed as failure:
+            problems.append(str(failure))
+    if problems:
+        raise CheckFailed("\n".join(problems))
 
 
 def run_status_and_log_sessions(run, home):
