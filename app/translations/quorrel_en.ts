@@ -391,7 +391,7 @@
     </message>
     <message>
         <source>未找到扫描器：插入后自动列出（详见日志）</source>
-        <translation>No scanner found: plugged in, it is listed (see the log)</translation>
+        <translation>No scanner found: one is listed once plugged in (see the log)</translation>
     </message>
 </context>
 <context>
