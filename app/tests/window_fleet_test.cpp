@@ -298,11 +298,13 @@ TEST(ConsoleWindow, LabelAndLogSpeakTheWindowsLanguage) {
         const char* online;
         const char* offline;
         const char* taken;
+        const char* roomsConnected;  // the start of the line, before the client id
     } cases[] = {
         {"zh", "网关群 127.0.0.1:%1：1 个网关", "网关群 127.0.0.1:%1：1 个网关，离线：kitchen",
-         "控制台从 127.0.0.1:%1 接收网关群"},
+         "控制台从 127.0.0.1:%1 接收网关群", "房间：MQTT：已连接到 127.0.0.1:%1，客户端标识 "},
         {"en", "fleet 127.0.0.1:%1: 1 gateways", "fleet 127.0.0.1:%1: 1 gateways, offline: kitchen",
-         "the console takes the fleet from 127.0.0.1:%1"},
+         "the console takes the fleet from 127.0.0.1:%1",
+         "rooms: MQTT: connected to 127.0.0.1:%1 as "},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.language);
@@ -320,6 +322,10 @@ TEST(ConsoleWindow, LabelAndLogSpeakTheWindowsLanguage) {
         EXPECT_TRUE(SpinUntil([&] {
             return memo->toPlainText().split('\n').contains(
                 QString::fromUtf8(test.taken).arg(port));
+        })) << memo->toPlainText().toStdString();
+        // The rooms go out through a publisher of the console's own, whose link notes are its.
+        EXPECT_TRUE(SpinUntil([&] {
+            return memo->toPlainText().contains(QString::fromUtf8(test.roomsConnected).arg(port));
         })) << memo->toPlainText().toStdString();
         DoomedGateway kitchen(broker.port(), "kitchen");
         EXPECT_TRUE(SpinUntil([&] {
