@@ -17,8 +17,8 @@
 #include "app/window_features.h"
 #include "capture/capture_folder.h"
 #include "capture/capture_tap.h"
-#include "capture/read_counts_text.h"
 #include "pipeline/pipeline_assembly.h"
+#include "publish/interface_text.h"
 
 namespace quorrel {
 
@@ -27,6 +27,35 @@ namespace {
 // The folder's size is checked again every hour, so a long session cannot fill a disk.
 constexpr int kPruneIntervalMs = 60 * 60 * 1000;
 constexpr char kSessionCaptureSuffix[] = "pcapng";
+
+void AddSkipped(QString& text, uint64_t count, const QString& words) {
+    if (count == 0)
+        return;
+    if (!text.isEmpty())
+        text += InterfaceText("Capture", "，", ", ");
+    text += words.arg(count);
+}
+
+// What the replay left out, as SkippedText words it for the command line.
+QString ReplaySkippedText(const ReadCounts& counts) {
+    QString text;
+    AddSkipped(text, counts.cutAdvData,
+               counts.cutAdvData == 1 ? InterfaceText("Capture", "%1 个广播被截短以放入报告",
+                                                      "%1 advert cut to fit a report")
+                                      : InterfaceText("Capture", "%1 个广播被截短以放入报告",
+                                                      "%1 adverts cut to fit a report"));
+    AddSkipped(text, counts.badCrc,
+               counts.badCrc == 1 ? InterfaceText("Capture", "跳过 %1 个 CRC 错误的包",
+                                                  "%1 packet with a bad CRC skipped")
+                                  : InterfaceText("Capture", "跳过 %1 个 CRC 错误的包",
+                                                  "%1 packets with a bad CRC skipped"));
+    AddSkipped(text, counts.badLength,
+               counts.badLength == 1 ? InterfaceText("Capture", "跳过 %1 个长度不可能的包",
+                                                     "%1 packet of an impossible length skipped")
+                                     : InterfaceText("Capture", "跳过 %1 个长度不可能的包",
+                                                     "%1 packets of an impossible length skipped"));
+    return text;
+}
 
 }  // namespace
 
@@ -100,7 +129,8 @@ SessionCapture CaptureControls::PrepareSessionCapture(WindowFeatures& window,
     if (!options.recordSession)
         return session;
     if (!QDir().mkpath(session.folder)) {
-        window.LogText(QStringLiteral("Capture: cannot create %1; this session is not recorded")
+        window.LogText(InterfaceText("Capture", "捕获：无法创建 %1，本次会话不录制",
+                                     "Capture: cannot create %1; this session is not recorded")
                            .arg(session.folder));
         return session;
     }
@@ -115,13 +145,16 @@ void CaptureControls::FollowRecording(const SessionCapture& session, CaptureTap*
     if (session.path.empty())
         return;
     if (!tap) {
-        window_.LogText(QStringLiteral("Capture: cannot record this session: %1")
+        window_.LogText(InterfaceText("Capture", "捕获：无法录制本次会话：%1",
+                                      "Capture: cannot record this session: %1")
                             .arg(QString::fromStdString(tapError)));
         return;
     }
     tap_ = tap;
     sessionPath_ = QString::fromStdString(session.path);
-    window_.LogText(QStringLiteral("Capture: recording this session to %1").arg(sessionPath_));
+    window_.LogText(
+        InterfaceText("Capture", "捕获：本次会话录制到 %1", "Capture: recording this session to %1")
+            .arg(sessionPath_));
     PruneFolder();
     pruneTimer_ = new QTimer(this);
     pruneTimer_->setInterval(kPruneIntervalMs);
@@ -133,7 +166,8 @@ void CaptureControls::PruneFolder() {
     std::vector<std::string> deleted = PruneCaptureFolder(
         folder_.toStdString(), kDefaultCaptureFolderLimit, sessionPath_.toStdString());
     if (!deleted.empty()) {
-        window_.LogText(QStringLiteral("Capture: deleted %1 oldest session captures beyond 2 GiB")
+        window_.LogText(InterfaceText("Capture", "捕获：已删除超出 2 GiB 的 %1 个最早的会话捕获",
+                                      "Capture: deleted %1 oldest session captures beyond 2 GiB")
                             .arg(deleted.size()));
     }
 }
@@ -177,7 +211,8 @@ void CaptureControls::StartReplay(const QString& path, double speed) {
     progress_->setValue(0);
     progress_->show();
     stop_->setEnabled(true);
-    window_.LogText(QStringLiteral("Capture: replaying %1").arg(path));
+    window_.LogText(
+        InterfaceText("Capture", "捕获：正在回放 %1", "Capture: replaying %1").arg(path));
     replay_->Start();
 }
 
@@ -189,12 +224,13 @@ void CaptureControls::StopReplay() {
 void CaptureControls::OnReplayFinished(const QString& error) {
     progress_->hide();
     stop_->setEnabled(false);
-    QString skipped = QString::fromStdString(SkippedText(replay_->counts()));
-    window_.LogText(QStringLiteral("Capture: replayed %1 reports%2")
-                        .arg(replay_->reportsReplayed())
-                        .arg(skipped.isEmpty() ? QString() : QStringLiteral(" (") + skipped + ")"));
+    const QString skipped = ReplaySkippedText(replay_->counts());
+    window_.LogText(
+        InterfaceText("Capture", "捕获：已回放 %1 个报告%2", "Capture: replayed %1 reports%2")
+            .arg(QString::number(replay_->reportsReplayed()),
+                 skipped.isEmpty() ? QString() : QStringLiteral(" (") + skipped + ")"));
     if (!error.isEmpty())
-        window_.LogText(QStringLiteral("Capture: %1").arg(error));
+        window_.LogText(InterfaceText("Capture", "捕获：%1", "Capture: %1").arg(error));
     emit replayFinished(error);
 }
 
@@ -222,9 +258,13 @@ void CaptureControls::SaveSessionCapture() {
         return;
     QFile::remove(target);
     if (QFile::copy(sessionPath_, target)) {
-        window_.LogText(QStringLiteral("Capture: session saved to %1").arg(target));
+        window_.LogText(
+            InterfaceText("Capture", "捕获：本次会话已保存到 %1", "Capture: session saved to %1")
+                .arg(target));
     } else {
-        window_.LogText(QStringLiteral("Capture: cannot save the session to %1").arg(target));
+        window_.LogText(InterfaceText("Capture", "捕获：无法把本次会话保存到 %1",
+                                      "Capture: cannot save the session to %1")
+                            .arg(target));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "capture/capture_reader.h"
 #include "capture/input_bytes.h"
 #include "decode/wall_clock.h"
+#include "publish/interface_text.h"
 
 namespace quorrel {
 
@@ -88,7 +89,8 @@ void CaptureReplay::ReadFile() {
     Entry end;
     end.kind = Entry::Kind::kEnd;
     if (!in) {
-        end.error = QString::fromStdString(path + ": cannot open: " + openError);
+        end.error = InterfaceText("Capture", "%1：无法打开：%2", "%1: cannot open: %2")
+                        .arg(path_, QString::fromStdString(openError));
     } else {
         totalSize_ = in->TotalSize();
         QueueSink sink(*this, *in);

@@ -6,6 +6,9 @@
 #include <QTranslator>
 #include <memory>
 
+#include "publish/interface_text.h"
+#include "sightings/qt/system_regional_settings.h"
+
 namespace quorrel {
 
 namespace {
@@ -20,6 +23,12 @@ std::unique_ptr<QTranslator>& InstalledTranslator() {
 std::unique_ptr<QTranslator>& QtTranslator() {
     static std::unique_ptr<QTranslator> translator;
     return translator;
+}
+
+// The language installed last; empty when none is (tests that never choose one).
+QString& InstalledLanguage() {
+    static QString language;
+    return language;
 }
 
 void InstallQtChinese(QCoreApplication& app) {
@@ -44,8 +53,18 @@ QString ChooseInterfaceLanguage(const QString& chosen, const QLocale& system) {
     return QStringLiteral("en");
 }
 
+RegionalSettings WindowRegionalSettings() {
+    const QLocale system = QLocale::system();
+    if (system.language() == QLocale::C && InstalledLanguage() == QLatin1String("zh"))
+        return RegionalSettingsOf(QLocale(QLocale::Chinese, QLocale::China));
+    return RegionalSettingsOf(system);
+}
+
 bool InstallInterfaceLanguage(QCoreApplication& app, const QString& language) {
     RemoveInterfaceLanguage(app);
+    // The texts the window shares with the command line follow the window's language.
+    TranslateInterfaceTexts(true);
+    InstalledLanguage() = language;
     if (language == QLatin1String("zh")) {
         InstallQtChinese(app);
         return true;
@@ -59,6 +78,8 @@ bool InstallInterfaceLanguage(QCoreApplication& app, const QString& language) {
 }
 
 void RemoveInterfaceLanguage(QCoreApplication& app) {
+    TranslateInterfaceTexts(false);
+    InstalledLanguage().clear();
     for (std::unique_ptr<QTranslator>* translator : {&InstalledTranslator(), &QtTranslator()}) {
         if (*translator) {
             app.removeTranslator(translator->get());

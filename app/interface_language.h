@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QString>
 
+#include "sightings/regional_settings.h"
+
 class QCoreApplication;
 
 namespace quorrel {
@@ -20,6 +22,11 @@ QString ChooseInterfaceLanguage(const QString& chosen, const QLocale& system);
 // qt6-translations-l10n) for its dialogs when they are installed. Returns false when the
 // English translation could not be loaded (the interface then stays Chinese).
 bool InstallInterfaceLanguage(QCoreApplication& app, const QString& language);
+
+// The regional settings of the window's times and distances: the system's, except where the
+// interface is Chinese under an unset locale (C/POSIX), whose settings name months in English:
+// there they are the Chinese ones (zh_CN). Read afresh on every call.
+RegionalSettings WindowRegionalSettings();
 
 // The translators installed last, removed again (for tests that switch languages).
 void RemoveInterfaceLanguage(QCoreApplication& app);

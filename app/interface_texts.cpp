@@ -20,6 +20,11 @@ namespace {
     QT_TRANSLATE_NOOP("ViewColumns", "房间"),
     QT_TRANSLATE_NOOP("MainWindow", "请选择要导出的视图"),
     QT_TRANSLATE_NOOP("ExportMessages", "启动 Excel 出错, 可能是没有安装Excel."),
+    // device/scanner_list.cpp's kNoScannerHint, which the window logs.
+    QT_TRANSLATE_NOOP("MainWindow",
+                      "未找到扫描器：插入后自动列出；没有扫描器时，quorrel --simulate 显示演示；"
+                      "插入后无法读写时，以 root 安装 packaging/70-quorrel-scanner.rules 到 "
+                      "/etc/udev/rules.d/（Debian 软件包已自带）"),
 };
 
 }  // namespace

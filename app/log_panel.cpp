@@ -14,7 +14,11 @@ LogPanel::LogPanel(QPlainTextEdit* memo, QStatusBar* statusBar, QObject* parent)
 }
 
 void LogPanel::LogText(const QString& text) {
-    statusBar_->showMessage(text);
+    LogText(text, text);
+}
+
+void LogPanel::LogText(const QString& text, const QString& statusText) {
+    statusBar_->showMessage(statusText);
     if (lines_ > kMaxLines) {
         pending_.clear();
         clearFirst_ = true;

@@ -25,6 +25,8 @@ public:
     // The status bar shows `text`; a memo holding more than kMaxLines lines is emptied
     // first; then `text` becomes the memo's last line.
     void LogText(const QString& text);
+    // As above, with `statusText` in the status bar: a short form of a line too long for it.
+    void LogText(const QString& text, const QString& statusText);
     // Empties the memo (double click, Clear, the device commands); the status bar stays.
     void ClearMemo();
     // Hands the collected lines to the memo now.

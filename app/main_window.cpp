@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -32,6 +33,7 @@
 #include "app/device_list_widget.h"
 #include "app/export_action.h"
 #include "app/filter_number_mark.h"
+#include "app/interface_language.h"
 #include "app/log_panel.h"
 #include "app/models/record_table_model.h"
 #include "app/models/sorted_view_model.h"
@@ -45,7 +47,6 @@
 #include "app/view_pacer.h"
 #include "app/view_sorting.h"
 #include "device/hid_controller.h"
-#include "sightings/qt/system_regional_settings.h"
 #include "sightings/view_texts.h"
 
 namespace {
@@ -551,14 +552,16 @@ void MainWindow::ExportShownView() {
 
 // The designed listing says nothing when it finds no scanner. A newcomer would then face an
 // empty list with no word why, so the first listing says it once, with what to do; later
-// listings, and any after a scanner was found, do not repeat it.
+// listings, and any after a scanner was found, do not repeat it. The line is too long for the
+// status bar, which shows its short form.
 void MainWindow::TellIfNoScanner() {
     if (firstListingSeen_)
         return;
     firstListingSeen_ = true;
     quorrel::ScannerList* scanners = pipeline_.scanners();
     if (scanners && scanners->ListedCount() == 0)
-        LogText(std::string(quorrel::kNoScannerHint));
+        log_->LogText(QCoreApplication::translate("MainWindow", quorrel::kNoScannerHint),
+                      tr("未找到扫描器：插入后自动列出（详见日志）"));
 }
 
 void MainWindow::LogSelectedDevice() {
@@ -600,7 +603,7 @@ QTabWidget& MainWindow::rememberedPages() {
 void MainWindow::changeEvent(QEvent* event) {
     // The time and distance texts follow the regional settings when the user changes them.
     if (event->type() == QEvent::LocaleChange) {
-        session().SetRegional(quorrel::SystemRegionalSettings());
+        session().SetRegional(quorrel::WindowRegionalSettings());
         FitColumnsToTexts();
         ListView1->viewport()->update();
         ListView2->viewport()->update();

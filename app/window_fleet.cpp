@@ -11,7 +11,9 @@
 #include "app/gateway_entries.h"
 #include "app/rooms_page.h"
 #include "app/window_features.h"
+#include "fleet/fleet_counts.h"
 #include "pipeline/fleet_wiring.h"
+#include "publish/interface_text.h"
 
 namespace quorrel {
 
@@ -19,6 +21,29 @@ namespace {
 
 // The label follows the gateways once a second: they come and go over minutes, not frames.
 constexpr int kRefreshMs = 1000;
+
+// What the fleet dropped or refused, as FleetDropsText words it for the command line.
+QString FleetDropsWords(const FleetCounts& counts) {
+    QStringList parts;
+    auto add = [&parts](uint64_t count, const QString& words) {
+        if (count != 0)
+            parts << words.arg(count);
+    };
+    add(counts.eventsDropped,
+        InterfaceText("Fleet", "丢弃了网关群的 %1 个报告：控制台跟不上",
+                      "%1 of the fleet's reports dropped: the console fell behind"));
+    add(counts.reportsRefused, InterfaceText("Fleet", "拒收 %1 个报告：数值不可能",
+                                             "%1 reports refused: impossible values"));
+    add(counts.badMessages,
+        InterfaceText("Fleet", "拒收 %1 条消息：无法读取", "%1 messages refused: unreadable"));
+    add(counts.reportsBeyondSources,
+        InterfaceText("Fleet", "拒收 %1 个报告：扫描器多于控制台所能保留的",
+                      "%1 reports refused: more scanners than the console keeps"));
+    add(counts.messagesBeyondGateways,
+        InterfaceText("Fleet", "拒收 %1 条消息：网关多于控制台所能保留的",
+                      "%1 messages refused: more gateways than the console keeps"));
+    return parts.join(InterfaceText("Fleet", "；", "; "));
+}
 
 }  // namespace
 
@@ -51,28 +76,33 @@ WindowFleet::WindowFleet(WindowFeatures& window, const FleetArguments& arguments
 
 WindowFleet::~WindowFleet() = default;
 
-// "fleet 127.0.0.1:1883: 3 gateways, 1 offline (gw-b)", in the publishing label's manner.
+// "fleet 127.0.0.1:1883: 3 gateways, offline: gw-b", in the publishing label's manner.
 void WindowFleet::ShowGateways() {
-    std::string text = "fleet " + broker_;
+    const QString broker = QString::fromStdString(broker_);
     if (!source_) {
-        label_->setText(QString::fromStdString(text + ": not taken"));
+        label_->setText(
+            InterfaceText("Fleet", "网关群 %1：未接收", "fleet %1: not taken").arg(broker));
         return;
     }
-    if (!source_->subscriber().connected())
-        text += " (connecting)";
     size_t total = 0;
-    std::string offline;
+    QStringList offline;
     for (const auto& [gateway, online] : source_->feeder().gateways()) {
         ++total;
         if (!online)
-            offline += (offline.empty() ? "" : ", ") + gateway;
+            offline << QString::fromStdString(gateway);
     }
-    text += ": " + std::to_string(total) + " gateways";
-    if (!offline.empty())
-        text += ", offline: " + offline;
-    if (std::string drops = FleetDropsText(source_->subscriber().Counts()); !drops.empty())
-        text += "; " + drops;
-    label_->setText(QString::fromStdString(text));
+    QString text = source_->subscriber().connected()
+                       ? InterfaceText("Fleet", "网关群 %1：%2 个网关", "fleet %1: %2 gateways")
+                             .arg(broker, QString::number(total))
+                       : InterfaceText("Fleet", "网关群 %1（连接中）：%2 个网关",
+                                       "fleet %1 (connecting): %2 gateways")
+                             .arg(broker, QString::number(total));
+    if (!offline.isEmpty())
+        text += InterfaceText("Fleet", "，离线：%1", ", offline: %1")
+                    .arg(offline.join(InterfaceText("Fleet", "、", ", ")));
+    if (const QString drops = FleetDropsWords(source_->subscriber().Counts()); !drops.isEmpty())
+        text += InterfaceText("Fleet", "；", "; ") + drops;
+    label_->setText(text);
     gateways_->Show(source_->feeder().gateways());
 }
 

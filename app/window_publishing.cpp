@@ -6,9 +6,37 @@
 
 #include "app/window_features.h"
 #include "pipeline/publish_wiring.h"
+#include "publish/interface_text.h"
 #include "publish/publish_tap.h"
 
 namespace quorrel {
+
+namespace {
+
+QString LinkStateWords(LinkState state) {
+    switch (state) {
+        case LinkState::kConnecting:
+            return InterfaceText("Publishing", "连接中", "connecting");
+        case LinkState::kConnected:
+            return InterfaceText("Publishing", "已连接", "connected");
+        case LinkState::kRetrying:
+            return InterfaceText("Publishing", "已断开", "disconnected");
+        case LinkState::kStopped:
+            return InterfaceText("Publishing", "已停止", "stopped");
+    }
+    return {};
+}
+
+// StatusText's line in the window's language.
+QString StatusWords(const PublishStatus& status) {
+    return InterfaceText("Publishing", "MQTT %1 %2，%3 条排队，%4 条丢弃",
+                         "MQTT %1 %2, %3 queued, %4 dropped")
+        .arg(QString::fromStdString(status.broker), LinkStateWords(status.state),
+             QString::number(status.queued),
+             QString::number(status.dropped + status.reportsDropped));
+}
+
+}  // namespace
 
 WindowPublishing::WindowPublishing(WindowFeatures& window, const PublishOptions& options)
     : WindowPublishing(window, AddPublishTap(window.pipeline(), options)) {}
@@ -27,7 +55,7 @@ WindowPublishing::WindowPublishing(WindowFeatures& window, PublishTap& tap)
 
 void WindowPublishing::ShowStatus() {
     PublishStatus status = tap_.publisher().Status();
-    label_->setText(QString::fromStdString(StatusText(status)));
+    label_->setText(StatusWords(status));
     label_->setToolTip(QString::fromStdString(status.problem));
 }
 

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <cmath>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -389,7 +390,8 @@ private:
             try {
                 SaveXlsx(workbook_->sheet->model, call.TextArg(0));
             } catch (const XlsxSaveError& error) {
-                throw AutomationError(error.what());
+                // The save's own error rides along, for a window that words it itself.
+                std::throw_with_nested(AutomationError(error.what()));
             }
             return true;
         }

@@ -18,11 +18,16 @@ namespace quorrel {
 namespace {
 
 [[noreturn]] void Fail(const std::string& fileName, const std::string& reason) {
-    throw XlsxSaveError("Cannot save \"" + fileName + "\": " + reason);
+    throw XlsxSaveError(fileName, reason);
 }
 
 std::string ErrnoText(int error) {
     return error != 0 ? std::strerror(error) : std::string();
+}
+
+// A failure the system's error number says all of.
+[[noreturn]] void FailWith(const std::string& fileName, int error) {
+    throw XlsxSaveError(fileName, ErrnoText(error), error);
 }
 
 // A workbook that is freed without being written unless it was closed.
@@ -46,7 +51,7 @@ public:
                 return;
             }
             if (errno != EEXIST) {
-                Fail(fileName, ErrnoText(errno));
+                FailWith(fileName, errno);
             }
         }
         Fail(fileName, "no free temporary name beside it");
@@ -184,7 +189,7 @@ void SaveXlsx(const SheetModel& sheet, const std::string& fileName) {
         Fail(fileName, problem);
     }
     if (std::rename(temporary.path().c_str(), fileName.c_str()) != 0) {
-        Fail(fileName, ErrnoText(errno));
+        FailWith(fileName, errno);
     }
     temporary.Keep();
 }

@@ -9,9 +9,23 @@
 
 namespace quorrel {
 
+// "Cannot save "FILE": REASON", with its parts kept for a window that words them itself.
 class XlsxSaveError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    XlsxSaveError(const std::string& fileName, const std::string& reason, int errorNumber = 0)
+        : std::runtime_error("Cannot save \"" + fileName + "\": " + reason),
+          fileName_(fileName),
+          reason_(reason),
+          errorNumber_(errorNumber) {}
+    const std::string& fileName() const { return fileName_; }
+    const std::string& reason() const { return reason_; }
+    // The system's error number when the reason is its text, else 0.
+    int errorNumber() const { return errorNumber_; }
+
+private:
+    std::string fileName_;
+    std::string reason_;
+    int errorNumber_;
 };
 
 // Writes `sheet` as the only worksheet of a new workbook at `fileName`. The workbook is

@@ -11,6 +11,7 @@
 #include "fleet/fleet_names.h"
 #include "fleet/gateway_json.h"
 #include "fleet/report_check.h"
+#include "publish/interface_text.h"
 #include "publish/raw_report_batch.h"
 
 namespace quorrel {
@@ -65,7 +66,9 @@ bool FleetSubscriber::Start(std::string& problem) {
         return false;
     }
     if (result != MOSQ_ERR_SUCCESS)
-        Note("the console cannot reach " + BrokerName(options_) + " yet; trying again");
+        Note(Words(InterfaceText("Fleet", "控制台暂时连不上 %1；正在重试",
+                                 "the console cannot reach %1 yet; trying again"),
+                   BrokerName(options_)));
     result = mosquitto_loop_start(m);
     if (result != MOSQ_ERR_SUCCESS) {
         problem = std::string("no network thread: ") + mosquitto_strerror(result);
@@ -101,8 +104,9 @@ void FleetSubscriber::Stop() {
 void FleetSubscriber::OnConnect(mosquitto* m, void* self, int code) {
     auto* subscriber = static_cast<FleetSubscriber*>(self);
     if (code != 0) {
-        subscriber->Note("the broker " + BrokerName(subscriber->options_) +
-                         " refused the console: " + mosquitto_connack_string(code));
+        subscriber->Note(Words(InterfaceText("Fleet", "代理 %1 拒绝了控制台：%2",
+                                             "the broker %1 refused the console: %2"),
+                               BrokerName(subscriber->options_), mosquitto_connack_string(code)));
         return;
     }
     const std::string& prefix = subscriber->options_.connection.prefix;
@@ -114,14 +118,18 @@ void FleetSubscriber::OnConnect(mosquitto* m, void* self, int code) {
         mosquitto_subscribe(m, nullptr, filter.c_str(), 1);
     subscriber->connectedAt_ = std::chrono::steady_clock::now().time_since_epoch().count();
     subscriber->connected_ = true;
-    subscriber->Note("the console takes the fleet from " + BrokerName(subscriber->options_));
+    subscriber->Note(Words(
+        InterfaceText("Fleet", "控制台从 %1 接收网关群", "the console takes the fleet from %1"),
+        BrokerName(subscriber->options_)));
 }
 
 void FleetSubscriber::OnDisconnect(mosquitto*, void* self, int code) {
     auto* subscriber = static_cast<FleetSubscriber*>(self);
     subscriber->connected_ = false;
     if (code != 0 && subscriber->started_)
-        subscriber->Note("the console lost " + BrokerName(subscriber->options_) + "; trying again");
+        subscriber->Note(Words(InterfaceText("Fleet", "控制台与 %1 断开；正在重试",
+                                             "the console lost %1; trying again"),
+                               BrokerName(subscriber->options_)));
 }
 
 void FleetSubscriber::OnMessage(mosquitto*, void* self, const mosquitto_message* message) {
@@ -179,8 +187,10 @@ void FleetSubscriber::Read(const std::string& topic, std::string payload) {
     if (std::string problem = GatewayNameProblem(gateway); !problem.empty()) {
         Count(&FleetCounts::badMessages);
         SayOnce(nullptr, kSaidBadGatewayName,
-                "a message refused: its topic has " + problem + " (" + QuotedExcerpt(gateway) +
-                    "); further ones are only counted");
+                Words(InterfaceText("Fleet", "拒收一条消息：它的主题含有 %1（%2）；之后的只计数",
+                                    "a message refused: its topic has %1 (%2); further ones are "
+                                    "only counted"),
+                      problem, QuotedExcerpt(gateway)));
         return;
     }
     if (kind == TopicKind::kRawMark && payload.empty()) {
@@ -199,8 +209,10 @@ void FleetSubscriber::Read(const std::string& topic, std::string payload) {
     if (!record) {
         Count(&FleetCounts::messagesBeyondGateways);
         SayOnce(nullptr, kSaidTooManyGateways,
-                "more than " + std::to_string(options_.mostGateways) +
-                    " gateways publish: the messages of further ones are refused and counted");
+                Words(InterfaceText("Fleet", "超过 %1 个网关在发布：其余网关的消息被拒收并计数",
+                                    "more than %1 gateways publish: the messages of further ones "
+                                    "are refused and counted"),
+                      std::to_string(options_.mostGateways)));
         return;
     }
     switch (kind) {
@@ -230,9 +242,12 @@ void FleetSubscriber::ReadBatch(const std::string& gateway, GatewayRecord& recor
     std::string problem;
     if (!IndexRawBatch(payload, event.batch, problem)) {
         Count(&FleetCounts::badMessages);
-        SayOnce(&record, kSaidUnreadableBatch,
-                "gateway " + gateway + ": raw reports could not be read: " + problem +
-                    "; further unreadable batches are only counted");
+        SayOnce(
+            &record, kSaidUnreadableBatch,
+            Words(InterfaceText("Fleet", "网关 %1：无法读取原始报告：%2；之后无法读取的批次只计数",
+                                "gateway %1: raw reports could not be read: %2; further "
+                                "unreadable batches are only counted"),
+                  gateway, problem));
         return;
     }
     MarkRaw(gateway, record);
@@ -254,7 +269,7 @@ void FleetSubscriber::ReadBatch(const std::string& gateway, GatewayRecord& recor
 // the others are counted. Each scanner is looked at once per batch, not once per report.
 void FleetSubscriber::SortBatch(const std::string& gateway, GatewayRecord& record,
                                 const std::string& payload, RawBatchIndex& batch) {
-    std::vector<int32_t> slots(batch.sources.size(), kNotYetSeen);
+    std::vector<int32_t> slotOfSource(batch.sources.size(), kNotYetSeen);
     std::vector<std::string> kept;
     uint64_t refused = 0;
     uint64_t beyond = 0;
@@ -270,7 +285,7 @@ void FleetSubscriber::SortBatch(const std::string& gateway, GatewayRecord& recor
                 firstProblem = std::move(problem);
             continue;
         }
-        int32_t& slot = slots[ref.source];
+        int32_t& slot = slotOfSource[ref.source];
         if (slot == kNotYetSeen)
             slot = ScannerSlot(gateway, record, batch.sources[ref.source], kept);
         if (slot < 0) {
@@ -290,16 +305,21 @@ void FleetSubscriber::SortBatch(const std::string& gateway, GatewayRecord& recor
     }
     if (!firstProblem.empty())
         SayOnce(&record, kSaidImpossible,
-                "gateway " + gateway + ": a report refused: " + firstProblem +
-                    "; further refusals are only counted");
+                Words(InterfaceText("Fleet", "网关 %1：拒收一个报告：%2；之后的拒收只计数",
+                                    "gateway %1: a report refused: %2; further refusals are only "
+                                    "counted"),
+                      gateway, firstProblem));
 }
 
 int32_t FleetSubscriber::ScannerSlot(const std::string& gateway, GatewayRecord& record,
                                      const std::string& scanner, std::vector<std::string>& kept) {
     if (std::string problem = ScannerNameProblem(scanner); !problem.empty()) {
         SayOnce(&record, kSaidBadScannerName,
-                "gateway " + gateway + ": the reports of a scanner refused: it has " + problem +
-                    " (" + QuotedExcerpt(scanner) + "); further ones are only counted");
+                Words(InterfaceText("Fleet",
+                                    "网关 %1：拒收一个扫描器的报告：它含有 %2（%3）；之后的只计数",
+                                    "gateway %1: the reports of a scanner refused: it has %2 (%3); "
+                                    "further ones are only counted"),
+                      gateway, problem, QuotedExcerpt(scanner)));
         return kBadScanner;
     }
     switch (registry_.TakeSource(record, scanner)) {
@@ -307,15 +327,21 @@ int32_t FleetSubscriber::ScannerSlot(const std::string& gateway, GatewayRecord& 
             kept.push_back(scanner);
             return int32_t(kept.size() - 1);
         case SourceAdmission::kBeyondGateway:
-            SayOnce(&record, kSaidTooManyGatewaySources,
-                    "gateway " + gateway + " names more than " +
-                        std::to_string(options_.mostSourcesPerGateway) +
-                        " scanners: the reports of further ones are refused and counted");
+            SayOnce(
+                &record, kSaidTooManyGatewaySources,
+                Words(InterfaceText("Fleet",
+                                    "网关 %1 列出的扫描器超过 %2 个：其余扫描器的报告被拒收并计数",
+                                    "gateway %1 names more than %2 scanners: the reports of "
+                                    "further ones are refused and counted"),
+                      gateway, std::to_string(options_.mostSourcesPerGateway)));
             return kBeyondBound;
         case SourceAdmission::kBeyondAll:
             SayOnce(nullptr, kSaidTooManySources,
-                    "the gateways name more than " + std::to_string(options_.mostSources) +
-                        " scanners: the reports of further ones are refused and counted");
+                    Words(InterfaceText(
+                              "Fleet", "各网关列出的扫描器超过 %1 个：其余扫描器的报告被拒收并计数",
+                              "the gateways name more than %1 scanners: the reports of "
+                              "further ones are refused and counted"),
+                          std::to_string(options_.mostSources)));
             return kBeyondBound;
     }
     return kBeyondBound;
@@ -330,10 +356,18 @@ void FleetSubscriber::ReadJson(const std::string& gateway, GatewayRecord& record
     GatewayJsonReading reading = ReadGatewayJson(payload);
     if (!reading.problem.empty()) {
         Count(reading.unreadable ? &FleetCounts::badMessages : &FleetCounts::reportsRefused);
-        SayOnce(&record, reading.unreadable ? kSaidUnreadableJson : kSaidImpossible,
-                "gateway " + gateway + ": a BTtoMQTT message " +
-                    (reading.unreadable ? "could not be read: " : "refused: ") + reading.problem +
-                    "; further ones are only counted");
+        SayOnce(
+            &record, reading.unreadable ? kSaidUnreadableJson : kSaidImpossible,
+            reading.unreadable
+                ? Words(InterfaceText("Fleet",
+                                      "网关 %1：无法读取一条 BTtoMQTT 消息：%2；之后的只计数",
+                                      "gateway %1: a BTtoMQTT message could not be read: %2; "
+                                      "further ones are only counted"),
+                        gateway, reading.problem)
+                : Words(InterfaceText("Fleet", "网关 %1：拒收一条 BTtoMQTT 消息：%2；之后的只计数",
+                                      "gateway %1: a BTtoMQTT message refused: %2; further "
+                                      "ones are only counted"),
+                        gateway, reading.problem));
         return;
     }
     // Its messages are a source of their own, named after the gateway alone.
@@ -482,9 +516,13 @@ void FleetSubscriber::Queue(std::vector<FleetEvent>& events, std::vector<FleetEv
 
 void FleetSubscriber::SayFlooding(const std::vector<std::string>& gateways) {
     for (const std::string& gateway : gateways)
-        Note("gateway " + gateway + " sends more than the console takes: its share of the inbox (" +
-             std::to_string(GatewayInboxShare(options_)) +
-             " reports) is full, and its further reports are dropped and counted");
+        Note(Words(InterfaceText("Fleet",
+                                 "网关 %1 发送的多于控制台所能接收的：它在收件箱中的份额（%2 "
+                                 "个报告）已满，它之后的报告被丢弃并计数",
+                                 "gateway %1 sends more than the console takes: its share of the "
+                                 "inbox (%2 reports) is full, and its further reports are dropped "
+                                 "and counted"),
+                   gateway, std::to_string(GatewayInboxShare(options_))));
 }
 
 void FleetSubscriber::TakeEvents(std::vector<FleetEvent>& events) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "pipeline/console_presence.h"
+#include "publish/interface_text.h"
 
 namespace quorrel {
 
@@ -52,8 +53,9 @@ void FleetSource::PublishRooms(Publisher* publishing) {
     if (!publishing) {
         presence_ = std::make_unique<Publisher>(OwnPresencePublishing(options_.connection));
         // Its link's notes (connected, refused, retrying) belong in the console's log.
-        connect(presence_.get(), &Publisher::LogMessage, this,
-                [this](const QString& text) { log_("rooms: " + text.toStdString()); });
+        connect(presence_.get(), &Publisher::LogMessage, this, [this](const QString& text) {
+            log_(Words(InterfaceText("Rooms", "房间：%1", "rooms: %1"), text.toStdString()));
+        });
         presence_->Start();
         publishing = presence_.get();
     }
@@ -73,8 +75,9 @@ void FleetSource::Stop() {
         presence_->Stop(kPresenceFlushMs);
         const PublishStatus status = presence_->Status();
         if (status.dropped + status.reportsDropped > 0)
-            log_("rooms: " + std::to_string(status.dropped + status.reportsDropped) +
-                 " presence messages dropped");
+            log_(Words(InterfaceText("Rooms", "房间：丢弃了 %1 条在场消息",
+                                     "rooms: %1 presence messages dropped"),
+                       std::to_string(status.dropped + status.reportsDropped)));
     }
 }
 
@@ -87,7 +90,9 @@ std::unique_ptr<FleetSource> StartFleetSource(Pipeline& pipeline, const FleetArg
     source->PublishRooms(publishing);
     std::string problem;
     if (!source->Start(problem)) {
-        const std::string text = "not taking the fleet's reports: " + problem;
+        const std::string text = Words(
+            InterfaceText("Fleet", "不接收网关群的报告：%1", "not taking the fleet's reports: %1"),
+            problem);
         log ? log(text) : pipeline.LogText(text);
         return nullptr;
     }

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "decode/wall_clock.h"
+#include "publish/interface_text.h"
 
 namespace quorrel {
 
@@ -28,6 +29,17 @@ constexpr int kTickMs = 1000;
 constexpr qint64 kConnectTimeoutMs = 10'000;
 constexpr int kLongestPauseS = 60;
 constexpr int kStatusDelayMs = 200;
+
+std::string CannotConnectText(const std::string& broker, const std::string& reason) {
+    return Words(InterfaceText("Publishing", "无法连接到 %1：%2", "cannot connect to %1: %2"),
+                 broker, reason);
+}
+
+std::string LostConnectionText(const std::string& broker, const std::string& reason) {
+    return Words(
+        InterfaceText("Publishing", "与 %1 的连接断开：%2", "lost the connection to %1: %2"),
+        broker, reason);
+}
 
 }  // namespace
 
@@ -56,7 +68,9 @@ void BrokerConnection::Start() {
 
     for (const std::string* file : {&options_.caFile, &options_.certFile, &options_.keyFile}) {
         if (!file->empty() && !QFileInfo(QString::fromStdString(*file)).isReadable()) {
-            problem_ = "cannot read " + *file + "; not publishing";
+            problem_ = Words(InterfaceText("Publishing", "无法读取 %1；不发布",
+                                           "cannot read %1; not publishing"),
+                             *file);
             Log(problem_);
             SetState(LinkState::kStopped);
             return;
@@ -128,7 +142,8 @@ void BrokerConnection::Attempt() {
     attemptStartedMs_ = NowMs();
     handle_ = NewMosquittoClient(options_.clientId.c_str(), true, this);
     if (!handle_) {
-        Fail("out of memory for the MQTT client");
+        Fail(InterfaceText("Publishing", "MQTT 客户端内存不足", "out of memory for the MQTT client")
+                 .toStdString());
         return;
     }
     if (!ConfigureHandle())
@@ -138,7 +153,7 @@ void BrokerConnection::Attempt() {
                                      options_.broker.port, options_.keepAliveSeconds, nullptr);
     int error = errno;
     if (result != MOSQ_ERR_SUCCESS) {
-        Fail("cannot connect to " + brokerText_ + ": " + DescribeFailedAttempt(result, error));
+        Fail(CannotConnectText(brokerText_, DescribeFailedAttempt(result, error)));
         return;
     }
     WatchSocket();
@@ -192,9 +207,9 @@ void BrokerConnection::AfterLoopCall(int result) {
         return;
     if (result != MOSQ_ERR_SUCCESS || notes_.disconnected) {
         if (state_ == LinkState::kConnected)
-            Fail("lost the connection to " + brokerText_ + ": " + DescribeResult(result, error));
+            Fail(LostConnectionText(brokerText_, DescribeResult(result, error)));
         else
-            Fail("cannot connect to " + brokerText_ + ": " + DescribeFailedAttempt(result, error));
+            Fail(CannotConnectText(brokerText_, DescribeFailedAttempt(result, error)));
         return;
     }
     if (state_ == LinkState::kConnected)
@@ -211,14 +226,13 @@ void BrokerConnection::HandOver() {
     while (moved && handle_ && !finished_) {
         Pump();
         if (notes_.disconnected) {
-            Fail("lost the connection to " + brokerText_ + ": " +
-                 DescribeResult(MOSQ_ERR_SUCCESS, 0));
+            Fail(LostConnectionText(brokerText_, DescribeResult(MOSQ_ERR_SUCCESS, 0)));
             return;
         }
         int result = WriteQueued();
         int error = errno;
         if (result != MOSQ_ERR_SUCCESS) {
-            Fail("lost the connection to " + brokerText_ + ": " + DescribeResult(result, error));
+            Fail(LostConnectionText(brokerText_, DescribeResult(result, error)));
             return;
         }
         moved = !notes_.acknowledged.empty();
@@ -263,13 +277,16 @@ void BrokerConnection::OnConnackArrived(int code) {
         const char* reason = options_.protocol == MqttProtocol::kV5
                                  ? mosquitto_reason_string(code)
                                  : mosquitto_connack_string(code);
-        Fail("the broker " + brokerText_ + " refused the connection: " + reason);
+        Fail(Words(InterfaceText("Publishing", "代理 %1 拒绝了连接：%2",
+                                 "the broker %1 refused the connection: %2"),
+                   brokerText_, reason));
         return;
     }
     failures_ = 0;
     problem_.clear();
     loggedProblem_.clear();
-    Log("connected to " + brokerText_ + " as " + options_.clientId);
+    Log(Words(InterfaceText("Publishing", "已连接到 %1，客户端标识 %2", "connected to %1 as %2"),
+              brokerText_, options_.clientId));
     const std::string stateTopic = GatewayStateTopic(options_);
     mosquitto_publish(handle_.get(), nullptr, stateTopic.c_str(), 6, "online", 1, true);
     SetState(LinkState::kConnected);
@@ -290,7 +307,9 @@ void BrokerConnection::Pump() {
         }
         if (result != MOSQ_ERR_SUCCESS) {
             // The message itself is bad (too large for the broker, say): it would never go.
-            Log("a message for " + message.topic + " was refused: " + DescribeResult(result, 0));
+            Log(Words(InterfaceText("Publishing", "发往 %1 的消息被拒绝：%2",
+                                    "a message for %1 was refused: %2"),
+                      message.topic, DescribeResult(result, 0)));
             queue_.MarkSent(messageId);
             queue_.Acknowledge(messageId);
             continue;
@@ -323,7 +342,9 @@ void BrokerConnection::Fail(const std::string& problem) {
     ++failures_;
     // One message per kind of failure: a broker that stays away does not fill the log.
     if (problem != loggedProblem_) {
-        Log(problem + "; trying again with pauses up to a minute");
+        Log(Words(InterfaceText("Publishing", "%1；将重试，间隔最长一分钟",
+                                "%1; trying again with pauses up to a minute"),
+                  problem));
         loggedProblem_ = problem;
     }
     SetState(LinkState::kRetrying);
@@ -350,7 +371,9 @@ void BrokerConnection::Finish() {
         return;
     finished_ = true;
     if (queue_.queued() > 0)
-        Log("closing with " + std::to_string(queue_.queued()) + " messages not sent");
+        Log(Words(InterfaceText("Publishing", "关闭时有 %1 条消息未发送",
+                                "closing with %1 messages not sent"),
+                  std::to_string(queue_.queued())));
     if (handle_) {
         mosquitto_disconnect(handle_.get());
         // The goodbye and the disconnect are only queued until written.
@@ -371,7 +394,7 @@ void BrokerConnection::Tick() {
     if (!handle_)
         return;
     if (state_ == LinkState::kConnecting && NowMs() - attemptStartedMs_ > kConnectTimeoutMs) {
-        Fail("no answer from " + brokerText_);
+        Fail(Words(InterfaceText("Publishing", "%1 没有应答", "no answer from %1"), brokerText_));
         return;
     }
     AfterLoopCall(mosquitto_loop_misc(handle_.get()));
@@ -421,7 +444,8 @@ void BrokerConnection::OnStatusDelayOver() {
 }
 
 void BrokerConnection::Log(const std::string& text) {
-    emit LogMessage(QString::fromStdString("MQTT: " + text));
+    emit LogMessage(
+        InterfaceText("Publishing", "MQTT：%1", "MQTT: %1").arg(QString::fromStdString(text)));
 }
 
 std::string BrokerConnection::DescribeFailedAttempt(int result, int error) const {
@@ -431,21 +455,29 @@ std::string BrokerConnection::DescribeFailedAttempt(int result, int error) const
                         result == MOSQ_ERR_PROTOCOL ||
                         (result == MOSQ_ERR_ERRNO && (error == EPROTO || error == ECONNRESET));
     if (options_.broker.tls && closedByPeer)
-        return "the broker closed the TLS connection before the login; it may want a client "
-               "certificate (--mqtt-cert and --mqtt-key)";
+        return InterfaceText("Publishing",
+                             "代理在登录前关闭了 TLS 连接；它可能需要客户端证书"
+                             "（--mqtt-cert 和 --mqtt-key）",
+                             "the broker closed the TLS connection before the login; it may want "
+                             "a client certificate (--mqtt-cert and --mqtt-key)")
+            .toStdString();
     return DescribeResult(result, error);
 }
 
 std::string BrokerConnection::DescribeResult(int result, int error) const {
     switch (result) {
         case MOSQ_ERR_SUCCESS:
-            return "the connection was closed";
+            return InterfaceText("Publishing", "连接已关闭", "the connection was closed")
+                .toStdString();
         case MOSQ_ERR_ERRNO:
-            return std::strerror(error);
+            return SystemErrorText(error);
         case MOSQ_ERR_EAI:
-            return "unknown host " + options_.broker.host;
+            return Words(InterfaceText("Publishing", "未知主机 %1", "unknown host %1"),
+                         options_.broker.host);
         case MOSQ_ERR_TLS:
-            return notes_.libraryError.empty() ? "TLS failed" : "TLS: " + notes_.libraryError;
+            return notes_.libraryError.empty()
+                       ? InterfaceText("Publishing", "TLS 失败", "TLS failed").toStdString()
+                       : "TLS: " + notes_.libraryError;
         default:
             return mosquitto_strerror(result);
     }

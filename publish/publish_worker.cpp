@@ -10,6 +10,7 @@
 #include "publish/ad_fields.h"
 #include "publish/advertiser_message.h"
 #include "publish/broker_connection.h"
+#include "publish/interface_text.h"
 #include "publish/room_presence.h"
 #include "publish/value_discovery.h"
 
@@ -178,10 +179,12 @@ void PublishWorker::AnnounceNewValues(const AdvertiserReport& report, const AdFi
 void PublishWorker::TellWrongKey(const AdvertiserReport& report) {
     if (!wrongKeyTold_.insert(report.address).second)
         return;
-    emit LogMessage(QString::fromStdString(
-        "the key of " + report.address +
-        " in the keys file does not verify its adverts (a wrong key?); its values are not "
-        "published"));
+    emit LogMessage(InterfaceText("Publishing",
+                                  "密钥文件中 %1 的密钥无法验证它的广播（密钥错误？）；"
+                                  "不发布它的数值",
+                                  "the key of %1 in the keys file does not verify its adverts (a "
+                                  "wrong key?); its values are not published")
+                        .arg(QString::fromStdString(report.address)));
 }
 
 void PublishWorker::ReportAway() {

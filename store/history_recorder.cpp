@@ -9,35 +9,60 @@
 
 namespace quorrel {
 
-std::string HistoryErrorMessage(const std::string& path, const StoreError& error) {
-    std::string what;
+HistoryFailure HistoryFailureOf(const std::string& path, const StoreError& error) {
+    HistoryFailure failure{path, HistoryFailureKind::kUnusable, error.what()};
     switch (error.code()) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            what = "is locked by another program";
+            failure.kind = HistoryFailureKind::kLocked;
             break;
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
-            what = "is damaged or is not a history database; the file is left as it is";
+            failure.kind = HistoryFailureKind::kDamaged;
             break;
         case SQLITE_FULL:
-            what = "cannot grow: the disk is full";
+            failure.kind = HistoryFailureKind::kFull;
             break;
         case SQLITE_IOERR:
             // A file size limit or a disk quota shows as a failed write, not as a full disk.
-            what = "could not be written or read: the disk is full or failing";
+            failure.kind = HistoryFailureKind::kFailing;
             break;
         case SQLITE_CANTOPEN:
         case SQLITE_PERM:
         case SQLITE_READONLY:
         case SQLITE_AUTH:
-            what = "cannot be opened for writing";
+            failure.kind = HistoryFailureKind::kCannotOpen;
             break;
         default:
+            break;
+    }
+    return failure;
+}
+
+std::string HistoryErrorMessage(const std::string& path, const StoreError& error) {
+    const HistoryFailure failure = HistoryFailureOf(path, error);
+    std::string what;
+    switch (failure.kind) {
+        case HistoryFailureKind::kLocked:
+            what = "is locked by another program";
+            break;
+        case HistoryFailureKind::kDamaged:
+            what = "is damaged or is not a history database; the file is left as it is";
+            break;
+        case HistoryFailureKind::kFull:
+            what = "cannot grow: the disk is full";
+            break;
+        case HistoryFailureKind::kFailing:
+            what = "could not be written or read: the disk is full or failing";
+            break;
+        case HistoryFailureKind::kCannotOpen:
+            what = "cannot be opened for writing";
+            break;
+        case HistoryFailureKind::kUnusable:
             what = "cannot be used";
             break;
     }
-    return "History is off: the database " + path + " " + what + " (" + error.what() +
+    return "History is off: the database " + path + " " + what + " (" + failure.detail +
            "). What was stored before is kept.";
 }
 
@@ -118,7 +143,9 @@ void HistoryRecorder::Fail(const StoreError& error) {
     failed_ = true;
     // Closing the connection lets go of the file at once; nothing more is written to it.
     writer_.reset();
-    if (options_.onError)
+    if (options_.onFailure)
+        options_.onFailure(HistoryFailureOf(options_.path, error));
+    else if (options_.onError)
         options_.onError(HistoryErrorMessage(options_.path, error));
 }
 

@@ -17,6 +17,17 @@
 
 namespace quorrel {
 
+// Why the database cannot be used, as HistoryErrorMessage says it.
+enum class HistoryFailureKind { kLocked, kDamaged, kFull, kFailing, kCannotOpen, kUnusable };
+
+struct HistoryFailure {
+    std::string path;
+    HistoryFailureKind kind = HistoryFailureKind::kUnusable;
+    std::string detail;  // SQLite's own text
+};
+
+HistoryFailure HistoryFailureOf(const std::string& path, const StoreError& error);
+
 struct HistoryOptions {
     std::string path;
     std::string program = "quorrel";  // noted in the session's row
@@ -30,6 +41,9 @@ struct HistoryOptions {
     size_t queueCapacity = 1 << 16;  // reports waiting for the store's thread
     // Called once, on the store's thread, when the database cannot be used.
     std::function<void(const std::string& message)> onError;
+    // When set, called instead of onError with the failure's parts, for a window that words
+    // the message in its own language.
+    std::function<void(const HistoryFailure& failure)> onFailure;
 };
 
 // The one message for a database that cannot be used, for the log.

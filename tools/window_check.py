@@ -505,6 +505,237 @@ class LanguageRun:
         return found
 
 
+# ---------------------------------------------------------------------------------------------
+# The log and the status bar while the program replays a capture, records its session and
+# takes a fleet from a broker of the check's own.
+# ---------------------------------------------------------------------------------------------
+
+# The capture replayed: small, and in the repository (tests-data/captures).
+REPLAY_CAPTURE = "sc-justworks.pcap"
+# Data in a log line that is no interface text: paths and file names, host:port, addresses
+# and bytes in hex, numbers.
+DATA_TOKEN = re.compile(r"\S*[/=]\S*|\S+\.\S+|\S+:\d+|\b[0-9A-F]{2}(:[0-9A-F]{2})*\b|\d+")
+# The build date as the compiler writes it (" Apr  9 2021"): the designed log's first line.
+BUILD_DATE = re.compile(r"^\s*[A-Z][a-z]{2}\s+\d{1,2} \d{4}$")
+
+
+def shown_text_pattern(ts_file, english, lang, arguments=None):
+    """The pattern of the text whose English is `english`, as the window in `lang` shows it:
+    its Chinese source in Chinese, its translation in English. `arguments` gives some of its
+    %1, %2... a pattern of their own; the others match anything."""
+    for message in ElementTree.parse(ts_file).getroot().iter("message"):
+        if message.findtext("translation") == english:
+            shown = message.findtext("source") if lang == "zh" else english
+            return text_pattern(shown, arguments or {})
+    raise CheckFailed(f"the translation file has no text whose English is '{english}'")
+
+
+def text_pattern(text, arguments):
+    pieces = re.split(r"(%\d)", text)
+    return re.compile("^" + "".join(
+        arguments.get(piece, ".*") if re.fullmatch(r"%\d", piece) else re.escape(piece)
+        for piece in pieces) + "$")
+
+
+def designed_log_words(source_root):
+    """The Latin words of the log lines the decoder writes (" Google Eddystone:", "Service
+    data: UUID16:0x180F DATA:"): the designed log's record of each advert, data that is never
+    translated."""
+    words = set()
+    folder = os.path.join(source_root, "decode")
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".cpp"):
+            continue
+        with open(os.path.join(folder, name), encoding="utf-8") as file:
+            for line in file:
+                if not line.lstrip().startswith("#"):
+                    for literal in re.findall(r'"((?:[^"\\]|\\.)*)"', line):
+                        words.update(LATIN_WORD.findall(literal))
+    return words
+
+
+def free_port():
+    import socket
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def start_broker(folder):
+    """mosquitto on 127.0.0.1 at a free port, in a folder of its own; None without it."""
+    program = shutil.which("mosquitto") or "/usr/sbin/mosquitto"
+    if not os.access(program, os.X_OK):
+        return None, None
+    port = free_port()
+    config = os.path.join(folder, "mosquitto.conf")
+    with open(config, "w") as file:
+        file.write(f"listener {port} 127.0.0.1\nallow_anonymous true\npersistence false\n")
+    broker = subprocess.Popen([program, "-c", config], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    import socket
+    wait_for(f"mosquitto took no connection on port {port}", 10, lambda:
+             socket.create_connection(("127.0.0.1", port), timeout=1).close() or True)
+    return broker, port
+
+
+def end_child(child):
+    child.terminate()
+    try:
+        child.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        child.kill()
+        child.wait()
+
+
+class StatusAndLog:
+    """What the status bar and the log showed, gathered while the program works."""
+
+    def __init__(self, window):
+        self.window = window
+        self.status = []  # the status bar's messages and labels, each once, in order
+        self.log = []  # every line the log held at some read, each once, in order
+        self.logged = set()
+
+    def read(self):
+        window = self.window
+        main = window.main_window()
+        bar = window.find(main, lambda n: window.role(n) == "status bar")
+        if bar is not None:
+            texts = [bar.get_name()] + [
+                child.get_name() for child in
+                (bar.get_child_at_index(i) for i in range(bar.get_child_count()))
+                if child is not None and window.role(child) == "label"]
+            for text in filter(None, texts):
+                if text not in self.status:
+                    self.status.append(text)
+        memo = window.find(main, lambda n: window.role(n) == "text" and n.get_state_set(
+        ).contains(window.atspi.StateType.MULTI_LINE))
+        if memo is not None:
+            count = window.atspi.Text.get_character_count(memo)
+            # The log empties itself beyond its bound: lines are kept from every read.
+            for line in window.atspi.Text.get_text(memo, 0, count).split("\n"):
+                if line not in self.logged:
+                    self.logged.add(line)
+                    self.log.append(line)
+        return self
+
+    def has_log_line(self, pattern):
+        return any(pattern.match(line) for line in self.log)
+
+    def has_status(self, pattern):
+        return any(pattern.match(text) for text in self.status)
+
+
+def english_lines(texts, english, allowed_words):
+    """The texts among `texts` that are English interface texts: the English of a text of
+    the translation file, or Latin words beside the data with no Chinese."""
+    found = []
+    for text in texts:
+        if not text.strip() or BUILD_DATE.match(text):
+            continue
+        if any(pattern.match(text) for _, pattern in english):
+            found.append(f"'{text}' (the English of an interface text)")
+        elif not CHINESE.search(text):
+            words = set(LATIN_WORD.findall(DATA_TOKEN.sub(" ", text))) - allowed_words
+            if words:
+                found.append(f"'{text}' (English words)")
+    return found
+
+
+def check_status_and_log(run, where, window, until, what):
+    """Reads the status bar and the log until `until(seen)` holds; in Chinese, fails on
+    English interface text in either, whether or not `until` came to hold."""
+    seen = StatusAndLog(window)
+    problems = []
+    try:
+        wait_for(f"{where}: {what}", run.args.patience, lambda: until(seen.read()),
+                 interval=0.3)
+    except CheckFailed as failure:
+        problems.append(str(failure))
+    run.note(f"{where}: the status bar showed {seen.status}")
+    # The lines in words, not the adverts' hex.
+    worded = [line for line in seen.log if CHINESE.search(line) or re.search(r"[a-z]{3}", line)]
+    run.note(f"{where}: the log's lines in words {worded[:12]}")
+    run.screenshot(where, run.args.shots)
+    if run.lang == "zh":
+        found = english_lines(seen.status + seen.log, run.english,
+                              run.allowed_words | designed_log_words(run.args.source_root))
+        try:
+            run.fail_on_english(found, f"the status bar and the log ({where})")
+        except CheckFailed as failure:
+            problems.append(str(failure))
+    if problems:
+        raise CheckFailed("\n".join(problems))
+
+
+def run_status_and_log_sessions(run, home):
+    """The replay of a capture, with the session recorded (the program's default), then a
+    console session on a broker of the check's own. Each runs the program anew."""
+    failures = []
+    replayed = shown_text_pattern(run.args.translations, "Capture: replayed %1 reports%2",
+                                  run.lang)
+    recording = shown_text_pattern(run.args.translations,
+                                   "Capture: recording this session to %1", run.lang)
+    captures = os.path.join(run.args.source_root, "tests-data", "captures")
+    replay = [run.args.program, "--replay", os.path.join(captures, REPLAY_CAPTURE),
+              "--speed", "20", "--lang", run.lang, "--no-adapter"]
+    try:
+        with_program(run, os.path.join(home, "replay"), replay, lambda window:
+                     check_status_and_log(run, "replay", window, lambda seen:
+                                          seen.has_log_line(replayed) and
+                                          seen.has_log_line(recording),
+                                          "the log did not say the capture was replayed and "
+                                          "the session recorded"))
+    except CheckFailed as failure:
+        failures.append(str(failure))
+    broker_home = os.path.join(home, "broker")
+    os.makedirs(broker_home, exist_ok=True)
+    broker, port = start_broker(broker_home)
+    if broker is None:
+        run.note("no mosquitto: the console session is left out")
+    else:
+        try:
+            url = f"mqtt://127.0.0.1:{port}"
+            fleet = shown_text_pattern(run.args.translations, "fleet %1: %2 gateways", run.lang,
+                                       {"%2": r"[1-9]\d*"})
+            taken = shown_text_pattern(run.args.translations,
+                                       "the console takes the fleet from %1", run.lang)
+            # The window is its own gateway: it publishes its simulated scanners' reports
+            # and takes them back as the fleet's.
+            console = [run.args.program, "--simulate=1", "--lang", run.lang, "--no-adapter",
+                       "--no-capture", "--mqtt", url, "--mqtt-gateway", "kitchen",
+                       "--mqtt-raw", "--mqtt-rooms", "--mqtt-source", url]
+            with_program(run, os.path.join(home, "console"), console, lambda window:
+                         check_status_and_log(run, "console", window, lambda seen:
+                                              seen.has_log_line(taken) and
+                                              seen.has_status(fleet),
+                                              "the console did not take the fleet"))
+        except CheckFailed as failure:
+            failures.append(str(failure))
+        finally:
+            end_child(broker)
+    if failures:
+        raise CheckFailed("\n".join(failures))
+
+
+def with_program(run, home, command, check):
+    """Runs `command` in a home of its own, and `check` on its window."""
+    env = program_environment(home)
+    log_path = os.path.join(home, "program.log")
+    with open(log_path, "wb") as log:
+        program = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT)
+    try:
+        check(Window(run.atspi, program, run.args.patience))
+    except CheckFailed as failure:
+        shot = run.screenshot(f"failed_{os.path.basename(home)}", run.args.failure_dir)
+        with open(log_path, "rb") as log:
+            tail = log.read()[-3000:].decode("utf-8", "replace") or "(nothing)\n"
+        raise CheckFailed(f"{failure}\n  screenshot: {shot}\n  the program's last output:\n"
+                          f"{tail}")
+    finally:
+        end_child(program)
+
+
 def is_caption(role, text):
     """Whether the node's name is always interface text, never data."""
     if role in ("push button", "check box", "radio button", "page tab", "menu item",
@@ -710,6 +941,7 @@ def run_inner(args):
         with tempfile.TemporaryDirectory(prefix=f"window-check-{lang}-") as home:
             try:
                 run.run(home)
+                run_status_and_log_sessions(run, home)
                 print(f"window check ({lang}): passed in {time.monotonic() - started:.1f} s")
             except CheckFailed as failure:
                 failures += 1
@@ -727,6 +959,9 @@ def main():
     parser.add_argument("--failure-dir", default=".",
                         help="where a failed check leaves its screenshot")
     parser.add_argument("--shots", help="a folder for screenshots of every step")
+    parser.add_argument("--source-root", default=os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), ".."),
+        help="the repository: its tests-data/captures and the decoder's log words")
     parser.add_argument("--patience", type=float, default=45,
                         help="seconds to wait for each thing to show")
     parser.add_argument("--timeout", type=float, default=400, help="seconds for the whole check")

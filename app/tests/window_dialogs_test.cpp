@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTabWidget>
@@ -21,6 +22,7 @@
 #include <optional>
 
 #include "app/capture_controls.h"
+#include "app/interface_language.h"
 #include "app/main_window.h"
 #include "app/quorrel_application.h"
 #include "app/rooms_page.h"
@@ -212,6 +214,27 @@ private slots:
         QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/x.xlsx")));
         QCOMPARE(quorrel::SettingsStore::LastFolder(), dir.path());
         QCOMPARE(Export(std::nullopt).directory, dir.path());
+    }
+
+    // The error box of a failed save, reached through the export button as a person reaches
+    // it, speaks the window's language: the file is data, the sentence and the system's reason
+    // are words.
+    void aFailedSaveIsToldInTheWindowsLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Chinese") << "zh"
+                                 << QString::fromUtf8("无法保存“/proc/x.xlsx”：没有那个文件或目录");
+        QTest::newRow("English") << "en"
+                                 << "Cannot save \"/proc/x.xlsx\": No such file or directory";
+    }
+    void aFailedSaveIsToldInTheWindowsLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, expected);
+        QVERIFY(quorrel::InstallInterfaceLanguage(*QCoreApplication::instance(), language));
+        DialogAnswer answer(QStringLiteral("/proc/x.xlsx"));
+        QTest::mouseClick(W().btnexport, Qt::LeftButton);
+        quorrel::RemoveInterfaceLanguage(*QCoreApplication::instance());
+        QCOMPARE(answer.message, expected);
     }
 
     // A folder remembered by an earlier version, or one that has gone since, is not where

@@ -290,6 +290,55 @@ TEST(ConsoleWindow, GatewaysFollowTheScannerInTheDeviceListAndTakeNoCommand) {
     EXPECT_EQ(list->currentRow(), 1);
 }
 
+// The fleet's label and the console's log lines speak the window's language; the broker and
+// the gateways' names are data. A gateway killed without a goodbye shows as offline.
+TEST(ConsoleWindow, LabelAndLogSpeakTheWindowsLanguage) {
+    const struct {
+        const char* language;
+        const char* online;
+        const char* offline;
+        const char* taken;
+        const char* roomsConnected;  // the start of the line, before the client id
+    } cases[] = {
+        {"zh", "网关群 127.0.0.1:%1：1 个网关", "网关群 127.0.0.1:%1：1 个网关，离线：kitchen",
+         "控制台从 127.0.0.1:%1 接收网关群", "房间：MQTT：已连接到 127.0.0.1:%1，客户端标识 "},
+        {"en", "fleet 127.0.0.1:%1: 1 gateways", "fleet 127.0.0.1:%1: 1 gateways, offline: kitchen",
+         "the console takes the fleet from 127.0.0.1:%1",
+         "rooms: MQTT: connected to 127.0.0.1:%1 as "},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.language);
+        ASSERT_TRUE(InstallInterfaceLanguage(*QCoreApplication::instance(), test.language));
+        TestBroker broker(BrokerSetup{});
+        ASSERT_TRUE(broker.Start()) << broker.error();
+        const QString port = QString::number(broker.port());
+        SightingTable table;
+        SystemClock clock;
+        quorrel::testing::WindowUnderTest form(table, clock);
+        form.show();
+        MakeConsole(form, broker.port());
+        auto* label = WidgetsOf(form).StatusBar1->findChild<QLabel*>("fleetStatus");
+        QPlainTextEdit* memo = WidgetsOf(form).Memo1;
+        EXPECT_TRUE(SpinUntil([&] {
+            return memo->toPlainText().split('\n').contains(
+                QString::fromUtf8(test.taken).arg(port));
+        })) << memo->toPlainText().toStdString();
+        // The rooms go out through a publisher of the console's own, whose link notes are its.
+        EXPECT_TRUE(SpinUntil([&] {
+            return memo->toPlainText().contains(QString::fromUtf8(test.roomsConnected).arg(port));
+        })) << memo->toPlainText().toStdString();
+        DoomedGateway kitchen(broker.port(), "kitchen");
+        EXPECT_TRUE(SpinUntil([&] {
+            return label->text() == QString::fromUtf8(test.online).arg(port);
+        })) << label->text().toStdString();
+        kitchen.Kill();
+        EXPECT_TRUE(SpinUntil(
+            [&] { return label->text() == QString::fromUtf8(test.offline).arg(port); }, 15000))
+            << label->text().toStdString();
+        RemoveInterfaceLanguage(*QCoreApplication::instance());
+    }
+}
+
 }  // namespace
 }  // namespace quorrel::testing
 

@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "app/interface_language.h"
 #include "app/main_window.h"
 #include "app/models/stats_table_model.h"
 #include "app/quorrel_application.h"
@@ -60,6 +61,7 @@ private slots:
     void cleanup() {
         form_.reset();
         table_.reset();
+        quorrel::RemoveInterfaceLanguage(*QCoreApplication::instance());
     }
 
     void theWindowsReportsAreStored() {
@@ -80,16 +82,31 @@ private slots:
     }
 
     void anUnusableDatabaseGivesOneLineAndTheWindowGoesOn_data() {
+        QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("says");
-        QTest::newRow("damaged") << "damaged.sqlite"
-                                 << "is damaged or is not a history database";
-        QTest::newRow("locked") << "locked.sqlite"
-                                << "is locked by another program";
+        QTest::addColumn<QString>("off");
+        const QString off = QStringLiteral("History is off");
+        const QString offZh = QString::fromUtf8("历史记录已关闭");
+        QTest::newRow("damaged") << "en"
+                                 << "damaged.sqlite"
+                                 << "is damaged or is not a history database" << off;
+        QTest::newRow("locked") << "en"
+                                << "locked.sqlite"
+                                << "is locked by another program" << off;
+        QTest::newRow("damaged, Chinese")
+            << "zh"
+            << "damaged-zh.sqlite" << QString::fromUtf8("已损坏或不是历史数据库") << offZh;
+        QTest::newRow("locked, Chinese")
+            << "zh"
+            << "locked-zh.sqlite" << QString::fromUtf8("被另一个程序锁定") << offZh;
     }
     void anUnusableDatabaseGivesOneLineAndTheWindowGoesOn() {
+        QFETCH(QString, language);
         QFETCH(QString, name);
         QFETCH(QString, says);
+        QFETCH(QString, off);
+        QVERIFY(quorrel::InstallInterfaceLanguage(*QCoreApplication::instance(), language));
         const QString path = dir_.filePath(name);
         std::unique_ptr<quorrel::Database> holder;
         if (name.startsWith("damaged")) {
@@ -106,14 +123,14 @@ private slots:
         OpenWindow(path);
         Report(1, -50);
         QTRY_VERIFY_WITH_TIMEOUT(LogText(*form_).contains(says), 10000);
-        QCOMPARE(LogText(*form_).count(QStringLiteral("History is off")), 1);
+        QCOMPARE(LogText(*form_).count(off), 1);
         QVERIFY(LogText(*form_).contains(path));
 
         Report(2, -60);
         Report(1, -40);
         QCOMPARE(form_->statsModel().rowCount(), 2);
         QCOMPARE(form_->statsModel().CellText(0, 4), QStringLiteral("2"));
-        QCOMPARE(LogText(*form_).count(QStringLiteral("History is off")), 1);
+        QCOMPARE(LogText(*form_).count(off), 1);
     }
 
     void settingsChooseTheFile() {

@@ -2,10 +2,239 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>Capture</name>
+    <message>
+        <source>，</source>
+        <comment>, </comment>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 个广播被截短以放入报告</source>
+        <comment>%1 advert cut to fit a report</comment>
+        <translation>%1 advert cut to fit a report</translation>
+    </message>
+    <message>
+        <source>%1 个广播被截短以放入报告</source>
+        <comment>%1 adverts cut to fit a report</comment>
+        <translation>%1 adverts cut to fit a report</translation>
+    </message>
+    <message>
+        <source>跳过 %1 个 CRC 错误的包</source>
+        <comment>%1 packet with a bad CRC skipped</comment>
+        <translation>%1 packet with a bad CRC skipped</translation>
+    </message>
+    <message>
+        <source>跳过 %1 个 CRC 错误的包</source>
+        <comment>%1 packets with a bad CRC skipped</comment>
+        <translation>%1 packets with a bad CRC skipped</translation>
+    </message>
+    <message>
+        <source>跳过 %1 个长度不可能的包</source>
+        <comment>%1 packet of an impossible length skipped</comment>
+        <translation>%1 packet of an impossible length skipped</translation>
+    </message>
+    <message>
+        <source>跳过 %1 个长度不可能的包</source>
+        <comment>%1 packets of an impossible length skipped</comment>
+        <translation>%1 packets of an impossible length skipped</translation>
+    </message>
+    <message>
+        <source>捕获：无法创建 %1，本次会话不录制</source>
+        <comment>Capture: cannot create %1; this session is not recorded</comment>
+        <translation>Capture: cannot create %1; this session is not recorded</translation>
+    </message>
+    <message>
+        <source>捕获：无法录制本次会话：%1</source>
+        <comment>Capture: cannot record this session: %1</comment>
+        <translation>Capture: cannot record this session: %1</translation>
+    </message>
+    <message>
+        <source>捕获：本次会话录制到 %1</source>
+        <comment>Capture: recording this session to %1</comment>
+        <translation>Capture: recording this session to %1</translation>
+    </message>
+    <message>
+        <source>捕获：已删除超出 2 GiB 的 %1 个最早的会话捕获</source>
+        <comment>Capture: deleted %1 oldest session captures beyond 2 GiB</comment>
+        <translation>Capture: deleted %1 oldest session captures beyond 2 GiB</translation>
+    </message>
+    <message>
+        <source>捕获：正在回放 %1</source>
+        <comment>Capture: replaying %1</comment>
+        <translation>Capture: replaying %1</translation>
+    </message>
+    <message>
+        <source>捕获：已回放 %1 个报告%2</source>
+        <comment>Capture: replayed %1 reports%2</comment>
+        <translation>Capture: replayed %1 reports%2</translation>
+    </message>
+    <message>
+        <source>捕获：%1</source>
+        <comment>Capture: %1</comment>
+        <translation>Capture: %1</translation>
+    </message>
+    <message>
+        <source>捕获：本次会话已保存到 %1</source>
+        <comment>Capture: session saved to %1</comment>
+        <translation>Capture: session saved to %1</translation>
+    </message>
+    <message>
+        <source>捕获：无法把本次会话保存到 %1</source>
+        <comment>Capture: cannot save the session to %1</comment>
+        <translation>Capture: cannot save the session to %1</translation>
+    </message>
+    <message>
+        <source>%1：无法打开：%2</source>
+        <comment>%1: cannot open: %2</comment>
+        <translation>%1: cannot open: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Export</name>
+    <message>
+        <source>无法保存“%1”：%2</source>
+        <comment>Cannot save &quot;%1&quot;: %2</comment>
+        <translation>Cannot save &quot;%1&quot;: %2</translation>
+    </message>
+</context>
+<context>
     <name>ExportMessages</name>
     <message>
         <source>启动 Excel 出错, 可能是没有安装Excel.</source>
         <translation>Excel could not be started; it may not be installed.</translation>
+    </message>
+</context>
+<context>
+    <name>Fleet</name>
+    <message>
+        <source>丢弃了网关群的 %1 个报告：控制台跟不上</source>
+        <comment>%1 of the fleet&apos;s reports dropped: the console fell behind</comment>
+        <translation>%1 of the fleet&apos;s reports dropped: the console fell behind</translation>
+    </message>
+    <message>
+        <source>拒收 %1 个报告：数值不可能</source>
+        <comment>%1 reports refused: impossible values</comment>
+        <translation>%1 reports refused: impossible values</translation>
+    </message>
+    <message>
+        <source>拒收 %1 条消息：无法读取</source>
+        <comment>%1 messages refused: unreadable</comment>
+        <translation>%1 messages refused: unreadable</translation>
+    </message>
+    <message>
+        <source>拒收 %1 个报告：扫描器多于控制台所能保留的</source>
+        <comment>%1 reports refused: more scanners than the console keeps</comment>
+        <translation>%1 reports refused: more scanners than the console keeps</translation>
+    </message>
+    <message>
+        <source>拒收 %1 条消息：网关多于控制台所能保留的</source>
+        <comment>%1 messages refused: more gateways than the console keeps</comment>
+        <translation>%1 messages refused: more gateways than the console keeps</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <comment>; </comment>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>网关群 %1：未接收</source>
+        <comment>fleet %1: not taken</comment>
+        <translation>fleet %1: not taken</translation>
+    </message>
+    <message>
+        <source>网关群 %1：%2 个网关</source>
+        <comment>fleet %1: %2 gateways</comment>
+        <translation>fleet %1: %2 gateways</translation>
+    </message>
+    <message>
+        <source>网关群 %1（连接中）：%2 个网关</source>
+        <comment>fleet %1 (connecting): %2 gateways</comment>
+        <translation>fleet %1 (connecting): %2 gateways</translation>
+    </message>
+    <message>
+        <source>，离线：%1</source>
+        <comment>, offline: %1</comment>
+        <translation>, offline: %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <comment>, </comment>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>不接收网关群的报告：%1</source>
+        <comment>not taking the fleet&apos;s reports: %1</comment>
+        <translation>not taking the fleet&apos;s reports: %1</translation>
+    </message>
+    <message>
+        <source>控制台暂时连不上 %1；正在重试</source>
+        <comment>the console cannot reach %1 yet; trying again</comment>
+        <translation>the console cannot reach %1 yet; trying again</translation>
+    </message>
+    <message>
+        <source>代理 %1 拒绝了控制台：%2</source>
+        <comment>the broker %1 refused the console: %2</comment>
+        <translation>the broker %1 refused the console: %2</translation>
+    </message>
+    <message>
+        <source>控制台从 %1 接收网关群</source>
+        <comment>the console takes the fleet from %1</comment>
+        <translation>the console takes the fleet from %1</translation>
+    </message>
+    <message>
+        <source>控制台与 %1 断开；正在重试</source>
+        <comment>the console lost %1; trying again</comment>
+        <translation>the console lost %1; trying again</translation>
+    </message>
+    <message>
+        <source>超过 %1 个网关在发布：其余网关的消息被拒收并计数</source>
+        <comment>more than %1 gateways publish: the messages of further ones are refused and counted</comment>
+        <translation>more than %1 gateways publish: the messages of further ones are refused and counted</translation>
+    </message>
+    <message>
+        <source>网关 %1 列出的扫描器超过 %2 个：其余扫描器的报告被拒收并计数</source>
+        <comment>gateway %1 names more than %2 scanners: the reports of further ones are refused and counted</comment>
+        <translation>gateway %1 names more than %2 scanners: the reports of further ones are refused and counted</translation>
+    </message>
+    <message>
+        <source>各网关列出的扫描器超过 %1 个：其余扫描器的报告被拒收并计数</source>
+        <comment>the gateways name more than %1 scanners: the reports of further ones are refused and counted</comment>
+        <translation>the gateways name more than %1 scanners: the reports of further ones are refused and counted</translation>
+    </message>
+    <message>
+        <source>网关 %1 发送的多于控制台所能接收的：它在收件箱中的份额（%2 个报告）已满，它之后的报告被丢弃并计数</source>
+        <comment>gateway %1 sends more than the console takes: its share of the inbox (%2 reports) is full, and its further reports are dropped and counted</comment>
+        <translation>gateway %1 sends more than the console takes: its share of the inbox (%2 reports) is full, and its further reports are dropped and counted</translation>
+    </message>
+    <message>
+        <source>拒收一条消息：它的主题含有 %1（%2）；之后的只计数</source>
+        <comment>a message refused: its topic has %1 (%2); further ones are only counted</comment>
+        <translation>a message refused: its topic has %1 (%2); further ones are only counted</translation>
+    </message>
+    <message>
+        <source>网关 %1：无法读取原始报告：%2；之后无法读取的批次只计数</source>
+        <comment>gateway %1: raw reports could not be read: %2; further unreadable batches are only counted</comment>
+        <translation>gateway %1: raw reports could not be read: %2; further unreadable batches are only counted</translation>
+    </message>
+    <message>
+        <source>网关 %1：拒收一个报告：%2；之后的拒收只计数</source>
+        <comment>gateway %1: a report refused: %2; further refusals are only counted</comment>
+        <translation>gateway %1: a report refused: %2; further refusals are only counted</translation>
+    </message>
+    <message>
+        <source>网关 %1：拒收一个扫描器的报告：它含有 %2（%3）；之后的只计数</source>
+        <comment>gateway %1: the reports of a scanner refused: it has %2 (%3); further ones are only counted</comment>
+        <translation>gateway %1: the reports of a scanner refused: it has %2 (%3); further ones are only counted</translation>
+    </message>
+    <message>
+        <source>网关 %1：无法读取一条 BTtoMQTT 消息：%2；之后的只计数</source>
+        <comment>gateway %1: a BTtoMQTT message could not be read: %2; further ones are only counted</comment>
+        <translation>gateway %1: a BTtoMQTT message could not be read: %2; further ones are only counted</translation>
+    </message>
+    <message>
+        <source>网关 %1：拒收一条 BTtoMQTT 消息：%2；之后的只计数</source>
+        <comment>gateway %1: a BTtoMQTT message refused: %2; further ones are only counted</comment>
+        <translation>gateway %1: a BTtoMQTT message refused: %2; further ones are only counted</translation>
     </message>
 </context>
 <context>
@@ -20,45 +249,46 @@
     </message>
 </context>
 <context>
-    <name>QObject</name>
+    <name>History</name>
     <message>
-        <source>窗口打开后的秒数</source>
-        <translation>seconds since the window opened</translation>
+        <source>历史记录已关闭：XDG_DATA_HOME 和 HOME 都未设置。</source>
+        <comment>History is off: neither XDG_DATA_HOME nor HOME is set.</comment>
+        <translation>History is off: neither XDG_DATA_HOME nor HOME is set.</translation>
     </message>
     <message>
-        <source>RSSI (dBm)</source>
-        <translation>RSSI (dBm)</translation>
+        <source>被另一个程序锁定</source>
+        <comment>is locked by another program</comment>
+        <translation>is locked by another program</translation>
     </message>
     <message>
-        <source>最高</source>
-        <translation>highest</translation>
+        <source>已损坏或不是历史数据库；文件保持原样</source>
+        <comment>is damaged or is not a history database; the file is left as it is</comment>
+        <translation>is damaged or is not a history database; the file is left as it is</translation>
     </message>
     <message>
-        <source>最低</source>
-        <translation>lowest</translation>
+        <source>无法增长：磁盘已满</source>
+        <comment>cannot grow: the disk is full</comment>
+        <translation>cannot grow: the disk is full</translation>
     </message>
     <message>
-        <source>报文</source>
-        <translation>reports</translation>
+        <source>无法写入或读取：磁盘已满或出现故障</source>
+        <comment>could not be written or read: the disk is full or failing</comment>
+        <translation>could not be written or read: the disk is full or failing</translation>
     </message>
     <message>
-        <source>平均</source>
-        <translation>mean</translation>
-    </message>
-</context>
-<context>
-    <name>SensorValues</name>
-    <message>
-        <source>是</source>
-        <translation>yes</translation>
+        <source>无法以写入方式打开</source>
+        <comment>cannot be opened for writing</comment>
+        <translation>cannot be opened for writing</translation>
     </message>
     <message>
-        <source>否</source>
-        <translation>no</translation>
+        <source>无法使用</source>
+        <comment>cannot be used</comment>
+        <translation>cannot be used</translation>
     </message>
     <message>
-        <source>已加密</source>
-        <translation>encrypted</translation>
+        <source>历史记录已关闭：数据库 %1 %2（%3）。之前保存的内容保留。</source>
+        <comment>History is off: the database %1 %2 (%3). What was stored before is kept.</comment>
+        <translation>History is off: the database %1 %2 (%3). What was stored before is kept.</translation>
     </message>
 </context>
 <context>
@@ -154,6 +384,235 @@
     <message>
         <source>记录视图已达上限 %1 行：最早的行将被移除，行号继续计数（设置 [keeping] recordRows）</source>
         <translation>The record view holds its limit of %1 rows: the oldest rows now leave as new ones come, and the row numbers go on counting (setting [keeping] recordRows)</translation>
+    </message>
+    <message>
+        <source>未找到扫描器：插入后自动列出；没有扫描器时，quorrel --simulate 显示演示；插入后无法读写时，以 root 安装 packaging/70-quorrel-scanner.rules 到 /etc/udev/rules.d/（Debian 软件包已自带）</source>
+        <translation>No scanner found: one plugged in is listed by itself; without a scanner, quorrel --simulate shows a demonstration; when a plugged-in scanner cannot be read and written, install packaging/70-quorrel-scanner.rules into /etc/udev/rules.d/ as root (the Debian package brings it)</translation>
+    </message>
+    <message>
+        <source>未找到扫描器：插入后自动列出（详见日志）</source>
+        <translation>No scanner found: one is listed once plugged in (see the log)</translation>
+    </message>
+</context>
+<context>
+    <name>Publishing</name>
+    <message>
+        <source>连接中</source>
+        <comment>connecting</comment>
+        <translation>connecting</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <comment>connected</comment>
+        <translation>connected</translation>
+    </message>
+    <message>
+        <source>已断开</source>
+        <comment>disconnected</comment>
+        <translation>disconnected</translation>
+    </message>
+    <message>
+        <source>已停止</source>
+        <comment>stopped</comment>
+        <translation>stopped</translation>
+    </message>
+    <message>
+        <source>MQTT %1 %2，%3 条排队，%4 条丢弃</source>
+        <comment>MQTT %1 %2, %3 queued, %4 dropped</comment>
+        <translation>MQTT %1 %2, %3 queued, %4 dropped</translation>
+    </message>
+    <message>
+        <source>无法连接到 %1：%2</source>
+        <comment>cannot connect to %1: %2</comment>
+        <translation>cannot connect to %1: %2</translation>
+    </message>
+    <message>
+        <source>与 %1 的连接断开：%2</source>
+        <comment>lost the connection to %1: %2</comment>
+        <translation>lost the connection to %1: %2</translation>
+    </message>
+    <message>
+        <source>无法读取 %1；不发布</source>
+        <comment>cannot read %1; not publishing</comment>
+        <translation>cannot read %1; not publishing</translation>
+    </message>
+    <message>
+        <source>MQTT 客户端内存不足</source>
+        <comment>out of memory for the MQTT client</comment>
+        <translation>out of memory for the MQTT client</translation>
+    </message>
+    <message>
+        <source>代理 %1 拒绝了连接：%2</source>
+        <comment>the broker %1 refused the connection: %2</comment>
+        <translation>the broker %1 refused the connection: %2</translation>
+    </message>
+    <message>
+        <source>已连接到 %1，客户端标识 %2</source>
+        <comment>connected to %1 as %2</comment>
+        <translation>connected to %1 as %2</translation>
+    </message>
+    <message>
+        <source>发往 %1 的消息被拒绝：%2</source>
+        <comment>a message for %1 was refused: %2</comment>
+        <translation>a message for %1 was refused: %2</translation>
+    </message>
+    <message>
+        <source>%1；将重试，间隔最长一分钟</source>
+        <comment>%1; trying again with pauses up to a minute</comment>
+        <translation>%1; trying again with pauses up to a minute</translation>
+    </message>
+    <message>
+        <source>关闭时有 %1 条消息未发送</source>
+        <comment>closing with %1 messages not sent</comment>
+        <translation>closing with %1 messages not sent</translation>
+    </message>
+    <message>
+        <source>%1 没有应答</source>
+        <comment>no answer from %1</comment>
+        <translation>no answer from %1</translation>
+    </message>
+    <message>
+        <source>MQTT：%1</source>
+        <comment>MQTT: %1</comment>
+        <translation>MQTT: %1</translation>
+    </message>
+    <message>
+        <source>代理在登录前关闭了 TLS 连接；它可能需要客户端证书（--mqtt-cert 和 --mqtt-key）</source>
+        <comment>the broker closed the TLS connection before the login; it may want a client certificate (--mqtt-cert and --mqtt-key)</comment>
+        <translation>the broker closed the TLS connection before the login; it may want a client certificate (--mqtt-cert and --mqtt-key)</translation>
+    </message>
+    <message>
+        <source>连接已关闭</source>
+        <comment>the connection was closed</comment>
+        <translation>the connection was closed</translation>
+    </message>
+    <message>
+        <source>未知主机 %1</source>
+        <comment>unknown host %1</comment>
+        <translation>unknown host %1</translation>
+    </message>
+    <message>
+        <source>TLS 失败</source>
+        <comment>TLS failed</comment>
+        <translation>TLS failed</translation>
+    </message>
+    <message>
+        <source>密钥文件中 %1 的密钥无法验证它的广播（密钥错误？）；不发布它的数值</source>
+        <comment>the key of %1 in the keys file does not verify its adverts (a wrong key?); its values are not published</comment>
+        <translation>the key of %1 in the keys file does not verify its adverts (a wrong key?); its values are not published</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>窗口打开后的秒数</source>
+        <translation>seconds since the window opened</translation>
+    </message>
+    <message>
+        <source>RSSI (dBm)</source>
+        <translation>RSSI (dBm)</translation>
+    </message>
+    <message>
+        <source>最高</source>
+        <translation>highest</translation>
+    </message>
+    <message>
+        <source>最低</source>
+        <translation>lowest</translation>
+    </message>
+    <message>
+        <source>报文</source>
+        <translation>reports</translation>
+    </message>
+    <message>
+        <source>平均</source>
+        <translation>mean</translation>
+    </message>
+</context>
+<context>
+    <name>Rooms</name>
+    <message>
+        <source>房间：%1</source>
+        <comment>rooms: %1</comment>
+        <translation>rooms: %1</translation>
+    </message>
+    <message>
+        <source>房间：丢弃了 %1 条在场消息</source>
+        <comment>rooms: %1 presence messages dropped</comment>
+        <translation>rooms: %1 presence messages dropped</translation>
+    </message>
+</context>
+<context>
+    <name>SensorValues</name>
+    <message>
+        <source>是</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>已加密</source>
+        <translation>encrypted</translation>
+    </message>
+</context>
+<context>
+    <name>SystemErrors</name>
+    <message>
+        <source>没有那个文件或目录</source>
+        <comment>No such file or directory</comment>
+        <translation>No such file or directory</translation>
+    </message>
+    <message>
+        <source>权限不够</source>
+        <comment>Permission denied</comment>
+        <translation>Permission denied</translation>
+    </message>
+    <message>
+        <source>设备上没有空间</source>
+        <comment>No space left on device</comment>
+        <translation>No space left on device</translation>
+    </message>
+    <message>
+        <source>只读文件系统</source>
+        <comment>Read-only file system</comment>
+        <translation>Read-only file system</translation>
+    </message>
+    <message>
+        <source>是一个目录</source>
+        <comment>Is a directory</comment>
+        <translation>Is a directory</translation>
+    </message>
+    <message>
+        <source>不是目录</source>
+        <comment>Not a directory</comment>
+        <translation>Not a directory</translation>
+    </message>
+    <message>
+        <source>拒绝连接</source>
+        <comment>Connection refused</comment>
+        <translation>Connection refused</translation>
+    </message>
+    <message>
+        <source>连接被对方重置</source>
+        <comment>Connection reset by peer</comment>
+        <translation>Connection reset by peer</translation>
+    </message>
+    <message>
+        <source>连接超时</source>
+        <comment>Connection timed out</comment>
+        <translation>Connection timed out</translation>
+    </message>
+    <message>
+        <source>没有到主机的路由</source>
+        <comment>No route to host</comment>
+        <translation>No route to host</translation>
+    </message>
+    <message>
+        <source>网络不可达</source>
+        <comment>Network is unreachable</comment>
+        <translation>Network is unreachable</translation>
     </message>
 </context>
 <context>

@@ -9,7 +9,10 @@
 namespace quorrel {
 
 RegionalSettings SystemRegionalSettings() {
-    const QLocale locale = QLocale::system();
+    return RegionalSettingsOf(QLocale::system());
+}
+
+RegionalSettings RegionalSettingsOf(const QLocale& locale) {
     RegionalSettings regional;
     regional.shortDateFormat = locale.dateFormat(QLocale::ShortFormat).toStdString();
     // Qt's long formats name the time zone ("HH:mm:ss t"), which Windows' do not. Chinese
