@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "decode/wall_clock.h"
 #include "dissect/ad_dissector.h"
 #include "dissect/report_analysis.h"
 #include "dissect/sensors/sensor_reader.h"
@@ -48,10 +47,10 @@ void AdvertiserTracker::OnReport(const FeedReport& report, const DecodedReport& 
     latestAdv_[decoded.frame.addressText].assign(adv, adv + size);
     if (histories_.empty())
         return;
-    // A replay feeds a capture at its own pace (or as fast as it can): the person watched the
-    // reports come when they were fed, so that is when they are drawn and counted.
-    const bool replayed = report.source && report.source->kind == SourceKind::kReplay;
-    const double seconds = double(replayed ? NowUs() : report.arrivalUs) * 1e-6;
+    // The report's own time, as the statistics view has it: a replayed report's is the
+    // capture's, so that a replay as fast as it can go still spreads its reports as they
+    // were heard.
+    const double seconds = double(report.arrivalUs) * 1e-6;
     // The report's analysis reads the advert as a sensor's, once for every reader; it is
     // asked only when a window watches its advertiser.
     const SensorReading* reading = nullptr;

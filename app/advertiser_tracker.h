@@ -19,9 +19,8 @@
 namespace quorrel {
 
 struct RssiPoint {
-    // When the report reached the window, Unix time: a live report's arrival stamp, a replayed
-    // report's moment of being replayed (not the capture's own time, which a replay at another
-    // speed would stretch or squeeze).
+    // The report's own time, Unix seconds: a live report's arrival stamp, a replayed report's
+    // time in the capture (whatever the replay's speed).
     double seconds = 0;
     int rssi = 0;
 };
