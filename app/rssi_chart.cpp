@@ -61,7 +61,7 @@ protected:
 RssiChart::RssiChart(QWidget* parent) : plot_(new QCustomPlot(parent)) {
     plot_->setObjectName(QStringLiteral("rssiChart"));
     plot_->setMinimumHeight(160);
-    plot_->xAxis->setLabel(QObject::tr("窗口打开后的秒数"));
+    plot_->xAxis->setLabel(QObject::tr("秒（自图中第一个报文起）"));
     plot_->yAxis->setLabel(QObject::tr("RSSI (dBm)"));
     plot_->yAxis->setRange(-100, -30);
 

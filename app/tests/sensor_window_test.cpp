@@ -250,20 +250,21 @@ private slots:
         QCOMPARE(chooser->currentData().toString(), QStringLiteral("tempc"));
         QCOMPARE(chooser->currentText(), QStringLiteral("温度 (°C)"));
 
+        // The reading heard before the window opened is charted with the six after it.
         for (int k = 0; k < 6; ++k)
             Report(kThermometer, AtcAdvert(200 + k, 50 + k, 90));
-        QTRY_COMPARE_WITH_TIMEOUT(quorrel::testing::ChartValuePoints(window), 6, 2000);
-        QCOMPARE(quorrel::testing::ChartPoints(window), 6);
+        QTRY_COMPARE_WITH_TIMEOUT(quorrel::testing::ChartValuePoints(window), 7, 2000);
+        QCOMPARE(quorrel::testing::ChartPoints(window), 7);
         QTRY_VERIFY(quorrel::testing::SensorLine(window).contains(QStringLiteral("温度 20.5 °C")));
         chooser->setCurrentIndex(chooser->findData(QStringLiteral("hum")));
-        QCOMPARE(quorrel::testing::ChartValuePoints(window), 6);
+        QCOMPARE(quorrel::testing::ChartValuePoints(window), 7);
 
         // An advert of another advertiser charts nothing here; one without the value neither.
         Report(kGovee, kGoveeAdvert);
         Report(kThermometer, kPlainAdvert);
         QTest::qWait(250);
-        QCOMPARE(quorrel::testing::ChartValuePoints(window), 6);
-        QCOMPARE(quorrel::testing::ChartPoints(window), 7);
+        QCOMPARE(quorrel::testing::ChartValuePoints(window), 7);
+        QCOMPARE(quorrel::testing::ChartPoints(window), 8);
         window->close();
 
         // Opened while receiving is stopped, the window shows the latest reading it can.
@@ -279,10 +280,11 @@ private slots:
                  qPrintable(quorrel::testing::SensorLine(window)));
     }
 
-    // The sensors capture replayed as fast as it goes while a thermometer's detail window is
-    // open, in both interface languages: the Sensors tab names each value in the language and
-    // gives the latest reading's time in the capture as the statistics view gives it, and the
-    // chart spreads the thermometer's reports over the capture's minute.
+    // The sensors capture replayed as fast as it goes, as 打开捕获 does, in both interface
+    // languages: the Sensors tab names each value in the language and gives the latest
+    // reading's time in the capture as the statistics view gives it, and a thermometer's
+    // detail window opened after the replay charts its reports spread over the capture's
+    // minute.
     void replayShowsNamedValuesAtTheCapturesTimes() {
         const struct {
             const char* language;
@@ -296,9 +298,6 @@ private slots:
         for (const auto& c : cases) {
             QVERIFY(quorrel::InstallInterfaceLanguage(*QCoreApplication::instance(), c.language));
             Open();
-            Report(kThermometer, AtcAdvert(232, 46, 90));
-            quorrel::AdvertiserDetailWindow* window = OpenDetail(address);
-            QVERIFY(window);
             QSignalSpy finished(controls_, &quorrel::CaptureControls::replayFinished);
             controls_->StartReplay(QString::fromUtf8(QUORREL_SENSORS_CAPTURE), 0);
             QVERIFY(finished.wait(20000));
@@ -311,6 +310,8 @@ private slots:
             QTRY_COMPARE(StatsCell(address, 6), last);
 
             // Its four adverts in the capture, from .100 to 61.000, with their temperatures.
+            quorrel::AdvertiserDetailWindow* window = OpenDetail(address);
+            QVERIFY(window);
             QTRY_COMPARE_WITH_TIMEOUT(quorrel::testing::ChartPoints(window), 4, 2000);
             QCOMPARE(quorrel::testing::ChartValuePoints(window), 4);
             bool found = false;
@@ -345,11 +346,11 @@ private slots:
         QCOMPARE(chooser->currentText(), QStringLiteral("仅 RSSI"));
         for (int k = 0; k < 3; ++k)
             Report(kBeacon, kIbeaconAdvert, -60 - k);
-        QTRY_COMPARE_WITH_TIMEOUT(quorrel::testing::ChartPoints(window), 3, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(quorrel::testing::ChartPoints(window), 4, 2000);
         QCOMPARE(quorrel::testing::ChartValuePoints(window), 0);
         QVERIFY(!window->findChild<QCustomPlot*>(QStringLiteral("rssiChart"))->yAxis2->visible());
         chooser->setCurrentIndex(chooser->findData(QStringLiteral("major")));
-        QCOMPARE(quorrel::testing::ChartValuePoints(window), 3);
+        QCOMPARE(quorrel::testing::ChartValuePoints(window), 4);
         QCOMPARE(chooser->currentText(), QStringLiteral("Major"));
     }
 

@@ -22,8 +22,8 @@
 <context>
     <name>QObject</name>
     <message>
-        <source>窗口打开后的秒数</source>
-        <translation>seconds since the window opened</translation>
+        <source>秒（自图中第一个报文起）</source>
+        <translation>seconds from the first report charted</translation>
     </message>
     <message>
         <source>RSSI (dBm)</source>
