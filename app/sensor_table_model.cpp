@@ -95,9 +95,12 @@ QString SensorTableModel::CellText(int row, int column) const {
 }
 
 QVariant SensorTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || role != Qt::DisplayRole)
+    if (!index.isValid())
         return {};
-    return CellText(index.row(), index.column());
+    // A sensor with many values says more than its column shows: the whole line at the mouse.
+    if (role == Qt::DisplayRole || (role == Qt::ToolTipRole && index.column() == kReadings))
+        return CellText(index.row(), index.column());
+    return {};
 }
 
 QVariant SensorTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

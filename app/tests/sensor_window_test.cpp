@@ -322,6 +322,12 @@ private slots:
             QVERIFY2(qAbs(drawn.size() - 60.9) < 0.01, qPrintable(QString::number(drawn.size())));
             QCOMPARE(quorrel::testing::ValueChooser(window)->currentText(),
                      QString::fromUtf8(c.chosen));
+            // A maximised window gives the readings its room: the line shows whole.
+            form_->resize(1300, 850);
+            QTableView* view = quorrel::WidgetsOf(*form_).sensorPage->view();
+            const QModelIndex readings = SensorView()->index(RowOf(address), 3);
+            QTRY_VERIFY(view->visualRect(readings).width() >
+                        view->fontMetrics().horizontalAdvance(readings.data().toString()) + 10);
             QVERIFY2(quorrel::testing::SensorLine(window).contains(
                          QString::fromUtf8(c.readings).section(QStringLiteral(" · "), 0, 0)),
                      qPrintable(quorrel::testing::SensorLine(window)));
