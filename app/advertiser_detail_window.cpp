@@ -203,6 +203,13 @@ void AdvertiserDetailWindow::Refresh() {
         pointsShown_ = 0;
         sensorPointsShown_ = 0;
     }
+    // The reports' points first: they set the chart's start, which the sensor values charted
+    // when the reading below fills the chooser are placed by.
+    const bool newPoints = history_.points.size() != pointsShown_ || pointsShown_ == 0;
+    if (newPoints) {
+        chart_->Append(history_.points, pointsShown_);
+        pointsShown_ = history_.points.size();
+    }
     if (history_.advVersion != advVersionShown_) {
         advVersionShown_ = history_.advVersion;
         advShown_ = history_.latestAdv;
@@ -212,11 +219,8 @@ void AdvertiserDetailWindow::Refresh() {
         ShowHex();
         ShowSensorReading();
     }
-    if (history_.points.size() != pointsShown_ || pointsShown_ == 0) {
-        chart_->Append(history_.points, pointsShown_);
-        pointsShown_ = history_.points.size();
+    if (newPoints)
         UpdateLabels();
-    }
     if (history_.sensorPoints.size() != sensorPointsShown_) {
         chart_->AppendValues(history_.sensorPoints, sensorPointsShown_);
         sensorPointsShown_ = history_.sensorPoints.size();

@@ -129,8 +129,10 @@ void RssiChart::AppendValues(const std::vector<SensorPoint>& points, size_t firs
     for (size_t k = first; k < points.size(); ++k) {
         if (!hasOrigin_)
             StartAt(points[k].seconds);
-        // A value of the stretch of time before the chart started again is not drawn.
-        if (points[k].seconds < origin_ - kOutOfOrderSeconds)
+        // A value of another stretch of time than the chart's (before it started again) is
+        // not drawn.
+        if (points[k].seconds < origin_ - kOutOfOrderSeconds ||
+            points[k].seconds > latest_ + kOutOfOrderSeconds)
             continue;
         for (const SensorValue& value : points[k].values) {
             if (valueKey_ == value.key) {

@@ -235,6 +235,10 @@ private slots:
 
     void detailWindowShowsAndChartsTheChosenValue() {
         Open();
+        // An advert without readings (a scan response) a few seconds before the reading: the
+        // chart opens on both reports, the temperature at its own second.
+        Report(kThermometer, kPlainAdvert);
+        clock_.nowMs += 3000;
         Report(kThermometer, AtcAdvert(232, 46, 90));
         quorrel::AdvertiserDetailWindow* window = OpenDetail(QStringLiteral("A4:C1:38:11:22:33"));
         QVERIFY(window);
@@ -249,12 +253,14 @@ private slots:
         QCOMPARE(chooser->itemText(0), QStringLiteral("仅 RSSI"));
         QCOMPARE(chooser->currentData().toString(), QStringLiteral("tempc"));
         QCOMPARE(chooser->currentText(), QStringLiteral("温度 (°C)"));
+        QCOMPARE(quorrel::testing::ChartPoints(window), 2);
+        QCOMPARE(quorrel::testing::ChartValuePoints(window), 1);
 
         // The reading heard before the window opened is charted with the six after it.
         for (int k = 0; k < 6; ++k)
             Report(kThermometer, AtcAdvert(200 + k, 50 + k, 90));
         QTRY_COMPARE_WITH_TIMEOUT(quorrel::testing::ChartValuePoints(window), 7, 2000);
-        QCOMPARE(quorrel::testing::ChartPoints(window), 7);
+        QCOMPARE(quorrel::testing::ChartPoints(window), 8);
         QTRY_VERIFY(quorrel::testing::SensorLine(window).contains(QStringLiteral("温度 20.5 °C")));
         chooser->setCurrentIndex(chooser->findData(QStringLiteral("hum")));
         QCOMPARE(quorrel::testing::ChartValuePoints(window), 7);
@@ -264,7 +270,7 @@ private slots:
         Report(kThermometer, kPlainAdvert);
         QTest::qWait(250);
         QCOMPARE(quorrel::testing::ChartValuePoints(window), 7);
-        QCOMPARE(quorrel::testing::ChartPoints(window), 8);
+        QCOMPARE(quorrel::testing::ChartPoints(window), 9);
         window->close();
 
         // Opened while receiving is stopped, the window shows the latest reading it can.
