@@ -20,6 +20,7 @@
 #include "app/gateway_hearings_view.h"
 #include "app/rssi_chart.h"
 #include "app/sensor_table_model.h"
+#include "app/sensor_value_names.h"
 #include "dissect/ad_dissector.h"
 #include "dissect/advert_summary.h"
 #include "dissect/value_text.h"
@@ -31,6 +32,7 @@ namespace {
 
 // The report rate is counted over the last seconds of reports.
 constexpr double kRateWindowSeconds = 5.0;
+constexpr double kOutOfOrderSeconds = 2.0;
 
 constexpr int kBytesPerHexLine = 16;
 // "0000  02 01 06 ... (16 times 3)  ascii": where each part of a hex line starts.
@@ -201,6 +203,13 @@ void AdvertiserDetailWindow::Refresh() {
         pointsShown_ = 0;
         sensorPointsShown_ = 0;
     }
+    // The reports' points first: they set the chart's start, which the sensor values charted
+    // when the reading below fills the chooser are placed by.
+    const bool newPoints = history_.points.size() != pointsShown_ || pointsShown_ == 0;
+    if (newPoints) {
+        chart_->Append(history_.points, pointsShown_);
+        pointsShown_ = history_.points.size();
+    }
     if (history_.advVersion != advVersionShown_) {
         advVersionShown_ = history_.advVersion;
         advShown_ = history_.latestAdv;
@@ -210,11 +219,8 @@ void AdvertiserDetailWindow::Refresh() {
         ShowHex();
         ShowSensorReading();
     }
-    if (history_.points.size() != pointsShown_ || pointsShown_ == 0) {
-        chart_->Append(history_.points, pointsShown_);
-        pointsShown_ = history_.points.size();
+    if (newPoints)
         UpdateLabels();
-    }
     if (history_.sensorPoints.size() != sensorPointsShown_) {
         chart_->AppendValues(history_.sensorPoints, sensorPointsShown_);
         sensorPointsShown_ = history_.sensorPoints.size();
@@ -229,7 +235,7 @@ void AdvertiserDetailWindow::ShowSensorReading() {
         return;
     QStringList parts;
     for (const SensorValue& value : reading.values)
-        parts << QString::fromLatin1(value.key) + QLatin1Char(' ') + SensorValueDisplay(value);
+        parts << SensorValueName(value.key) + QLatin1Char(' ') + SensorValueDisplay(value);
     QString text = QString::fromUtf8(reading.brand ? reading.brand : "") + QLatin1Char(' ') +
                    QString::fromUtf8(reading.model);
     if (!parts.isEmpty())
@@ -242,17 +248,26 @@ void AdvertiserDetailWindow::ShowSensorReading() {
         text += QLatin1Char('\n') + tr("不可能的读数：%1").arg(Text(reason));
     sensorLabel_->setText(text);
 
+    if (reading.values.empty())
+        return;
+    // The chart starts on the first value that says something of the world; a beacon's
+    // major and minor are its name, and the RSSI is all there is to chart of it. The first
+    // entry charts the RSSI alone.
+    const bool first = valueChooser_->count() == 0;
+    if (first)
+        valueChooser_->addItem(tr("仅 RSSI"), QString());
+    QString start;
     // New keys join the chooser; the one chosen stays chosen.
     for (const SensorValue& value : reading.values) {
         const QString key = QString::fromLatin1(value.key);
-        if (valueChooser_->findData(key) < 0) {
-            QString label = key;
-            if (*value.unit)
-                label += QStringLiteral(" (") + QString::fromUtf8(value.unit) + QLatin1Char(')');
-            valueChooser_->addItem(label, key);
-        }
+        if (valueChooser_->findData(key) < 0)
+            valueChooser_->addItem(SensorValueLabel(value), key);
+        if (first && start.isEmpty() && !IsBeaconIdentity(value.key))
+            start = key;
     }
-    valueChooser_->setEnabled(valueChooser_->count() > 0);
+    if (!start.isEmpty())
+        valueChooser_->setCurrentIndex(valueChooser_->findData(start));
+    valueChooser_->setEnabled(true);
 }
 
 void AdvertiserDetailWindow::ChartChosenValue() {
@@ -283,7 +298,13 @@ void AdvertiserDetailWindow::UpdateLabels() {
     }
     const double last = points.back().seconds;
     size_t first = points.size() - 1;
-    while (first > 0 && last - points[first - 1].seconds <= kRateWindowSeconds)
+    // A report later than the last by more than scanners' reports come out of order belongs
+    // to another stretch of time (live reports before a replay of an older capture).
+    auto counts = [&](size_t k) {
+        const double before = last - points[k].seconds;
+        return before >= -kOutOfOrderSeconds && before <= kRateWindowSeconds;
+    };
+    while (first > 0 && counts(first - 1))
         --first;
     const double span = last - points[first].seconds;
     rateLabel_->setText(

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "decode/wall_clock.h"
 #include "dissect/ad_dissector.h"
 #include "dissect/report_analysis.h"
 #include "dissect/sensors/sensor_reader.h"
@@ -12,12 +11,38 @@
 
 namespace quorrel {
 
+namespace {
+
+// The slot of a ring of at most `capacity` entries that the next entry takes, the oldest
+// once the ring is full.
+template <typename T>
+T& NextSlot(std::vector<T>& ring, size_t& next, size_t capacity) {
+    if (ring.size() < capacity)
+        return ring.emplace_back();
+    T& slot = ring[next];
+    next = (next + 1) % capacity;
+    return slot;
+}
+
+// The entries of a ring, oldest first.
+template <typename T>
+std::vector<T> InOrder(const std::vector<T>& ring, size_t next) {
+    std::vector<T> ordered(ring.begin() + std::ptrdiff_t(next), ring.end());
+    ordered.insert(ordered.end(), ring.begin(), ring.begin() + std::ptrdiff_t(next));
+    return ordered;
+}
+
+}  // namespace
+
 AdvertiserHistory& AdvertiserTracker::Watch(const std::string& address) {
     auto history = std::make_unique<AdvertiserHistory>();
     history->address = address;
-    auto latest = latestAdv_.find(address);
-    if (latest != latestAdv_.end()) {
-        history->latestAdv = latest->second;
+    auto latest = held_.find(address);
+    if (latest != held_.end()) {
+        const Held& held = latest->second;
+        history->points = InOrder(held.points, held.nextPoint);
+        history->sensorPoints = InOrder(held.sensorPoints, held.nextSensorPoint);
+        history->latestAdv = held.adv;
         // No report is at hand to share an analysis with: the stored bytes are analysed once
         // here, and every later change comes with the feed's analysis of its report.
         const uint8_t* adv = history->latestAdv.data();
@@ -43,18 +68,18 @@ void AdvertiserTracker::OnReport(const FeedReport& report, const DecodedReport& 
         return;
     const uint8_t* adv = decoded.AdvData();
     const size_t size = decoded.AdvDataSize();
-    // The bytes go into the vector the advertiser already has: no allocation after its first
-    // report.
-    latestAdv_[decoded.frame.addressText].assign(adv, adv + size);
-    if (histories_.empty())
-        return;
-    // A replay feeds a capture at its own pace (or as fast as it can): the person watched the
-    // reports come when they were fed, so that is when they are drawn and counted.
-    const bool replayed = report.source && report.source->kind == SourceKind::kReplay;
-    const double seconds = double(replayed ? NowUs() : report.arrivalUs) * 1e-6;
-    // The report's analysis reads the advert as a sensor's, once for every reader; it is
-    // asked only when a window watches its advertiser.
-    const SensorReading* reading = nullptr;
+    // The report's own time, as the statistics view has it: a replayed report's is the
+    // capture's, so that a replay as fast as it can go still spreads its reports as they
+    // were heard.
+    const double seconds = double(report.arrivalUs) * 1e-6;
+    // The report's analysis reads the advert as a sensor's once for every reader (the
+    // Sensors tab reads it too).
+    const SensorReading& reading = SensorReadingOf(decoded);
+    // The bytes and the points go into what the advertiser already has: no allocation once
+    // its rings are full.
+    Held& held = held_[decoded.frame.addressText];
+    held.adv.assign(adv, adv + size);
+    Hold(held, seconds, decoded.frame.rssi, reading);
     for (const auto& history : histories_) {
         if (history->address != decoded.frame.addressText)
             continue;
@@ -62,24 +87,31 @@ void AdvertiserTracker::OnReport(const FeedReport& report, const DecodedReport& 
             StartAfresh(*history);
         ++history->reports;
         history->points.push_back({seconds, decoded.frame.rssi});
-        if (!reading)
-            reading = &SensorReadingOf(decoded);
-        if (!reading->values.empty())
-            history->sensorPoints.push_back({seconds, reading->values});
+        if (!reading.values.empty())
+            history->sensorPoints.push_back({seconds, reading.values});
         if (history->latestAdv.size() != size ||
             (size && std::memcmp(history->latestAdv.data(), adv, size) != 0)) {
             history->latestAdv.assign(adv, adv + size);
             history->latestDissection = DissectionOf(decoded);
             history->latestFacts = decoded.Facts();
-            history->latestReading = *reading;
+            history->latestReading = reading;
             ++history->advVersion;
         }
     }
 }
 
+void AdvertiserTracker::Hold(Held& held, double seconds, int rssi, const SensorReading& reading) {
+    NextSlot(held.points, held.nextPoint, kHeldPoints) = {seconds, rssi};
+    if (reading.values.empty())
+        return;
+    SensorPoint& point = NextSlot(held.sensorPoints, held.nextSensorPoint, kHeldSensorPoints);
+    point.seconds = seconds;
+    point.values.assign(reading.values.begin(), reading.values.end());
+}
+
 void AdvertiserTracker::Forget(const std::vector<std::string>& addresses) {
     for (const std::string& address : addresses) {
-        latestAdv_.erase(address);
+        held_.erase(address);
         for (const auto& history : histories_) {
             if (history->address == address)
                 history->forgotten = true;

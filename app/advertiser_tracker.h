@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Follows the advertisers whose detail windows are open: every report's time and RSSI and
-// the latest advertising data. It also keeps the latest advertising data of every advertiser
-// heard, a few dozen bytes each, so that a window opened while reports are stopped, or after a
-// replay has ended, shows the advert at once instead of waiting for the next report.
+// the latest advertising data. It also keeps, for every advertiser heard, its latest
+// advertising data and its newest reports' times, RSSI and sensor values (a bounded few), so
+// that a window opened while reports are stopped, or after a replay has ended, shows the
+// advert and charts those reports at once instead of waiting for the next report.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +20,8 @@
 namespace quorrel {
 
 struct RssiPoint {
-    // When the report reached the window, Unix time: a live report's arrival stamp, a replayed
-    // report's moment of being replayed (not the capture's own time, which a replay at another
-    // speed would stretch or squeeze).
+    // The report's own time, Unix seconds: a live report's arrival stamp, a replayed report's
+    // time in the capture (whatever the replay's speed).
     double seconds = 0;
     int rssi = 0;
 };
@@ -70,20 +70,35 @@ public:
     // watching them start afresh when they come back.
     void Forget(const std::vector<std::string>& addresses);
     // The advertisers whose latest advert is kept, for the tests.
-    size_t known() const { return latestAdv_.size(); }
+    size_t known() const { return held_.size(); }
 
     // What the history's latest advert says as a sensor.
     const SensorReading& LatestReading(const AdvertiserHistory& history) const {
         return history.latestReading;
     }
 
+    // The newest reports' points kept of each advertiser, for a window opened later: a
+    // couple of kilobytes for an advertiser heard often (a beacon's last half minute or so),
+    // a few more for a sensor's values (its last minutes).
+    static constexpr size_t kHeldPoints = 128;
+    static constexpr size_t kHeldSensorPoints = 32;
+
 private:
+    // What is kept of an advertiser no window may be watching: rings of its newest points.
+    struct Held {
+        std::vector<uint8_t> adv;  // the latest report's advertising data
+        std::vector<RssiPoint> points;
+        size_t nextPoint = 0;  // where the next point goes once the ring is full
+        std::vector<SensorPoint> sensorPoints;
+        size_t nextSensorPoint = 0;
+    };
+
     void StartAfresh(AdvertiserHistory& history);
+    static void Hold(Held& held, double seconds, int rssi, const SensorReading& reading);
 
     const ReportFeed* feed_;
     std::vector<std::unique_ptr<AdvertiserHistory>> histories_;
-    // The advertising data of every advertiser's latest report, by address.
-    std::unordered_map<std::string, std::vector<uint8_t>> latestAdv_;
+    std::unordered_map<std::string, Held> held_;  // by address
 };
 
 // The tracker as a tap of the pipeline. The pipeline and the windows share the tracker, so

@@ -85,10 +85,15 @@ GatewayHearingsView::GatewayHearingsView(const QString& address, std::shared_ptr
     refresh_ = new QTimer(this);
     connect(refresh_, &QTimer::timeout, this, &GatewayHearingsView::Refresh);
     refresh_->start(kRefreshMs);
+    // The room as the Rooms tab shows it: read at each evaluation of the room choice, when
+    // the tab reads it too.
+    evaluated_ = rooms_->OnEvaluated([this] { ShowRoom(); });
+    ShowRoom();
     Refresh();
 }
 
 GatewayHearingsView::~GatewayHearingsView() {
+    rooms_->RemoveEvaluated(evaluated_);
     rooms_->hearings().Unwatch(address_);
 }
 
@@ -105,7 +110,6 @@ int GatewayHearingsView::SeriesPointCount(const std::string& gateway) const {
 }
 
 void GatewayHearingsView::Refresh() {
-    ShowRoom();
     ShowList();
     ShowChart();
 }
@@ -167,8 +171,10 @@ void GatewayHearingsView::ShowChart() {
         hearing.chart->AppendSince(series.seen, samples);
         series.seen = hearing.chart->total();
         for (const RssiSample& sample : samples) {
-            const double seconds = std::max(0.0, double(sample.timeUs - openedUs_) / 1e6);
+            // The samples held before the window opened go before 0.
+            const double seconds = double(sample.timeUs - openedUs_) / 1e6;
             series.graph->addData(seconds, sample.rssi);
+            earliestSeconds_ = std::min(earliestSeconds_, seconds);
             latestSeconds_ = std::max(latestSeconds_, seconds);
             const QCPRange y = chart_->yAxis->range();
             chart_->yAxis->setRange(std::min(y.lower, sample.rssi - 5.0),
@@ -178,7 +184,7 @@ void GatewayHearingsView::ShowChart() {
     }
     if (!added)
         return;
-    chart_->xAxis->setRange(0, std::max(10.0, latestSeconds_));
+    chart_->xAxis->setRange(earliestSeconds_, std::max(10.0, latestSeconds_));
     chart_->replot(QCustomPlot::rpQueuedReplot);
 }
 

@@ -33,7 +33,8 @@ public:
                         QWidget* parent = nullptr);
     ~GatewayHearingsView() override;
 
-    // Takes what the gateways heard since the last refresh; a timer calls it.
+    // Takes what the gateways heard since the last refresh; a timer calls it. The room
+    // follows the room choice's evaluations instead.
     void Refresh();
 
     // What the view shows now, for the tests.
@@ -60,7 +61,9 @@ private:
     QCustomPlot* chart_;
     QTreeWidget* list_;
     QTimer* refresh_;
+    int evaluated_ = 0;                  // the room handler's number in the room choice
     std::map<uint16_t, Series> series_;  // by gateway id
+    double earliestSeconds_ = 0;         // at most 0
     double latestSeconds_ = 0;
 };
 

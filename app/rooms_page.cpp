@@ -5,7 +5,6 @@
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -20,15 +19,13 @@ namespace quorrel {
 
 namespace {
 
-// The room choice evaluates every advertiser once a second; the rows follow at that pace.
-constexpr int kRefreshMs = 1000;
 // Pixels at 96 dpi: an address as the designed views show it, a name, a room; each gateway's
 // column holds a short name or an RSSI.
 constexpr int kAddressWidth = 106, kNameWidth = 130, kRoomWidth = 90, kGatewayWidth = 70;
 
 }  // namespace
 
-RoomsPage::RoomsPage(QTabWidget* pages, std::shared_ptr<const RoomTracker> rooms,
+RoomsPage::RoomsPage(QTabWidget* pages, std::shared_ptr<RoomTracker> rooms,
                      const SightingTable& table, QObject* parent)
     : QObject(parent), rooms_(std::move(rooms)), table_(table) {
     setObjectName(QStringLiteral("rooms"));
@@ -58,9 +55,13 @@ RoomsPage::RoomsPage(QTabWidget* pages, std::shared_ptr<const RoomTracker> rooms
     connect(model_, &QAbstractItemModel::modelReset, this, fitColumns);
     fitColumns();
 
-    refresh_ = new QTimer(this);
-    connect(refresh_, &QTimer::timeout, this, &RoomsPage::Refresh);
-    refresh_->start(kRefreshMs);
+    // The rows follow the room choice's evaluations, as the detail windows' rooms do.
+    evaluated_ = rooms_->OnEvaluated([this] { Refresh(); });
+    Refresh();
+}
+
+RoomsPage::~RoomsPage() {
+    rooms_->RemoveEvaluated(evaluated_);
 }
 
 void RoomsPage::Refresh() {

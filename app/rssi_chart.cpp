@@ -11,6 +11,14 @@ namespace {
 
 // A slice of one second smooths the jitter of a single report and still follows a walk.
 constexpr double kSliceSeconds = 1.0;
+// Reports of several scanners may arrive a little out of order: one this much before the
+// chart's first point is drawn at its start.
+constexpr double kOutOfOrderSeconds = 2.0;
+// A report further before the first point, or this long after the latest, belongs to another
+// stretch of time (a capture replayed, then live reports again): the chart starts again with
+// it rather than squeeze both onto one axis, or grow a slice for every second between them.
+constexpr double kGapSeconds = 3600.0;
+
 // Drawing may take at most this share of the time: a chart whose replot takes 20 ms is
 // drawn again 80 ms after the last one ended at the soonest, so that the reports, which
 // share the thread, always keep most of it.
@@ -53,7 +61,7 @@ protected:
 RssiChart::RssiChart(QWidget* parent) : plot_(new QCustomPlot(parent)) {
     plot_->setObjectName(QStringLiteral("rssiChart"));
     plot_->setMinimumHeight(160);
-    plot_->xAxis->setLabel(QObject::tr("窗口打开后的秒数"));
+    plot_->xAxis->setLabel(QObject::tr("秒（自图中第一个报文起）"));
     plot_->yAxis->setLabel(QObject::tr("RSSI (dBm)"));
     plot_->yAxis->setRange(-100, -30);
 
@@ -119,10 +127,13 @@ void RssiChart::AppendValues(const std::vector<SensorPoint>& points, size_t firs
     if (valueKey_.empty() || first >= points.size())
         return;
     for (size_t k = first; k < points.size(); ++k) {
-        if (!hasOrigin_) {
-            origin_ = points[k].seconds;
-            hasOrigin_ = true;
-        }
+        if (!hasOrigin_)
+            StartAt(points[k].seconds);
+        // A value of another stretch of time than the chart's (before it started again) is
+        // not drawn.
+        if (points[k].seconds < origin_ - kOutOfOrderSeconds ||
+            points[k].seconds > latest_ + kOutOfOrderSeconds)
+            continue;
         for (const SensorValue& value : points[k].values) {
             if (valueKey_ == value.key) {
                 value_->addData(std::max(0.0, points[k].seconds - origin_), value.number);
@@ -141,21 +152,33 @@ void RssiChart::AppendValues(const std::vector<SensorPoint>& points, size_t firs
 }
 
 void RssiChart::Clear() {
-    for (QCPGraph* graph : {points_, mean_, highest_, lowest_, value_})
-        graph->data()->clear();
-    slices_.clear();
+    Empty();
     hasOrigin_ = false;
-    plot_->yAxis->setRange(-100, -30);
     Redraw();
 }
 
+void RssiChart::Empty() {
+    for (QCPGraph* graph : {points_, mean_, highest_, lowest_, value_})
+        graph->data()->clear();
+    slices_.clear();
+    plot_->yAxis->setRange(-100, -30);
+}
+
+void RssiChart::StartAt(double seconds) {
+    origin_ = latest_ = seconds;
+    hasOrigin_ = true;
+}
+
+bool RssiChart::StartsAgain(double seconds) const {
+    return hasOrigin_ &&
+           (seconds < origin_ - kOutOfOrderSeconds || seconds > latest_ + kGapSeconds);
+}
+
 void RssiChart::Take(const RssiPoint& point) {
-    if (!hasOrigin_) {
-        origin_ = point.seconds;
-        hasOrigin_ = true;
-    }
-    // Reports of several scanners may arrive a little out of order; none goes before the
-    // origin.
+    if (!hasOrigin_)
+        StartAt(point.seconds);
+    latest_ = std::max(latest_, point.seconds);
+    // None goes before the origin.
     const double x = std::max(0.0, point.seconds - origin_);
     const auto index = size_t(x / kSliceSeconds);
     if (index >= slices_.size())
@@ -195,6 +218,14 @@ void RssiChart::Append(const std::vector<RssiPoint>& points, size_t first) {
     values.reserve(int(points.size() - first));
     int lowest = 200, highest = -200;
     for (size_t k = first; k < points.size(); ++k) {
+        if (StartsAgain(points[k].seconds)) {
+            Empty();
+            StartAt(points[k].seconds);
+            keys.clear();
+            values.clear();
+            lowest = 200;
+            highest = -200;
+        }
         Take(points[k]);
         keys.push_back(std::max(0.0, points[k].seconds - origin_));
         values.push_back(points[k].rssi);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// An advertiser's RSSI over time: every report as a point, a line through the mean of each
-// time slice, and the band between each slice's lowest and highest RSSI.
+// An advertiser's RSSI over time: every report as a point at the report's own time, a line
+// through the mean of each time slice, and the band between each slice's lowest and highest
+// RSSI.
 #pragma once
 
 #include <QElapsedTimer>
@@ -46,6 +47,12 @@ private:
     // Replots now, or once the last replot's share of the time allows.
     void Redraw();
     void Take(const RssiPoint& point);
+    // The chart counts seconds from `seconds` on.
+    void StartAt(double seconds);
+    // A point at `seconds` belongs to another stretch of time than the points drawn.
+    bool StartsAgain(double seconds) const;
+    // Takes every point off, and the slices.
+    void Empty();
     void ShowSlices();
 
     QCustomPlot* plot_;
@@ -56,6 +63,7 @@ private:
     QCPGraph* value_;       // the chosen sensor value, on the right-hand axis
     std::string valueKey_;  // its key; empty when none is charted
     double origin_ = 0;     // the first point's time: the chart counts seconds from it
+    double latest_ = 0;     // the latest point's time
     bool hasOrigin_ = false;
     std::vector<Slice> slices_;  // one per kSliceSeconds from the origin
     QTimer redrawLater_;

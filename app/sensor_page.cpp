@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/sensor_page.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/qt_text.h"
 #include "app/sensor_reader.h"
@@ -32,7 +34,10 @@ SensorPage::SensorPage(QTabWidget* pages, Pipeline& pipeline, QObject* parent)
                                         QStringLiteral("sensorList"));
     page_ = made.page;
     view_ = made.view;
-    view_->horizontalHeader()->setStretchLastSection(true);
+    // The readings take the room a wider window gives, not the time after them: a sensor
+    // with many values then shows them all.
+    view_->horizontalHeader()->setStretchLastSection(false);
+    view_->viewport()->installEventFilter(this);
     OfferTableForExport(page_, view_, "sensors");
 
     model_ = new SensorTableModel(rows_, this);
@@ -55,6 +60,23 @@ std::shared_ptr<SensorKeyring> SensorPage::LoadKeyring(std::function<void(const 
     if (!problem.empty() && log)
         log(tr("传感器密钥文件无法使用：%1").arg(FromBytes(problem)));
     return keyring;
+}
+
+bool SensorPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport() && event->type() == QEvent::Resize)
+        FillWithReadings();
+    return QObject::eventFilter(watched, event);
+}
+
+void SensorPage::FillWithReadings() {
+    int others = 0;
+    for (int column = 0; column < SensorTableModel::kColumnCount; ++column) {
+        if (column != SensorTableModel::kReadings)
+            others += view_->columnWidth(column);
+    }
+    view_->setColumnWidth(
+        SensorTableModel::kReadings,
+        std::max(kColumnWidths[SensorTableModel::kReadings], view_->viewport()->width() - others));
 }
 
 SortedViewModel& SensorPage::sortedModel() {

@@ -40,7 +40,13 @@ public:
     void Flush();
     void Clear();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Widens the readings to the view's right edge, never below their own width.
+    void FillWithReadings();
+
     QWidget* page_;
     QTableView* view_;
     std::shared_ptr<SensorRows> rows_;

@@ -18,7 +18,7 @@ struct SensorRow {
     std::string model;
     std::vector<SensorValue> values;  // the latest reading's values, in the decoder's order
     bool encrypted = false;           // the latest advert was encrypted and could not be read
-    int64_t lastReadingSeconds = 0;   // Unix time of the latest advert recognised
+    int64_t lastReadingSeconds = 0;   // Unix time of the latest advert recognised, its own
     uint64_t readings = 0;            // adverts recognised since the row began
 };
 

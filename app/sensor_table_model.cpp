@@ -7,6 +7,7 @@
 
 #include "app/qt_text.h"
 #include "app/sensor_reader.h"
+#include "app/sensor_value_names.h"
 #include "decode/hex_text.h"
 #include "sightings/time_text.h"
 
@@ -48,14 +49,10 @@ QString SensorValueDisplay(const SensorValue& value) {
 QString SensorReadingsText(const std::vector<SensorValue>& values) {
     QStringList parts;
     for (const SensorValue& value : values) {
-        if (IsFahrenheitTwin(value))
+        // The battery has a column of its own.
+        if (IsFahrenheitTwin(value) || std::strcmp(value.key, "batt") == 0)
             continue;
-        // A number without a unit (an iBeacon's major, a counter) or a yes/no says nothing
-        // without its key.
-        if (value.isBool || !*value.unit)
-            parts << QString::fromLatin1(value.key) + QLatin1Char(' ') + SensorValueDisplay(value);
-        else
-            parts << SensorValueDisplay(value);
+        parts << SensorValueName(value.key) + QLatin1Char(' ') + SensorValueDisplay(value);
     }
     return parts.join(QStringLiteral(" · "));
 }
@@ -98,9 +95,12 @@ QString SensorTableModel::CellText(int row, int column) const {
 }
 
 QVariant SensorTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || role != Qt::DisplayRole)
+    if (!index.isValid())
         return {};
-    return CellText(index.row(), index.column());
+    // A sensor with many values says more than its column shows: the whole line at the mouse.
+    if (role == Qt::DisplayRole || (role == Qt::ToolTipRole && index.column() == kReadings))
+        return CellText(index.row(), index.column());
+    return {};
 }
 
 QVariant SensorTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -59,8 +59,9 @@ private:
 // A value as the views show it: "21.9 °C", "40 %", 是/否 for a boolean.
 QString SensorValueDisplay(const SensorValue& value);
 
-// The values of a reading as one line, "21.9 °C · 40.6 % · 100 %"; the °F twins of the °C
-// values are left out, as they say nothing more; a value without a unit is named by its key.
+// The values of a reading as one line, each named, "温度 21.9 °C · 湿度 40.6 %"; the °F twins
+// of the °C values are left out, as they say nothing more, and so is the battery, which the
+// view shows in its own column.
 QString SensorReadingsText(const std::vector<SensorValue>& values);
 
 }  // namespace quorrel

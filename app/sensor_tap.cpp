@@ -2,7 +2,6 @@
 #include "app/sensor_tap.h"
 
 #include "decode/decoded_report.h"
-#include "decode/wall_clock.h"
 #include "dissect/report_analysis.h"
 #include "feed/report_feed.h"
 
@@ -15,10 +14,10 @@ void SensorTap::OnReport(const FeedReport& report, const DecodedReport& decoded)
     const SensorReading& reading = SensorReadingOf(decoded);
     if (!reading.Recognised())
         return;
-    // As the detail window's chart does: a replayed report counts when it was replayed.
-    const bool replayed = report.source && report.source->kind == SourceKind::kReplay;
-    const int64_t us = replayed ? NowUs() : report.arrivalUs;
-    rows_->Take(decoded.frame.addressText, reading, us / 1'000'000);
+    // The report's own time, as the statistics view shows it: a replayed report's is the
+    // capture's. Whole seconds rounded down, also before 1970.
+    const int64_t us = report.arrivalUs;
+    rows_->Take(decoded.frame.addressText, reading, us / 1'000'000 - (us % 1'000'000 < 0 ? 1 : 0));
 }
 
 void SensorTap::OnForgotten(const Addresses& addresses) {

@@ -18,6 +18,12 @@ void RecentSamples::Push(const RssiSample& sample) {
     size_ = std::min(size_ + 1, kCapacity);
 }
 
+void RecentSamples::AppendTo(std::vector<RssiSample>& out) const {
+    const size_t oldest = size_ < kCapacity ? 0 : next_;
+    for (size_t i = 0; i < size_; ++i)
+        out.push_back(samples_[(oldest + i) % kCapacity]);
+}
+
 std::optional<double> RecentSamples::Median(int64_t nowUs, int64_t windowUs) const {
     std::array<int32_t, kCapacity> values;
     size_t n = 0;
@@ -149,8 +155,16 @@ void GatewayRssiTable::Watch(std::string_view address) {
     AdvertiserHearings& advertiser = Entry(address);
     if (advertiser.watchers++ > 0)
         return;
-    for (GatewayHearing& hearing : advertiser.gateways)
+    // The chart starts with the samples the room choice holds: a window opened while no
+    // reports come (receiving stopped) still shows what was heard last.
+    std::vector<RssiSample> held;
+    for (GatewayHearing& hearing : advertiser.gateways) {
         hearing.chart = std::make_unique<ChartSeries>();
+        held.clear();
+        hearing.recent.AppendTo(held);
+        for (const RssiSample& sample : held)
+            hearing.chart->Push(sample);
+    }
 }
 
 void GatewayRssiTable::Unwatch(std::string_view address) {

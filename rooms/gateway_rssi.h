@@ -41,6 +41,8 @@ public:
     void Push(const RssiSample& sample);
     void Clear() { size_ = 0; }
     size_t size() const { return size_; }
+    // Appends the samples held to `out`, oldest first.
+    void AppendTo(std::vector<RssiSample>& out) const;
     // The median RSSI of the samples later than `nowUs - windowUs` (the mean of the middle
     // two for an even count), or nothing when there are none.
     std::optional<double> Median(int64_t nowUs, int64_t windowUs) const;
@@ -133,8 +135,9 @@ public:
     const AdvertiserHearings& At(size_t i) const { return *advertisers_[i]; }
     AdvertiserHearings& At(size_t i) { return *advertisers_[i]; }
 
-    // Starts (or ends) the per-gateway chart series of an advertiser; watching one not heard
-    // yet makes its entry, so its first report is charted too. Calls nest.
+    // Starts (or ends) the per-gateway chart series of an advertiser, each beginning with the
+    // recent samples held for the median; watching one not heard yet makes its entry, so its
+    // first report is charted too. Calls nest.
     void Watch(std::string_view address);
     void Unwatch(std::string_view address);
 

@@ -20,17 +20,26 @@ void RoomTracker::Take(std::string_view address, GatewayId gateway, int32_t rssi
 
 void RoomTracker::SetGatewayOnline(std::string_view gateway, bool online, int64_t timeUs) {
     table_.SetOnline(table_.Gateway(gateway), online);
-    Tick(timeUs);
+    EvaluateAll(timeUs);
+    Evaluated();
 }
 
 void RoomTracker::Tick(int64_t nowUs) {
+    EvaluateAll(nowUs);
+    Evaluated();
+}
+
+void RoomTracker::EvaluateAll(int64_t nowUs) {
     for (size_t i = 0; i < table_.size(); ++i)
         Evaluate(table_.At(i), nowUs);
 }
 
 std::vector<std::string> RoomTracker::Forget(int64_t beforeUs, int64_t nowUs) {
-    Tick(nowUs);
-    return table_.Forget(std::min(beforeUs, nowUs - options_.windowUs));
+    EvaluateAll(nowUs);
+    std::vector<std::string> forgotten =
+        table_.Forget(std::min(beforeUs, nowUs - options_.windowUs));
+    Evaluated();
+    return forgotten;
 }
 
 std::vector<std::string> RoomTracker::Forget(const std::vector<std::string>& addresses,
@@ -40,7 +49,39 @@ std::vector<std::string> RoomTracker::Forget(const std::vector<std::string>& add
         if (advertiser && advertiser->watchers == 0 && advertiser->room.room != RoomState::kNoRoom)
             Move(*advertiser, RoomState::kNoRoom, std::nullopt, nowUs);
     }
-    return table_.Forget(addresses);
+    std::vector<std::string> forgotten = table_.Forget(addresses);
+    Evaluated();
+    return forgotten;
+}
+
+int RoomTracker::OnEvaluated(std::function<void()> handler) {
+    evaluated_.emplace_back(nextHandler_, std::move(handler));
+    return nextHandler_++;
+}
+
+void RoomTracker::RemoveEvaluated(int number) {
+    evaluated_.erase(std::remove_if(evaluated_.begin(), evaluated_.end(),
+                                    [number](const auto& entry) { return entry.first == number; }),
+                     evaluated_.end());
+}
+
+// A handler may add or remove one (a view opened or closed from it): each of those there at
+// the start is called if it is still there.
+void RoomTracker::Evaluated() {
+    if (evaluated_.empty())
+        return;
+    std::vector<int> numbers;
+    for (const auto& entry : evaluated_)
+        numbers.push_back(entry.first);
+    for (int number : numbers) {
+        for (const auto& [have, handler] : evaluated_) {
+            if (have == number) {
+                std::function<void()> call = handler;  // lives through a removal inside it
+                call();
+                break;
+            }
+        }
+    }
 }
 
 std::vector<RoomChange> RoomTracker::TakeChanges() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,7 +86,18 @@ public:
     // For Watch and Unwatch.
     GatewayRssiTable& hearings() { return table_; }
 
+    // `handler` is called after every evaluation of all advertisers (Tick, a gateway going
+    // or coming back, Forget). Whatever shows rooms reads them then, every view at the same
+    // moment, so that no two views show an advertiser in two rooms, or since two times: a
+    // report moves its advertiser between two evaluations, and a view that read it at its
+    // own moment would show what the others do not yet. Returns the handler's number for
+    // RemoveEvaluated.
+    int OnEvaluated(std::function<void()> handler);
+    void RemoveEvaluated(int number);
+
 private:
+    void EvaluateAll(int64_t nowUs);
+    void Evaluated();
     void Evaluate(AdvertiserHearings& advertiser, int64_t nowUs);
     void Move(AdvertiserHearings& advertiser, int room, std::optional<double> rssi, int64_t nowUs);
     std::string RoomName(int room) const;
@@ -93,6 +105,8 @@ private:
     RoomOptions options_;
     GatewayRssiTable table_;
     std::vector<RoomChange> changes_;
+    std::vector<std::pair<int, std::function<void()>>> evaluated_;
+    int nextHandler_ = 0;
 };
 
 }  // namespace quorrel

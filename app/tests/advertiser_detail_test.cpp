@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/advertiser_detail_window.h"
+#include "app/advertiser_tracker.h"
 #include "app/main_window.h"
 #include "app/quorrel_application.h"
 #include "app/tests/window_under_test.h"
@@ -116,10 +117,12 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("6B:CD:FE:4D:AB:10"));
         QVERIFY(window->isWindow());
 
-        // Reports from now on reach the window at its next refresh.
+        // The five reports heard before it opened are charted at once, and the reports from
+        // now on at its next refresh.
+        QCOMPARE(quorrel::testing::ChartPoints(window), 5);
         for (int i = 0; i < 20; ++i)
             Report(kBeacon, -50 - i % 7, IBeaconAdv());
-        QTRY_COMPARE_WITH_TIMEOUT(quorrel::testing::ChartPoints(window), 20, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(quorrel::testing::ChartPoints(window), 25, 2000);
         QTreeWidget* tree = quorrel::testing::AdvertTree(window);
         QCOMPARE(tree->topLevelItemCount(), 2);
         QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Flags (0x01)"));
@@ -136,7 +139,9 @@ private slots:
                  qPrintable(summary));
         QVERIFY2(summary.contains(QStringLiteral("窗口打开后 20 次，本次会话共 25 次")),
                  qPrintable(summary));
-        QVERIFY2(summary.contains(QStringLiteral("100.0 次/秒")), qPrintable(summary));
+        // 24 intervals over 290 ms: the five reports before the window opened came 20 ms
+        // apart (between the sensor's), the twenty since 10 ms apart.
+        QVERIFY2(summary.contains(QStringLiteral("82.8 次/秒")), qPrintable(summary));
 
         // The current field's bytes are highlighted in the hex view, in hex and in ASCII.
         tree->setCurrentItem(message->child(3));
@@ -186,10 +191,13 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(window.isNull());
         QVERIFY(Windows().isEmpty());
-        // A window opened again starts a new history and follows the reports.
+        // A window opened again starts a new history, with the newest reports kept of the
+        // advertiser, and follows the reports.
         DoubleClick(RowOf(QStringLiteral("6B:CD:FE:4D:AB:10")));
+        const int held = int(quorrel::AdvertiserTracker::kHeldPoints);
+        QCOMPARE(quorrel::testing::ChartPoints(Windows().front()), held);
         Report(kBeacon, -45, IBeaconAdv());
-        QTRY_COMPARE_WITH_TIMEOUT(quorrel::testing::ChartPoints(Windows().front()), 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(quorrel::testing::ChartPoints(Windows().front()), held + 1, 2000);
     }
 };
 

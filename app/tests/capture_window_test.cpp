@@ -2,8 +2,8 @@
 // The window's captures: a session recorded while reports arrive, replayed into a fresh
 // window, gives the same statistics view, record view and log, replies and malformed
 // reports included; the capture controls move none of the designed controls; a damaged
-// capture replays up to the damage and says where it is; the progress bar and an open
-// detail window follow the replay's own time.
+// capture replays up to the damage and says where it is; the progress bar follows the
+// replay's time, and an open detail window the reports' own times in the capture.
 #include <qcustomplot.h>
 
 #include <QAction>
@@ -250,8 +250,8 @@ private slots:
     }
 
     // A detail window open while a capture replays at a tenth of its pace draws and counts the
-    // reports when they were replayed, as the person watched them; one opened after the replay
-    // has ended shows the advertiser's latest advert at once.
+    // reports at their own times, the capture's, as the statistics view has them; one opened
+    // after the replay has ended shows the advertiser's latest advert at once.
     void DetailWindowFollowsTheReplaysPace() {
         const std::vector<uint8_t> named = {0x02, 0x01, 0x06, 0x05, 0x09, 'T', 'e', 'm', 'p'};
         const std::array<uint8_t, 6> watched = {0x6B, 0xCD, 0xFE, 0x4D, 0xAB, 0x01};
@@ -276,12 +276,11 @@ private slots:
         QVERIFY(finished.wait(20000));
         QTRY_COMPARE_WITH_TIMEOUT(quorrel::testing::ChartPoints(window), 21, 2000);
 
-        // 20 intervals in about 2 s: about 10 a second (the capture's clock would say 100).
+        // 20 intervals in 0.2 s of the capture: 100 a second, however slowly it was replayed.
         const QRegularExpression rateText(QString::fromUtf8("([0-9.]+) 次/秒"));
         const QRegularExpressionMatch rate = rateText.match(quorrel::testing::SummaryLines(window));
         QVERIFY2(rate.hasMatch(), qPrintable(quorrel::testing::SummaryLines(window)));
-        QVERIFY2(rate.captured(1).toDouble() >= 5 && rate.captured(1).toDouble() <= 12,
-                 qPrintable(quorrel::testing::SummaryLines(window)));
+        QCOMPARE(rate.captured(1), QStringLiteral("100.0"));
         QCPGraph* points = nullptr;
         auto* plot = window->findChild<QCustomPlot*>(QStringLiteral("rssiChart"));
         QVERIFY(plot);
@@ -293,7 +292,7 @@ private slots:
         bool found = false;
         const QCPRange drawn = points->data()->keyRange(found);
         QVERIFY(found);
-        QVERIFY2(drawn.size() >= 1.7, qPrintable(QString::number(drawn.size())));
+        QVERIFY2(qAbs(drawn.size() - 0.2) < 1e-4, qPrintable(QString::number(drawn.size())));
 
         quorrel::AdvertiserDetailWindow* late = opener->Open(QStringLiteral("6B:CD:FE:4D:AB:02"));
         QCOMPARE(quorrel::testing::AdvertTree(late)->topLevelItemCount(), 2);

@@ -333,7 +333,7 @@ private slots:
         QVERIFY(
             detailTexts.contains(QStringLiteral("0 since the window opened, 0 in the session")));
         QVERIFY(detailTexts.contains(QStringLiteral("Field")));
-        QCOMPARE(chart->xAxis->label(), QStringLiteral("seconds since the window opened"));
+        QCOMPARE(chart->xAxis->label(), QStringLiteral("seconds from the first report charted"));
     }
 
     // Geometry, column widths, sort orders and the page come back after a restart; the

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's sensor readings, offscreen, fed by a simulated scanner: the Sensors tab after
 // the designed tabs filling and updating live, sorted and searched as the other views are;
-// the detail window's sensor line and the chosen value charted beside the RSSI; and the keys
-// file's problems and wrong keys said in the log.
+// the detail window's sensor line and the chosen value charted beside the RSSI; a capture
+// replayed through the window, its values named in either language at the capture's own
+// times; and the keys file's problems and wrong keys said in the log.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -18,7 +20,10 @@
 #include <memory>
 
 #include "app/advertiser_detail_window.h"
+#include "app/capture_controls.h"
+#include "app/interface_language.h"
 #include "app/main_window.h"
+#include "app/models/stats_table_model.h"
 #include "app/search_field.h"
 #include "app/sensor_page.h"
 #include "app/tests/window_under_test.h"
@@ -28,6 +33,7 @@
 #include "detail_window_reading.h"
 #include "live_scanner.h"
 #include "sightings/testing/manual_clock.h"
+#include "sightings/time_text.h"
 
 namespace {
 
@@ -59,6 +65,9 @@ std::vector<uint8_t> AtcAdvert(int tenths, int humidity, int battery) {
 // Govee H5075: 21.7 °C, 50.2 %, battery 100 %.
 const std::vector<uint8_t> kGoveeAdvert =
     Hex("020106 0d0947564835303735 5f31323334 09ff88ec0003519e6400");
+// An iBeacon: major 1, minor 2, measured power -59 dBm.
+const std::vector<uint8_t> kIbeaconAdvert =
+    Hex("020106 1aff4c000215 00112233445566778899aabbccddeeff 0001 0002 c5");
 // Not a sensor: a name and a flags structure.
 const std::vector<uint8_t> kPlainAdvert = Hex("020106 0509 41424344");
 // The published BTHome v2 encrypted example of this address.
@@ -75,6 +84,7 @@ private:
     StepClock clock_;
     std::unique_ptr<MainWindow> form_;
     quorrel::testing::LiveScanner scanner_;
+    quorrel::CaptureControls* controls_ = nullptr;  // the window's, as 打开捕获 uses them
 
     void Open() {
         table_ = std::make_unique<quorrel::SightingTable>();
@@ -83,7 +93,7 @@ private:
         // As the program does: the keys are loaded once and go to the pipeline's options.
         quorrel::PipelineOptions options;
         options.sensorKeys = quorrel::WindowSensorKeys(*form_);
-        quorrel::AssembleWindow(*form_, options, {false, {}}, {false, {}});
+        controls_ = quorrel::AssembleWindow(*form_, options, {false, {}}, {false, {}});
         form_->show();
         QVERIFY(scanner_.WaitUntilListed(*form_));
     }
@@ -103,6 +113,15 @@ private:
         return quorrel::WidgetsOf(*form_).sensorPage->view()->model();
     }
     QString Cell(int row, int column) { return SensorView()->index(row, column).data().toString(); }
+    // The statistics view's cell of `address`'s row.
+    QString StatsCell(const QString& address, int column) {
+        const QAbstractItemModel& stats = form_->statsModel();
+        for (int row = 0; row < stats.rowCount(); ++row) {
+            if (stats.index(row, 1).data().toString() == address)
+                return stats.index(row, column).data().toString();
+        }
+        return {};
+    }
     int RowOf(const QString& address) {
         for (int row = 0; row < SensorView()->rowCount(); ++row) {
             if (Cell(row, 0) == address)
@@ -161,7 +180,8 @@ private slots:
         QVERIFY(atc >= 0);
         QCOMPARE(Cell(atc, 1), QStringLiteral("Xiaomi"));
         QCOMPARE(Cell(atc, 2), QStringLiteral("LYWSD03MMC_ATC"));
-        QCOMPARE(Cell(atc, 3), QStringLiteral("23.2 °C · 46 % · 90 % · 2.956 V"));
+        // Each value named; the battery only in its own column.
+        QCOMPARE(Cell(atc, 3), QStringLiteral("温度 23.2 °C · 湿度 46 % · 电压 2.956 V"));
         QCOMPARE(Cell(atc, 4), QStringLiteral("90 %"));
         // The time as the statistics view writes its times, "2026-12-17 11:52:3".
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}(-\\d{1,2}){2} \\d{1,2}(:\\d{1,2}){2}$"))
@@ -170,13 +190,13 @@ private slots:
                  qPrintable(Cell(atc, 5)));
         const int govee = RowOf(QStringLiteral("E3:60:59:12:34:56"));
         QCOMPARE(Cell(govee, 2), QStringLiteral("H5075"));
-        QCOMPARE(Cell(govee, 3), QStringLiteral("21.7 °C · 50.2 % · 100 %"));
+        QCOMPARE(Cell(govee, 3), QStringLiteral("温度 21.7 °C · 湿度 50.2 %"));
 
         // A stream of new readings reaches the row on the view timer, the last one shown.
         for (int tenths = -50; tenths <= -10; tenths += 10)
             scanner_.Stream(quorrel::BuildScanReport(kThermometer, -60, AtcAdvert(tenths, 80, 85)));
         QVERIFY(scanner_.Settle(*form_));
-        QCOMPARE(Cell(atc, 3), QStringLiteral("-1.0 °C · 80 % · 85 % · 2.956 V"));
+        QCOMPARE(Cell(atc, 3), QStringLiteral("温度 -1.0 °C · 湿度 80 % · 电压 2.956 V"));
         QCOMPARE(Cell(atc, 4), QStringLiteral("85 %"));
         QCOMPARE(SensorView()->rowCount(), 2);
 
@@ -215,32 +235,42 @@ private slots:
 
     void detailWindowShowsAndChartsTheChosenValue() {
         Open();
+        // An advert without readings (a scan response) a few seconds before the reading: the
+        // chart opens on both reports, the temperature at its own second.
+        Report(kThermometer, kPlainAdvert);
+        clock_.nowMs += 3000;
         Report(kThermometer, AtcAdvert(232, 46, 90));
         quorrel::AdvertiserDetailWindow* window = OpenDetail(QStringLiteral("A4:C1:38:11:22:33"));
         QVERIFY(window);
         // The latest reading at once, before any report reaches the window.
         QVERIFY2(quorrel::testing::SensorLine(window).startsWith(
-                     QStringLiteral("Xiaomi LYWSD03MMC_ATC  tempc 23.2 °C · tempf 73.76 °F · "
-                                    "hum 46 % · batt 90 % · volt 2.956 V")),
+                     QStringLiteral("Xiaomi LYWSD03MMC_ATC  温度 23.2 °C · 温度 73.76 °F · "
+                                    "湿度 46 % · 电量 90 % · 电压 2.956 V")),
                  qPrintable(quorrel::testing::SensorLine(window)));
         QComboBox* chooser = quorrel::testing::ValueChooser(window);
-        QCOMPARE(chooser->count(), 5);
+        // The RSSI alone, then the values by their names; a thermometer starts on its temperature.
+        QCOMPARE(chooser->count(), 6);
+        QCOMPARE(chooser->itemText(0), QStringLiteral("仅 RSSI"));
         QCOMPARE(chooser->currentData().toString(), QStringLiteral("tempc"));
+        QCOMPARE(chooser->currentText(), QStringLiteral("温度 (°C)"));
+        QCOMPARE(quorrel::testing::ChartPoints(window), 2);
+        QCOMPARE(quorrel::testing::ChartValuePoints(window), 1);
 
+        // The reading heard before the window opened is charted with the six after it.
         for (int k = 0; k < 6; ++k)
             Report(kThermometer, AtcAdvert(200 + k, 50 + k, 90));
-        QTRY_COMPARE_WITH_TIMEOUT(quorrel::testing::ChartValuePoints(window), 6, 2000);
-        QCOMPARE(quorrel::testing::ChartPoints(window), 6);
-        QTRY_VERIFY(quorrel::testing::SensorLine(window).contains(QStringLiteral("tempc 20.5 °C")));
+        QTRY_COMPARE_WITH_TIMEOUT(quorrel::testing::ChartValuePoints(window), 7, 2000);
+        QCOMPARE(quorrel::testing::ChartPoints(window), 8);
+        QTRY_VERIFY(quorrel::testing::SensorLine(window).contains(QStringLiteral("温度 20.5 °C")));
         chooser->setCurrentIndex(chooser->findData(QStringLiteral("hum")));
-        QCOMPARE(quorrel::testing::ChartValuePoints(window), 6);
+        QCOMPARE(quorrel::testing::ChartValuePoints(window), 7);
 
         // An advert of another advertiser charts nothing here; one without the value neither.
         Report(kGovee, kGoveeAdvert);
         Report(kThermometer, kPlainAdvert);
         QTest::qWait(250);
-        QCOMPARE(quorrel::testing::ChartValuePoints(window), 6);
-        QCOMPARE(quorrel::testing::ChartPoints(window), 7);
+        QCOMPARE(quorrel::testing::ChartValuePoints(window), 7);
+        QCOMPARE(quorrel::testing::ChartPoints(window), 9);
         window->close();
 
         // Opened while receiving is stopped, the window shows the latest reading it can.
@@ -254,6 +284,86 @@ private slots:
         QVERIFY2(quorrel::testing::SensorLine(window).contains(
                      QStringLiteral("hum 300.00 % is outside 0..100 %")),
                  qPrintable(quorrel::testing::SensorLine(window)));
+    }
+
+    // The sensors capture replayed as fast as it goes, as 打开捕获 does, in both interface
+    // languages: the Sensors tab names each value in the language and gives the latest
+    // reading's time in the capture as the statistics view gives it, and a thermometer's
+    // detail window opened after the replay charts its reports spread over the capture's
+    // minute.
+    void replayShowsNamedValuesAtTheCapturesTimes() {
+        const struct {
+            const char* language;
+            const char* readings;
+            const char* chosen;
+        } cases[] = {
+            {"zh", "温度 25.0 °C · 湿度 44 % · 电压 2.956 V", "温度 (°C)"},
+            {"en", "temperature 25.0 °C · humidity 44 % · voltage 2.956 V", "temperature (°C)"},
+        };
+        const QString address = QStringLiteral("A4:C1:38:11:22:33");
+        for (const auto& c : cases) {
+            QVERIFY(quorrel::InstallInterfaceLanguage(*QCoreApplication::instance(), c.language));
+            Open();
+            QSignalSpy finished(controls_, &quorrel::CaptureControls::replayFinished);
+            controls_->StartReplay(QString::fromUtf8(QUORREL_SENSORS_CAPTURE), 0);
+            QVERIFY(finished.wait(20000));
+
+            QTRY_COMPARE(Cell(RowOf(address), 3), QString::fromUtf8(c.readings));
+            QCOMPARE(Cell(RowOf(address), 4), QStringLiteral("90 %"));
+            // The thermometer's last advert in the capture is at 1800000061.000.
+            const QString last = QString::fromStdString(quorrel::TimeText(1800000061));
+            QCOMPARE(Cell(RowOf(address), 5), last);
+            QTRY_COMPARE(StatsCell(address, 6), last);
+
+            // Its four adverts in the capture, from .100 to 61.000, with their temperatures.
+            quorrel::AdvertiserDetailWindow* window = OpenDetail(address);
+            QVERIFY(window);
+            QTRY_COMPARE_WITH_TIMEOUT(quorrel::testing::ChartPoints(window), 4, 2000);
+            QCOMPARE(quorrel::testing::ChartValuePoints(window), 4);
+            bool found = false;
+            const QCPRange drawn = window->findChild<QCPGraph*>(QStringLiteral("reportPointsGraph"))
+                                       ->data()
+                                       ->keyRange(found);
+            QVERIFY(found);
+            QVERIFY2(qAbs(drawn.size() - 60.9) < 0.01, qPrintable(QString::number(drawn.size())));
+            QCOMPARE(quorrel::testing::ValueChooser(window)->currentText(),
+                     QString::fromUtf8(c.chosen));
+            // A maximised window gives the readings its room: the line shows whole.
+            form_->resize(1300, 850);
+            QTableView* view = quorrel::WidgetsOf(*form_).sensorPage->view();
+            const QModelIndex readings = SensorView()->index(RowOf(address), 3);
+            QTRY_VERIFY(view->visualRect(readings).width() >
+                        view->fontMetrics().horizontalAdvance(readings.data().toString()) + 10);
+            QVERIFY2(quorrel::testing::SensorLine(window).contains(
+                         QString::fromUtf8(c.readings).section(QStringLiteral(" · "), 0, 0)),
+                     qPrintable(quorrel::testing::SensorLine(window)));
+            cleanup();
+            quorrel::RemoveInterfaceLanguage(*QCoreApplication::instance());
+            if (QTest::currentTestFailed()) {
+                qWarning("in %s", c.language);
+                return;
+            }
+        }
+    }
+
+    // An iBeacon's values are its major, minor and measured power, which never change: its
+    // chart starts on the RSSI alone, and any of them can still be chosen.
+    void beaconChartStartsOnTheRssi() {
+        Open();
+        Report(kBeacon, kIbeaconAdvert);
+        quorrel::AdvertiserDetailWindow* window = OpenDetail(QStringLiteral("6B:CD:FE:4D:AB:10"));
+        QVERIFY(window);
+        QComboBox* chooser = quorrel::testing::ValueChooser(window);
+        QCOMPARE(chooser->count(), 4);
+        QCOMPARE(chooser->currentText(), QStringLiteral("仅 RSSI"));
+        for (int k = 0; k < 3; ++k)
+            Report(kBeacon, kIbeaconAdvert, -60 - k);
+        QTRY_COMPARE_WITH_TIMEOUT(quorrel::testing::ChartPoints(window), 4, 2000);
+        QCOMPARE(quorrel::testing::ChartValuePoints(window), 0);
+        QVERIFY(!window->findChild<QCustomPlot*>(QStringLiteral("rssiChart"))->yAxis2->visible());
+        chooser->setCurrentIndex(chooser->findData(QStringLiteral("major")));
+        QCOMPARE(quorrel::testing::ChartValuePoints(window), 4);
+        QCOMPARE(chooser->currentText(), QStringLiteral("Major"));
     }
 
     void keysFileProblemsAndWrongKeysAreLoggedOnce() {

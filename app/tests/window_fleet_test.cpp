@@ -3,7 +3,7 @@
 // publish their raw reports: the Rooms tab shows an advertiser both gateways hear with its
 // room and each gateway's RSSI, its detail window lists and charts both gateways, and the
 // gateways join the device list after the scanner, one marked offline by its will message,
-// and take no scanner command.
+// and take no scanner command; the Rooms tab and the detail window show one room.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -234,6 +236,70 @@ TEST(ConsoleWindow, RoomsTabAndDetailWindowShowEachGatewaysRssi) {
     ASSERT_TRUE(SpinUntil([&] { return OpenDetailWindow(kKettleAddress) == nullptr; }));
     EXPECT_EQ(hearings->watchers, 0);
     EXPECT_EQ(hearings->gateways[0].chart, nullptr);
+}
+
+// The room of an advertiser in the Rooms tab and in its detail window are one: at every
+// moment while a gateway goes offline both show the same room, and the window says since when
+// as the room choice has it. A window opened while 停止接收 is ticked still charts what each
+// gateway heard last.
+TEST(ConsoleWindow, RoomsTabAndDetailWindowShowOneRoom) {
+    TestBroker broker(BrokerSetup{});
+    ASSERT_TRUE(broker.Start()) << broker.error();
+    SightingTable table;
+    SystemClock clock;
+    quorrel::testing::WindowUnderTest form(table, clock);
+    form.show();
+    WindowFleet* fleet = MakeConsole(form, broker.port());
+    ASSERT_NE(fleet->roomsPage(), nullptr);
+    auto kitchen = std::make_unique<ScriptedGateway>(broker.port(), "kitchen", -50);
+    const RoomTracker& rooms = fleet->roomsPage()->rooms();
+    ASSERT_TRUE(SpinUntil([&] { return rooms.hearings().Find(kKettleAddress) != nullptr; }));
+    ScriptedGateway hall(broker.port(), "hall", -75);
+    const RoomsTableModel& model = fleet->roomsPage()->model();
+    ASSERT_TRUE(SpinUntil([&] {
+        return model.rowCount() == 1 && model.columnCount() == 5 &&
+               model.CellText(0, RoomsTableModel::kRoom) == "kitchen";
+    }));
+
+    const WindowWidgets w = WidgetsOf(form);
+    w.chkstoprev->setChecked(true);
+    w.PageControl1->setCurrentIndex(4);
+    QTableView* view = fleet->roomsPage()->view();
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    AdvertiserDetailWindow* detail = OpenDetailWindow(kKettleAddress);
+    ASSERT_NE(detail, nullptr);
+    GatewayHearingsView* gateways = detail->findChild<GatewayHearingsView*>();
+    ASSERT_NE(gateways, nullptr);
+    EXPECT_GT(gateways->SeriesPointCount("kitchen"), 0);
+    EXPECT_GT(gateways->SeriesPointCount("hall"), 0);
+    w.chkstoprev->setChecked(false);
+    ASSERT_TRUE(SpinUntil([&] {
+        return gateways->RoomText().startsWith(QStringLiteral("房间：kitchen，"));
+    })) << gateways->RoomText().toStdString();
+
+    // The kitchen's gateway stops and its will marks it offline: the kettle moves to the hall.
+    kitchen.reset();
+    ASSERT_TRUE(PublishByCommand(broker.port(), "fleet/kitchen/LWT", "offline", true));
+    QString disagreement;
+    ASSERT_TRUE(SpinUntil(
+        [&] {
+            const QString tab = model.CellText(0, RoomsTableModel::kRoom);
+            const QString shown = gateways->RoomText();
+            if (disagreement.isEmpty() && !shown.startsWith(QStringLiteral("房间：%1，").arg(tab)))
+                disagreement = tab + " / " + shown;
+            return tab == "hall" && shown.startsWith(QStringLiteral("房间：hall，"));
+        },
+        15000))
+        << model.CellText(0, RoomsTableModel::kRoom).toStdString() << " / "
+        << gateways->RoomText().toStdString();
+    EXPECT_TRUE(disagreement.isEmpty()) << disagreement.toStdString();
+    const std::optional<Presence> presence = rooms.PresenceOf(kKettleAddress);
+    ASSERT_TRUE(presence);
+    EXPECT_EQ(gateways->RoomText(),
+              QStringLiteral("房间：hall，自 %1 起")
+                  .arg(QDateTime::fromMSecsSinceEpoch(presence->sinceUs / 1000)
+                           .toString(QStringLiteral("HH:mm:ss"))));
 }
 
 TEST(ConsoleWindow, GatewaysFollowTheScannerInTheDeviceListAndTakeNoCommand) {

@@ -348,15 +348,16 @@ private slots:
              }},
             {"an open detail window", kA, kNamedAdvert,
              [&] {
+                 // The report heard before the window opened, and one since.
                  openDetail(a);
                  Hear(kA, kNamedAdvert, -50);
                  detail->Refresh();
-                 QCOMPARE(quorrel::testing::ChartPoints(detail), 1);
+                 QCOMPARE(quorrel::testing::ChartPoints(detail), 2);
              },
              [&] {
                  QVERIFY(detail);
                  detail->Refresh();
-                 QCOMPARE(quorrel::testing::ChartPoints(detail), 1);
+                 QCOMPARE(quorrel::testing::ChartPoints(detail), 2);
                  QVERIFY(quorrel::testing::AdvertTree(detail)->topLevelItemCount() > 0);
              },
              [&] {

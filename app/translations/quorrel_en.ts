@@ -505,10 +505,6 @@
 <context>
     <name>QObject</name>
     <message>
-        <source>窗口打开后的秒数</source>
-        <translation>seconds since the window opened</translation>
-    </message>
-    <message>
         <source>RSSI (dBm)</source>
         <translation>RSSI (dBm)</translation>
     </message>
@@ -527,6 +523,10 @@
     <message>
         <source>平均</source>
         <translation>mean</translation>
+    </message>
+    <message>
+        <source>秒（自图中第一个报文起）</source>
+        <translation>seconds from the first report charted</translation>
     </message>
 </context>
 <context>
@@ -555,6 +555,234 @@
     <message>
         <source>已加密</source>
         <translation>encrypted</translation>
+    </message>
+    <message>
+        <source>温度</source>
+        <translation>temperature</translation>
+    </message>
+    <message>
+        <source>温度 1</source>
+        <translation>temperature 1</translation>
+    </message>
+    <message>
+        <source>温度 2</source>
+        <translation>temperature 2</translation>
+    </message>
+    <message>
+        <source>温度 3</source>
+        <translation>temperature 3</translation>
+    </message>
+    <message>
+        <source>温度 4</source>
+        <translation>temperature 4</translation>
+    </message>
+    <message>
+        <source>温度 5</source>
+        <translation>temperature 5</translation>
+    </message>
+    <message>
+        <source>温度 6</source>
+        <translation>temperature 6</translation>
+    </message>
+    <message>
+        <source>露点</source>
+        <translation>dew point</translation>
+    </message>
+    <message>
+        <source>湿度</source>
+        <translation>humidity</translation>
+    </message>
+    <message>
+        <source>电量</source>
+        <translation>battery</translation>
+    </message>
+    <message>
+        <source>电压</source>
+        <translation>voltage</translation>
+    </message>
+    <message>
+        <source>电流</source>
+        <translation>current</translation>
+    </message>
+    <message>
+        <source>功率</source>
+        <translation>power</translation>
+    </message>
+    <message>
+        <source>电能</source>
+        <translation>energy</translation>
+    </message>
+    <message>
+        <source>气压</source>
+        <translation>air pressure</translation>
+    </message>
+    <message>
+        <source>压力</source>
+        <translation>pressure</translation>
+    </message>
+    <message>
+        <source>照度</source>
+        <translation>illuminance</translation>
+    </message>
+    <message>
+        <source>紫外线指数</source>
+        <translation>UV index</translation>
+    </message>
+    <message>
+        <source>二氧化碳</source>
+        <translation>CO2</translation>
+    </message>
+    <message>
+        <source>TVOC</source>
+        <translation>TVOC</translation>
+    </message>
+    <message>
+        <source>PM2.5</source>
+        <translation>PM2.5</translation>
+    </message>
+    <message>
+        <source>PM10</source>
+        <translation>PM10</translation>
+    </message>
+    <message>
+        <source>甲醛</source>
+        <translation>formaldehyde</translation>
+    </message>
+    <message>
+        <source>土壤湿度</source>
+        <translation>soil moisture</translation>
+    </message>
+    <message>
+        <source>电导率</source>
+        <translation>conductivity</translation>
+    </message>
+    <message>
+        <source>重量</source>
+        <translation>weight</translation>
+    </message>
+    <message>
+        <source>阻抗</source>
+        <translation>impedance</translation>
+    </message>
+    <message>
+        <source>比重</source>
+        <translation>specific gravity</translation>
+    </message>
+    <message>
+        <source>液位</source>
+        <translation>level</translation>
+    </message>
+    <message>
+        <source>平均用量</source>
+        <translation>average use</translation>
+    </message>
+    <message>
+        <source>总用量</source>
+        <translation>total use</translation>
+    </message>
+    <message>
+        <source>加速度 X</source>
+        <translation>acceleration X</translation>
+    </message>
+    <message>
+        <source>加速度 Y</source>
+        <translation>acceleration Y</translation>
+    </message>
+    <message>
+        <source>加速度 Z</source>
+        <translation>acceleration Z</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>open</translation>
+    </message>
+    <message>
+        <source>移动</source>
+        <translation>motion</translation>
+    </message>
+    <message>
+        <source>移动次数</source>
+        <translation>movements</translation>
+    </message>
+    <message>
+        <source>正在移动</source>
+        <translation>moving</translation>
+    </message>
+    <message>
+        <source>有人</source>
+        <translation>presence</translation>
+    </message>
+    <message>
+        <source>烟雾</source>
+        <translation>smoke</translation>
+    </message>
+    <message>
+        <source>警报</source>
+        <translation>alarm</translation>
+    </message>
+    <message>
+        <source>按键</source>
+        <translation>button</translation>
+    </message>
+    <message>
+        <source>开关</source>
+        <translation>switched on</translation>
+    </message>
+    <message>
+        <source>位置</source>
+        <translation>position</translation>
+    </message>
+    <message>
+        <source>外接探头</source>
+        <translation>external probe</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>state</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>mode</translation>
+    </message>
+    <message>
+        <source>区域</source>
+        <translation>sector</translation>
+    </message>
+    <message>
+        <source>时长</source>
+        <translation>duration</translation>
+    </message>
+    <message>
+        <source>读数质量</source>
+        <translation>reading quality</translation>
+    </message>
+    <message>
+        <source>同步</source>
+        <translation>sync</translation>
+    </message>
+    <message>
+        <source>计数</source>
+        <translation>count</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>sequence number</translation>
+    </message>
+    <message>
+        <source>运行时间</source>
+        <translation>uptime</translation>
+    </message>
+    <message>
+        <source>发射功率</source>
+        <translation>transmit power</translation>
+    </message>
+    <message>
+        <source>Major</source>
+        <translation>major</translation>
+    </message>
+    <message>
+        <source>Minor</source>
+        <translation>minor</translation>
     </message>
 </context>
 <context>
@@ -767,6 +995,10 @@
         <source>网关</source>
         <translation>Gateways</translation>
     </message>
+    <message>
+        <source>仅 RSSI</source>
+        <translation>RSSI only</translation>
+    </message>
 </context>
 <context>
     <name>quorrel::CaptureControls</name>
@@ -805,6 +1037,13 @@
     <message>
         <source>pcapng 捕获文件 (*.pcapng)</source>
         <translation>pcapng (*.pcapng)</translation>
+    </message>
+</context>
+<context>
+    <name>quorrel::FilterNumberMark</name>
+    <message>
+        <source>“%1”不是整数，此项按空白处理</source>
+        <translation>“%1” is not a whole number; this field counts as empty</translation>
     </message>
 </context>
 <context>
@@ -885,13 +1124,6 @@
     <message>
         <source>%1 的传感器密钥不符，其加密读数未显示</source>
         <translation>The sensor key of %1 does not match; its encrypted readings are not shown</translation>
-    </message>
-</context>
-<context>
-    <name>quorrel::FilterNumberMark</name>
-    <message>
-        <source>“%1”不是整数，此项按空白处理</source>
-        <translation>“%1” is not a whole number; this field counts as empty</translation>
     </message>
 </context>
 </TS>

@@ -112,11 +112,12 @@ TEST(GatewayRssi, ChartSeriesOnlyWhileWatchedAndBounded) {
 
     const AdvertiserHearings* hearings = table.Find(kBeacon);
     const ChartSeries& series = *hearings->Find(kitchen)->chart;
-    EXPECT_EQ(series.total(), pushed);
+    // The sample held for the median before the watch began comes first.
+    EXPECT_EQ(series.total(), pushed + 1);
     EXPECT_EQ(series.size(), ChartSeries::kCapacity);
     EXPECT_EQ(series.At(0).timeUs, 10);  // the oldest held
     std::vector<RssiSample> fresh;
-    series.AppendSince(pushed - 2, fresh);
+    series.AppendSince(series.total() - 2, fresh);
     ASSERT_EQ(fresh.size(), 2u);
     EXPECT_EQ(fresh[1].timeUs, int64_t(pushed - 1));
     fresh.clear();

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/sensor_value_names.h"
+
+#include <QCoreApplication>
+#include <cstring>
+
+#include "dissect/sensors/sensor_reading.h"
+
+namespace quorrel {
+
+namespace {
+
+struct ValueName {
+    const char* key;
+    const char* name;  // the Chinese source text, translated in the "SensorValues" context
+};
+
+// Every key the decoders in dissect/sensors/ give. A °F twin has its °C value's name: the
+// unit beside it tells them apart.
+constexpr ValueName kNames[] = {
+    {"tempc", QT_TRANSLATE_NOOP("SensorValues", "温度")},
+    {"tempf", QT_TRANSLATE_NOOP("SensorValues", "温度")},
+    {"tempc1", QT_TRANSLATE_NOOP("SensorValues", "温度 1")},
+    {"tempf1", QT_TRANSLATE_NOOP("SensorValues", "温度 1")},
+    {"tempc2", QT_TRANSLATE_NOOP("SensorValues", "温度 2")},
+    {"tempf2", QT_TRANSLATE_NOOP("SensorValues", "温度 2")},
+    {"tempc3", QT_TRANSLATE_NOOP("SensorValues", "温度 3")},
+    {"tempf3", QT_TRANSLATE_NOOP("SensorValues", "温度 3")},
+    {"tempc4", QT_TRANSLATE_NOOP("SensorValues", "温度 4")},
+    {"tempf4", QT_TRANSLATE_NOOP("SensorValues", "温度 4")},
+    {"tempc5", QT_TRANSLATE_NOOP("SensorValues", "温度 5")},
+    {"tempf5", QT_TRANSLATE_NOOP("SensorValues", "温度 5")},
+    {"tempc6", QT_TRANSLATE_NOOP("SensorValues", "温度 6")},
+    {"tempf6", QT_TRANSLATE_NOOP("SensorValues", "温度 6")},
+    {"tempc2_dp", QT_TRANSLATE_NOOP("SensorValues", "露点")},
+    {"tempf2_dp", QT_TRANSLATE_NOOP("SensorValues", "露点")},
+    {"hum", QT_TRANSLATE_NOOP("SensorValues", "湿度")},
+    {"batt", QT_TRANSLATE_NOOP("SensorValues", "电量")},
+    {"volt", QT_TRANSLATE_NOOP("SensorValues", "电压")},
+    {"current", QT_TRANSLATE_NOOP("SensorValues", "电流")},
+    {"power", QT_TRANSLATE_NOOP("SensorValues", "功率")},
+    {"energy", QT_TRANSLATE_NOOP("SensorValues", "电能")},
+    {"pres", QT_TRANSLATE_NOOP("SensorValues", "气压")},
+    {"pressure", QT_TRANSLATE_NOOP("SensorValues", "压力")},
+    {"lux", QT_TRANSLATE_NOOP("SensorValues", "照度")},
+    {"uvi", QT_TRANSLATE_NOOP("SensorValues", "紫外线指数")},
+    {"co2", QT_TRANSLATE_NOOP("SensorValues", "二氧化碳")},
+    {"tvoc", QT_TRANSLATE_NOOP("SensorValues", "TVOC")},
+    {"pm25", QT_TRANSLATE_NOOP("SensorValues", "PM2.5")},
+    {"pm10", QT_TRANSLATE_NOOP("SensorValues", "PM10")},
+    {"for", QT_TRANSLATE_NOOP("SensorValues", "甲醛")},
+    {"moi", QT_TRANSLATE_NOOP("SensorValues", "土壤湿度")},
+    {"fer", QT_TRANSLATE_NOOP("SensorValues", "电导率")},
+    {"weight", QT_TRANSLATE_NOOP("SensorValues", "重量")},
+    {"impedance", QT_TRANSLATE_NOOP("SensorValues", "阻抗")},
+    {"gravity", QT_TRANSLATE_NOOP("SensorValues", "比重")},
+    {"lvl_cm", QT_TRANSLATE_NOOP("SensorValues", "液位")},
+    {"avg", QT_TRANSLATE_NOOP("SensorValues", "平均用量")},
+    {"sum", QT_TRANSLATE_NOOP("SensorValues", "总用量")},
+    {"accx", QT_TRANSLATE_NOOP("SensorValues", "加速度 X")},
+    {"accy", QT_TRANSLATE_NOOP("SensorValues", "加速度 Y")},
+    {"accz", QT_TRANSLATE_NOOP("SensorValues", "加速度 Z")},
+    {"open", QT_TRANSLATE_NOOP("SensorValues", "打开")},
+    {"motion", QT_TRANSLATE_NOOP("SensorValues", "移动")},
+    {"mov", QT_TRANSLATE_NOOP("SensorValues", "移动次数")},
+    {"moving", QT_TRANSLATE_NOOP("SensorValues", "正在移动")},
+    {"presence", QT_TRANSLATE_NOOP("SensorValues", "有人")},
+    {"smoke", QT_TRANSLATE_NOOP("SensorValues", "烟雾")},
+    {"alarm", QT_TRANSLATE_NOOP("SensorValues", "警报")},
+    {"button", QT_TRANSLATE_NOOP("SensorValues", "按键")},
+    {"on", QT_TRANSLATE_NOOP("SensorValues", "开关")},
+    {"position", QT_TRANSLATE_NOOP("SensorValues", "位置")},
+    {"extprobe", QT_TRANSLATE_NOOP("SensorValues", "外接探头")},
+    {"state", QT_TRANSLATE_NOOP("SensorValues", "状态")},
+    {"mode", QT_TRANSLATE_NOOP("SensorValues", "模式")},
+    {"sector", QT_TRANSLATE_NOOP("SensorValues", "区域")},
+    {"duration", QT_TRANSLATE_NOOP("SensorValues", "时长")},
+    {"quality", QT_TRANSLATE_NOOP("SensorValues", "读数质量")},
+    {"sync", QT_TRANSLATE_NOOP("SensorValues", "同步")},
+    {"count", QT_TRANSLATE_NOOP("SensorValues", "计数")},
+    {"seq", QT_TRANSLATE_NOOP("SensorValues", "序号")},
+    {"time", QT_TRANSLATE_NOOP("SensorValues", "运行时间")},
+    {"tx", QT_TRANSLATE_NOOP("SensorValues", "发射功率")},
+    {"txpower", QT_TRANSLATE_NOOP("SensorValues", "发射功率")},
+    {"major", QT_TRANSLATE_NOOP("SensorValues", "Major")},
+    {"minor", QT_TRANSLATE_NOOP("SensorValues", "Minor")},
+};
+
+}  // namespace
+
+QString SensorValueName(const char* key) {
+    for (const ValueName& entry : kNames) {
+        if (std::strcmp(entry.key, key) == 0)
+            return QCoreApplication::translate("SensorValues", entry.name);
+    }
+    return QString::fromLatin1(key);
+}
+
+QString SensorValueLabel(const SensorValue& value) {
+    QString label = SensorValueName(value.key);
+    if (*value.unit)
+        label += QStringLiteral(" (") + QString::fromUtf8(value.unit) + QLatin1Char(')');
+    return label;
+}
+
+bool IsBeaconIdentity(const char* key) {
+    for (const char* identity : {"major", "minor", "txpower"}) {
+        if (std::strcmp(identity, key) == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace quorrel
