@@ -277,9 +277,18 @@ private slots:
         QVERIFY(written[0].startsWith(QStringLiteral("quorrel-statistics-")));
     }
 
-    // In a large window the views' last columns are wider than a sheet's widest column (663
+    // In a large window a column of each view is wider than a sheet's widest column (663
     // pixels); every view still exports, the widest column at the sheet's limit. The Sensors
     // tab exports its table as shown: searched, with its header, its font and its widths.
+    static int WidestColumn(const QTableView& view) {
+        int widest = 0;
+        for (int c = 1; c < view.model()->columnCount(); ++c) {
+            if (view.columnWidth(c) > view.columnWidth(widest))
+                widest = c;
+        }
+        return widest;
+    }
+
     void aLargeWindowExportsEveryViewTheSensorsAsShown() {
         OpenWithSensors();
         form_->resize(2400, 1000);
@@ -298,9 +307,7 @@ private slots:
         W().edtSearch->setText(QStringLiteral("a4:c1"));
         for (const auto& view : views) {
             W().PageControl1->setCurrentWidget(view.page);
-            const int last =
-                view.view->horizontalHeader()->logicalIndexAt(view.view->viewport()->width() - 1);
-            QVERIFY2(view.view->columnWidth(last) > 663, view.name);
+            QVERIFY2(view.view->columnWidth(WidestColumn(*view.view)) > 663, view.name);
             QString message;
             Export(dir.filePath(QString::fromLatin1(view.name)), &message);
             QCOMPARE(message, QString());
@@ -323,7 +330,8 @@ private slots:
         QCOMPARE(sheet.value("cell.A2"), QStringLiteral("A4:C1:38:11:22:33"));
         QVERIFY(!sheet.contains("cell.A3"));  // the Govee is searched away
         QCOMPARE(sheet.value("width.A").toDouble(), StoredWidth(table.columnWidth(0) / 2.6));
-        QCOMPARE(sheet.value("width.F").toDouble(), StoredWidth(255));
+        const QString widest = letters.at(WidestColumn(table));
+        QCOMPARE(sheet.value("width." + widest).toDouble(), StoredWidth(255));
         QCOMPARE(sheet.value("font.A2"), table.font().family() + ":" +
                                              QString::number(QFontInfo(table.font()).pointSize()) +
                                              ":0:0");

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -18,9 +20,13 @@ namespace {
 using testing::PrivateBus;
 using testing::RunUntil;
 
-// Starts quorrel-cli with `arguments`, BlueZ looked for on `bus`.
-void StartCli(QProcess& cli, const PrivateBus& bus, const QStringList& arguments) {
+// Starts quorrel-cli with `arguments`, BlueZ looked for on `bus`, its settings in
+// `configHome` when one is given.
+void StartCli(QProcess& cli, const PrivateBus& bus, const QStringList& arguments,
+              const QString& configHome = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!configHome.isEmpty())
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
                        QString::fromStdString(bus.address()));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
@@ -80,6 +86,61 @@ TEST(AdapterScan, AdvertsAreLoggedTabledAndKeptInTheHistory) {
     ASSERT_TRUE(sqlite.waitForFinished(10000));
     EXPECT_EQ(sqlite.readAllStandardOutput().toStdString(),
               "adapter|Adapter hci0 00:01:02:03:04:05|/org/bluez/hci0\n");
+}
+
+// A known device heard through the adapter: each alert is one line on standard output as it
+// starts and as it ends, by the clock when the device falls silent.
+TEST(AdapterScan, AlertsOfAKnownDeviceComeAsTheyStartAndEnd) {
+    PrivateBus bus;
+    ASSERT_TRUE(bus.StartBluez());
+    bus.AddAdapter(QStringLiteral("hci0"), QStringLiteral("Desk PC"));
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    ASSERT_TRUE(QDir(config.path()).mkpath(QStringLiteral("Quorrel")));
+    QFile devices(config.filePath(QStringLiteral("Quorrel/devices.conf")));
+    ASSERT_TRUE(devices.open(QIODevice::WriteOnly));
+    devices.write(
+        "[kettle]\naddress = C0:FF:EE:00:00:01\nalert = appears after 2\n"
+        "alert = rssi > -50\n");
+    devices.close();
+    devices.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    QProcess cli;
+    StartCli(cli, bus,
+             {QStringLiteral("scan"), QStringLiteral("--adapter"), QStringLiteral("--no-store"),
+              QStringLiteral("--alerts"), QStringLiteral("--duration"), QStringLiteral("8")},
+             config.path());
+    QByteArray out;
+    auto waitFor = [&](const char* text) {
+        return RunUntil(
+            [&] {
+                out += cli.readAllStandardOutput();
+                return out.contains(text);
+            },
+            10000);
+    };
+    // The adapter is listed before its devices are looked for.
+    testing::RunFor(1000);
+    const QString kettle = bus.AddDevice(
+        QStringLiteral("hci0"), QStringLiteral("C0:FF:EE:00:00:01"), QStringLiteral("Kettle"));
+    ASSERT_TRUE(waitFor("kettle: appears after 2: started")) << out.toStdString();
+    for (qint16 rssi : {-45, -48, -52, -70}) {
+        bus.EmitPropertiesChanged(kettle, QStringLiteral("org.bluez.Device1"),
+                                  {{QStringLiteral("RSSI"), QVariant::fromValue(rssi)}});
+        testing::RunFor(200);
+    }
+    ASSERT_TRUE(waitFor("kettle: appears after 2: ended")) << out.toStdString();
+    ASSERT_TRUE(RunUntil([&] { return cli.state() == QProcess::NotRunning; }, 15000));
+    out += cli.readAllStandardOutput();
+    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    // Only the alerts: no log and no views. A dip to -52 is within the hysteresis.
+    QStringList events;
+    for (const QString& line : QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        events << line.section(QLatin1Char(' '), 1);
+    EXPECT_EQ(events, QStringList({QStringLiteral("kettle: appears after 2: started"),
+                                   QStringLiteral("kettle: rssi > -50: started (rssi -45)"),
+                                   QStringLiteral("kettle: rssi > -50: ended (rssi -70)"),
+                                   QStringLiteral("kettle: appears after 2: ended")}))
+        << out.toStdString();
 }
 
 TEST(AdapterScan, WithoutBluezTheScanSaysSoAndRunsOn) {

@@ -26,11 +26,11 @@ std::string ScratchFile(const std::string& what) {
            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + what;
 }
 
-// Runs `quorrel-cli ARGS` through the shell.
-CliRun RunCli(const std::string& args) {
+// Runs `quorrel-cli ARGS` through the shell, with `environment` ("NAME=VALUE ...") added.
+CliRun RunCli(const std::string& args, const std::string& environment = "") {
     const std::string err = ScratchFile("err.txt");
-    const std::string command =
-        "env LC_ALL=C TZ=UTC '" + std::string(QUORREL_CLI) + "' " + args + " 2> '" + err + "'";
+    const std::string command = "env LC_ALL=C TZ=UTC " + environment + " '" +
+                                std::string(QUORREL_CLI) + "' " + args + " 2> '" + err + "'";
     CliRun run;
     std::string out;
     std::FILE* pipe = popen(command.c_str(), "r");
@@ -67,6 +67,35 @@ TEST(JsonOutput, DecodeTheExampleCapture) {
     EXPECT_EQ(first["structures"][2]["fields"][0]["value"], "ABCDE");
     const nlohmann::json beacon = nlohmann::json::parse(run.lines[1]);
     EXPECT_EQ(beacon["structures"][1]["fields"][1]["value"], "iBeacon");
+}
+
+// A report of a known device names it, whichever way the devices file knows it; a problem of
+// the file is said on standard error and the rest of the file still counts.
+TEST(JsonOutput, KnownDevicesAreNamed) {
+    const std::string config = ScratchFile("config");
+    std::system(("rm -rf '" + config + "' && mkdir -p '" + config + "/Quorrel'").c_str());
+    const std::string devices = config + "/Quorrel/devices.conf";
+    std::ofstream(devices) << "[tag]\nname = ABCDE\n[beacon]\n"
+                              "ibeacon = 00112233-4455-6677-8899-AABBCCDDEEFF, 1\n"
+                              "[broken]\nirk = 0123\n";
+    std::system(("chmod 600 '" + devices + "'").c_str());
+    const CliRun run =
+        RunCli("decode --json '" + std::string(QUORREL_SOURCE_DIR) + "/docs/examples/capture.txt'",
+               "XDG_CONFIG_HOME='" + config + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> identities;
+    for (const std::string& line : run.lines) {
+        const nlohmann::json report = nlohmann::json::parse(line);
+        identities.push_back(report.value("identity", "") + "@" +
+                             report["address"].get<std::string>());
+    }
+    const std::vector<std::string> expected = {"tag@6B:CD:FE:4D:AB:10", "beacon@66:55:44:33:22:11",
+                                               "tag@6B:CD:FE:4D:AB:10", "@FE:BA:BE:00:00:01"};
+    EXPECT_EQ(identities, expected);
+    EXPECT_NE(run.err.find("devices.conf: line 6: the irk is neither 32 hex digits nor base64"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("0123"), std::string::npos) << run.err;
 }
 
 TEST(JsonOutput, RepliesAndMalformedLinesGiveNoJsonLine) {
