@@ -73,11 +73,12 @@ constexpr ValueLayout kGoveePacked2[] = {
     V("batt", "%", 5, 1),
 };
 
-// H5106: temperature, humidity and PM2.5 as decimal digits of one big-endian number.
+// H5106: temperature, humidity and PM2.5 as decimal digits of one big-endian number whose
+// top bit is the temperature's sign, not a digit.
 constexpr ValueLayout kGovee5106[] = {
-    V("tempc", "°C", 2, 4).Be().Digits(1000000, 0).Scale(0.1, 1),
-    V("hum", "%", 2, 4).Be().Digits(1000, 1000).Scale(0.1, 1),
-    V("pm25", "µg/m³", 2, 4).Be().Digits(1, 1000),
+    V("tempc", "°C", 2, 4).Be().SignedDigits(1000000, 0).Scale(0.1, 1),
+    V("hum", "%", 2, 4).Be().Bits(0, 0x7FFFFFFF).Digits(1000, 1000).Scale(0.1, 1),
+    V("pm25", "µg/m³", 2, 4).Be().Bits(0, 0x7FFFFFFF).Digits(1, 1000),
 };
 
 // H5179: four fixed bytes, then little-endian hundredths.
@@ -162,6 +163,21 @@ constexpr ValueLayout kSwitchBotMotion[] = {
 constexpr ValueLayout kSwitchBotBot[] = {
     V("on", "", 1, 1).Bits(6, 0x1).Scale(-1, 0).Add(1).Bool().If(1, 0x80, 0x80),
     V("batt", "%", 2, 1).Bits(0, 0x7F),
+};
+// The Blind Tilt's manufacturer data: the address, a sequence number, the calibration
+// flag, the tilt with its moving bit, and the light level in the next byte's top nibble.
+constexpr ValueLayout kSwitchBotBlindTiltMfr[] = {
+    V("tilt", "%", 8, 1).Bits(0, 0x7F),
+    V("moving", "", 8, 1).Bits(7, 0x1).Bool(),
+    V("calibrated", "", 7, 1).Bits(0, 0x1).Bool(),
+    V("lightlevel", "", 9, 1).Bits(4, 0xF),
+};
+// The Presence Sensor's manufacturer data: the address, a sequence number, then motion
+// and the LED and light level.
+constexpr ValueLayout kSwitchBotPresenceMfr[] = {
+    V("motion", "", 7, 1).Bits(6, 0x1).Bool(),
+    V("led", "", 11, 1).Bits(7, 0x1).Bool(),
+    V("lightlevel", "", 11, 1).Bits(0, 0x1F),
 };
 constexpr ValueLayout kSwitchBotCurtain[] = {
     V("position", "%", 3, 1).Bits(0, 0x7F),
@@ -334,6 +350,13 @@ constexpr ValueLayout kTilt[] = {
     V("gravity", "", 20, 2).Be().Scale(0.001, 3),
     V("txpower", "dBm", 22, 1).Signed(),
 };
+// Tilt Pro: tenths of a degree Fahrenheit and ten-thousandths of gravity, told from the
+// Tilt by a gravity number of 5000 and more.
+constexpr ValueLayout kTiltPro[] = {
+    V("tempc", "°C", 18, 2).Be().Scale(0.5 / 9, 2).Add(-32 * 5.0 / 9),
+    V("gravity", "", 20, 2).Be().Scale(0.0001, 4),
+    V("txpower", "dBm", 22, 1).Signed(),
+};
 // Jaalee F525: the Sensirion conversions, and the battery after the measured power.
 constexpr ValueLayout kJaalee[] = {
     V("tempc", "°C", 18, 2).Be().Scale(175.0 / 65535, 2).Add(-45),
@@ -405,8 +428,45 @@ constexpr ModelRow kModels[] = {
     M("SwitchBot", "Outdoor Meter", kSvc, 0xFD3D, 3, 3)
         .Fix(0, 0x77, 0x7F)
         .Values(kSwitchBotBattery),
-    M("SwitchBot", "Meter", kMfr, 0x0969, 11, 11).Values(kSwitchBotMeterMfr).Alias(),
-    M("SwitchBot", "Outdoor Meter", kMfr, 0x0969, 12, 12).Values(kSwitchBotMeterMfr).Alias(),
+    // The manufacturer data does not say the model: the device type byte of the service
+    // data beside it does, or, heard alone, the name the device gives itself.
+    M("SwitchBot", "Meter", kMfr, 0x0969, 11, 11)
+        .Paired(0xFD3D, 0, 0x54, 0x7F)
+        .Values(kSwitchBotMeterMfr)
+        .Alias(),
+    M("SwitchBot", "Meter Plus", kMfr, 0x0969, 11, 11)
+        .Paired(0xFD3D, 0, 0x69, 0x7F)
+        .Values(kSwitchBotMeterMfr)
+        .Alias(),
+    M("SwitchBot", "Meter", kMfr, 0x0969, 11, 11)
+        .Name("WoSensorTH")
+        .Values(kSwitchBotMeterMfr)
+        .Alias(),
+    M("SwitchBot", "Outdoor Meter", kMfr, 0x0969, 12, 12)
+        .Paired(0xFD3D, 0, 0x77, 0x7F)
+        .Values(kSwitchBotMeterMfr)
+        .Alias(),
+    M("SwitchBot", "Outdoor Meter", kMfr, 0x0969, 12, 12)
+        .Name("WoIOSensorTH")
+        .Values(kSwitchBotMeterMfr)
+        .Alias(),
+    M("SwitchBot", "Blind Tilt", kSvc, 0xFD3D, 3, 3).Fix(0, 0x78, 0x7F).Values(kSwitchBotBattery),
+    M("SwitchBot", "Blind Tilt", kMfr, 0x0969, 10, 11)
+        .Paired(0xFD3D, 0, 0x78, 0x7F)
+        .Values(kSwitchBotBlindTiltMfr)
+        .Alias(),
+    // The Presence Sensor's service data ends in its four-byte model identifier.
+    M("SwitchBot", "Presence Sensor", kSvc, 0xFD3D, 7, 7)
+        .Fix(3, 0x00, 0xFE)
+        .Fix(4, 0x10)
+        .Fix(5, 0xCC)
+        .Fix(6, 0xC8)
+        .Values(kSwitchBotBattery),
+    M("SwitchBot", "Presence Sensor", kMfr, 0x0969, 12, 12)
+        .Paired(0xFD3D, 5, 0xCC)
+        .Paired(0xFD3D, 6, 0xC8)
+        .Values(kSwitchBotPresenceMfr)
+        .Alias(),
     M("SwitchBot", "Contact Sensor", kSvc, 0xFD3D, 9, 9)
         .Fix(0, 0x64, 0x7F)
         .Values(kSwitchBotContact),
@@ -490,7 +550,15 @@ constexpr ModelRow kModels[] = {
         .Fix(1, 0x15)
         .Fix(2, 0xA4)
         .Fix(3, 0x95)
+        .Between(20, 0, 4999)
         .Values(kTilt),
+    M("Tilt", "Hydrometer Pro", kMfr, 0x004C, 23, 23)
+        .Fix(0, 0x02)
+        .Fix(1, 0x15)
+        .Fix(2, 0xA4)
+        .Fix(3, 0x95)
+        .Between(20, 5000, 0xFFFF)
+        .Values(kTiltPro),
     M("Jaalee", "F525", kMfr, 0x004C, 24, 24)
         .Fix(0, 0x02)
         .Fix(1, 0x15)

@@ -129,6 +129,15 @@ const SensorCase kCases[] = {
      "tempc=24.8 tempf=76.64 hum=70.2 pm25=1", ""},
     {"GoveeH5106Second", "0d09475648353130365f31323334 09ff010001010deeaa6f", "Govee", "H5106",
      "tempc=23.3 tempf=73.94 hum=74.5 pm25=7", ""},
+    // Below freezing the number's top bit is the sign: govee-ble's example, then Theengs'.
+    {"GoveeH5106Freezing", "0d0947564835313036 5f34453035 09ff0100010181867cd8", "Govee", "H5106",
+     "tempc=-2.5 tempf=27.50 hum=59.1 pm25=0", ""},
+    {"GoveeH5106Minus7", "0d09475648353130365f31323334 09ff01000101848420c0", "Govee", "H5106",
+     "tempc=-7.5 tempf=18.50 hum=76.8 pm25=0", ""},
+    {"GoveeH5106Minus2", "0d09475648353130365f31323334 09ff0100010181aa77cf", "Govee", "H5106",
+     "tempc=-2.7 tempf=27.14 hum=94.9 pm25=7", ""},
+    {"GoveeH5106Extreme", "0d09475648353130365f31323334 09ff01000101ffffffff", "Govee", "H5106",
+     "hum=48.3 pm25=647", "tempc -214.7 °C is outside -100..150 °C"},
     {"GoveeH5179", "1109476f7665655f48353137395f31323334 0cff0188ec000101ee07581641", "Govee",
      "H5179", "tempc=20.30 tempf=68.540 hum=57.20 batt=65", ""},
     {"GoveeH5055Probes12", "080947564835303535 17ffcf040400461b061700ffff2c01067300ffff2c010000",
@@ -159,8 +168,16 @@ const SensorCase kCases[] = {
      "tempc=25.5 tempf=77.90 hum=53", ""},
     {"ThermoProTp393", "0d09545033393320283242353429 07ffc2d40037022c", "ThermoPro", "TP393",
      "tempc=21.2 tempf=70.16 hum=55", ""},
-    {"SwitchBotMeterManufacturerData", "0eff6909aabbccddeeff4a0109962f", "SwitchBot", "Meter",
-     "tempc=22.9 tempf=73.22 hum=47", ""},
+    {"SwitchBotMeterManufacturerData", "0c09576f53656e736f72544850 0eff6909aabbccddeeff4a0109962f",
+     "SwitchBot", "Meter", "tempc=22.9 tempf=73.22 hum=47", ""},
+    // pySwitchbot's examples: the manufacturer data is the model its service data's type
+    // byte says, never a meter by its length alone.
+    {"SwitchBotMeterBothParts", "0eff6909d7c17d5deb43de03069835 09163dfd5400e4069835",
+     "SwitchBot", "Meter", "tempc=24.6 tempf=76.28 hum=53 batt=100", ""},
+    {"SwitchBotBlindTilt", "0eff6909fc285c366c7f0b2700a184 06163dfd780048", "SwitchBot",
+     "Blind Tilt", "batt=72 tilt=0 moving=false calibrated=true lightlevel=10", ""},
+    {"SwitchBotPresenceSensor", "0fff6909b0e9fe6c66aa06cc0456008c 0a163dfd0020640010ccc8",
+     "SwitchBot", "Presence Sensor", "batt=100 motion=true led=true lightlevel=12", ""},
     {"SwitchBotOutdoorMeterBothParts", "020106 0fff6909aabbccddeeff8b0305993200 06163dfd770064",
      "SwitchBot", "Outdoor Meter", "batt=100 tempc=25.5 tempf=77.90 hum=50", ""},
     {"SwitchBotOutdoorMeterNegative", "020106 0fff6909c76b0406155e7b0605051600 06163dfd774064",
@@ -277,6 +294,15 @@ const SensorCase kCases[] = {
      "tempc=-2.625 tempf=27.2750 hum=63.5 lux=350 batt=100", ""},
     {"Tilt", "050954696c74 1aff4c000215a495bb10c5b14b44b5121370f02d74de004403f8c5", "Tilt",
      "Hydrometer", "tempc=20.0 tempf=68.00 gravity=1.016 txpower=-59", ""},
+    // tilt-ble's examples of the Tilt and the Tilt Pro, and a Pro past any brew.
+    {"TiltGreen", "1aff4c000215a495bb20c5b14b44b5121370f02d74de0040041c50", "Tilt", "Hydrometer",
+     "tempc=17.8 tempf=64.00 gravity=1.052 txpower=80", ""},
+    {"TiltPro", "1aff4c000215a495bb30c5b14b44b5121370f02d74de020e2905c5", "Tilt",
+     "Hydrometer Pro", "tempc=11.44 tempf=52.600 gravity=1.0501 txpower=-59", ""},
+    {"TiltProBelowFreezing", "1aff4c000215a495bb30c5b14b44b5121370f02d74de01362905c5", "Tilt",
+     "Hydrometer Pro", "tempc=-0.56 tempf=31.000 gravity=1.0501 txpower=-59", ""},
+    {"TiltProOutOfRange", "1aff4c000215a495bb30c5b14b44b5121370f02d74deffffffffc5", "Tilt",
+     "Hydrometer Pro", "gravity=6.5535 txpower=-59", "tempc 3623.06 °C is outside -100..150 °C"},
     {"JaaleeF525", "1bff4c000215ebefd08370a247c89837e7b5634df52567f857becb64", "Jaalee", "F525",
      "tempc=26.07 tempf=78.932 hum=34.27 batt=100", ""},
 };
@@ -347,6 +373,12 @@ TEST(SensorDecoder, OtherAdvertsAreNoSensor) {
         "05ff9904 0512",                                   // Ruuvi too short for format 5
         "1bff9904 0612fc5394c37c0004fffc040cac364200cdcbb8334c884f",  // unknown format byte
         "09ff8aec0003519e6400",                                       // another company
+        // SwitchBot's Blind Tilt and Presence Sensor heard without their service data:
+        // their manufacturer data has a meter's length but no meter's name.
+        "0eff6909fc285c366c7f0b2700a184",
+        "0fff6909b0e9fe6c66aa06cc0456008c",
+        // A Blind Tilt whose manufacturer data comes with a Meter's type byte is no Meter's.
+        "0eff6909fc285c366c7f0b2700a184 06163dfd790048",
     };
     for (const char* advert : kAdverts) {
         const Decoded decoded = Decode(Hex(advert));
