@@ -88,6 +88,7 @@ const ValueClass kFlagClasses[] = {
     {"sound", "Sound", "sound", ""},
     {"tamper", "Tamper", "tamper", ""},
     {"vibration", "Vibration", "vibration", ""},
+    {"leak", "Leak", "moisture", ""},
 };
 
 bool StartsWith(const char* text, const char* start) {
