@@ -192,7 +192,7 @@ constexpr ValueLayout kSwitchBotBot[] = {
 // The Blind Tilt's manufacturer data: the address, a sequence number, the calibration
 // flag, the tilt with its moving bit, and the light level in the next byte's top nibble.
 constexpr ValueLayout kSwitchBotBlindTiltMfr[] = {
-    V("tilt", "%", 8, 1).Bits(0, 0x7F),
+    V("tilt", "%", 8, 1).Bits(0, 0x7F).Max(100),
     V("moving", "", 8, 1).Bits(7, 0x1).Bool(),
     V("calibrated", "", 7, 1).Bits(0, 0x1).Bool(),
     V("lightlevel", "", 9, 1).Bits(4, 0xF),
@@ -214,7 +214,7 @@ constexpr ValueLayout kSwitchBotLeakMfr[] = {
 };
 // Curtains: the calibration flag, the position with its moving bit, and the light level.
 constexpr ValueLayout kSwitchBotCurtain[] = {
-    V("position", "%", 3, 1).Bits(0, 0x7F),
+    V("position", "%", 3, 1).Bits(0, 0x7F).Max(100),
     V("moving", "", 3, 1).Bits(7, 0x1).Bool(),
     V("batt", "%", 2, 1).Bits(0, 0x7F),
     V("calibrated", "", 1, 1).Bits(6, 0x1).Bool(),
