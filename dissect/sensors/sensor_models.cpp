@@ -212,6 +212,11 @@ constexpr ValueLayout kSwitchBotLeakMfr[] = {
     V("tamper", "", 8, 1).Bits(1, 0x1).Bool(),
     V("lowbatt", "", 7, 1).Bits(7, 0x1).Bool(),
 };
+// The Plug Mini (EU)'s manufacturer data: the address, a sequence number, then bit 7 set
+// while it is on.
+constexpr ValueLayout kSwitchBotPlugEuMfr[] = {
+    V("on", "", 7, 1).Bits(7, 0x1).Bool(),
+};
 // Curtains: the calibration flag, the position with its moving bit, and the light level.
 constexpr ValueLayout kSwitchBotCurtain[] = {
     V("position", "%", 3, 1).Bits(0, 0x7F).Max(100),
@@ -489,6 +494,7 @@ constexpr ModelRow kModels[] = {
         .Fix(5, 0xCC)
         .Fix(6, 0xC8)
         .Values(kSwitchBotBattery),
+    M("SwitchBot", "Plug Mini (EU)", kSvc, 0xFD3D, 1, 4).Fix(0, 0x1F, kSwitchBotType),
     // The remote's 'b' is told from the WoButton's 'B': no case mask.
     M("SwitchBot", "Remote", kSvc, 0x0D00, 3, 4).Fix(0, 0x62, 0x7F).Values(kSwitchBotBattery),
     M("SwitchBot", "Remote", kSvc, 0xFD3D, 3, 4)
@@ -532,6 +538,10 @@ constexpr ModelRow kModels[] = {
     M("SwitchBot", "Leak Detector", kMfr, 0x0969, 9, 19)
         .Paired(0xFD3D, 0, 0x06, kSwitchBotType)
         .Values(kSwitchBotLeakMfr)
+        .Alias(),
+    M("SwitchBot", "Plug Mini (EU)", kMfr, 0x0969, 12, 16)
+        .Paired(0xFD3D, 0, 0x1F, kSwitchBotType)
+        .Values(kSwitchBotPlugEuMfr)
         .Alias(),
     M("SwitchBot", "Blind Tilt", kMfr, 0x0969, 10, 11)
         .Paired(0xFD3D, 0, 0x58, kSwitchBotType)

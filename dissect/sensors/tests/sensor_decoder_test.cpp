@@ -203,6 +203,8 @@ const SensorCase kCases[] = {
      "Hub 2", "tempc=26.7 tempf=80.06 hum=50 lightlevel=2", ""},
     {"SwitchBotLeakDetector", "16ff6909c43430374c7a4764f96761c4083c0500000000 06163dfd260064",
      "SwitchBot", "Leak Detector", "batt=100 leak=true tamper=false lowbatt=false", ""},
+    {"SwitchBotPlugMiniEu", "13ff690994a99054855e3fa1000004e600000000 07163dfd3f000000",
+     "SwitchBot", "Plug Mini (EU)", "on=true", ""},
     {"SwitchBotRemote", "0716000d62205600", "SwitchBot", "Remote", "batt=86", ""},
     {"SwitchBotBlindTilt", "0eff6909fc285c366c7f0b2700a184 06163dfd780048", "SwitchBot",
      "Blind Tilt", "batt=72 tilt=0 moving=false calibrated=true lightlevel=10", ""},
