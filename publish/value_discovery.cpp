@@ -65,8 +65,10 @@ const ValueClass kNumberClasses[] = {
 };
 
 const ValueClass kFlagClasses[] = {
-    {"open", "Open", "opening", ""},           {"motion", "Motion", "motion", ""},
-    {"presence", "Presence", "occupancy", ""}, {"smoke", "Smoke", "smoke", ""},
+    {"open", "Open", "opening", ""},
+    {"motion", "Motion", "motion", ""},
+    {"presence", "Presence", "occupancy", ""},
+    {"smoke", "Smoke", "smoke", ""},
     {"moving", "Moving", "moving", ""},
     {"lowbatt", "Battery low", "battery", ""},
     {"battery_charging", "Charging", "battery_charging", ""},

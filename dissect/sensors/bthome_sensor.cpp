@@ -142,12 +142,8 @@ struct Model {
 // Shelly's BLU devices speak BTHome; their advertised names tell them apart.
 // The four-button devices come before the Button1, whose prefix they share.
 constexpr Model kShelly[] = {
-    {"SBBT-EU", "BLU Wall Switch 4"},
-    {"SBBT-US", "BLU RC Button 4"},
-    {"SBDW-", "BLU Door/Window"},
-    {"SBMO-", "BLU Motion"},
-    {"SBBT-", "BLU Button1"},
-    {"SBHT-", "BLU H&T"},
+    {"SBBT-EU", "BLU Wall Switch 4"}, {"SBBT-US", "BLU RC Button 4"}, {"SBDW-", "BLU Door/Window"},
+    {"SBMO-", "BLU Motion"},          {"SBBT-", "BLU Button1"},       {"SBHT-", "BLU H&T"},
 };
 
 // The advertised name, complete or shortened, starts with `prefix`.

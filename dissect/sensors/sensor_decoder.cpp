@@ -113,7 +113,8 @@ bool Fits(const ModelRow& row, const Payload& payload) {
     if (row.hasRange) {
         if (size_t{row.rangeOffset} + 2 > payload.size)
             return false;
-        const unsigned number = payload.data[row.rangeOffset] << 8 | payload.data[row.rangeOffset + 1];
+        const unsigned number =
+            payload.data[row.rangeOffset] << 8 | payload.data[row.rangeOffset + 1];
         if (number < row.rangeLow || number > row.rangeHigh)
             return false;
     }
@@ -294,8 +295,9 @@ bool DecodeSpan(const SensorAdvert& advert, const Parts& parts, bool serviceData
                 const Parts::Span& span, const SensorKeys* keys, SensorReading& out) {
     const char* name = reinterpret_cast<const char*>(parts.name);
     const uint16_t id = uint16_t(span.data[0] | span.data[1] << 8);
-    const Payload payload{span.data + 2,         span.size - 2,           name, parts.nameSize,
-                          span.frame,            parts.serviceData,       parts.serviceDataCount};
+    const Payload payload{span.data + 2,         span.size - 2, name,
+                          parts.nameSize,        span.frame,    parts.serviceData,
+                          parts.serviceDataCount};
     if (serviceData) {
         bool found = false;
         if (id == 0xFE95)

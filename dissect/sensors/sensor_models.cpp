@@ -459,7 +459,9 @@ constexpr ModelRow kModels[] = {
     M("ThermoPro", "TP393", kAny, 0, 6, 7).Name("TP393").Values(kThermoPro),
 
     // SwitchBot, under both service UUIDs its firmwares have used.
-    M("SwitchBot", "Meter", kSvc, 0xFD3D, 6, 6).Fix(0, 0x54, kSwitchBotType).Values(kSwitchBotMeter),
+    M("SwitchBot", "Meter", kSvc, 0xFD3D, 6, 6)
+        .Fix(0, 0x54, kSwitchBotType)
+        .Values(kSwitchBotMeter),
     M("SwitchBot", "Meter", kSvc, 0x0D00, 6, 6)
         .Fix(0, 0x54, kSwitchBotType)
         .Values(kSwitchBotMeter)
