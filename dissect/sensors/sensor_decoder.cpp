@@ -48,6 +48,9 @@ const Index& TheIndex() {
 
 // The Fahrenheit twin of each Celsius key; static texts, as SensorValue keeps pointers.
 const char* FahrenheitKey(const char* key) {
+    // Most keys are no temperature: one look at their start says so.
+    if (std::strncmp(key, "tempc", 5) != 0)
+        return nullptr;
     static const char* const kPairs[][2] = {
         {"tempc", "tempf"},   {"tempc1", "tempf1"},       {"tempc2", "tempf2"},
         {"tempc3", "tempf3"}, {"tempc4", "tempf4"},       {"tempc5", "tempf5"},
@@ -61,8 +64,16 @@ const char* FahrenheitKey(const char* key) {
 }
 
 bool IsPercent(const char* key) {
-    return std::strcmp(key, "hum") == 0 || std::strcmp(key, "batt") == 0 ||
-           std::strcmp(key, "moi") == 0;
+    switch (key[0]) {
+        case 'h':
+            return std::strcmp(key, "hum") == 0;
+        case 'b':
+            return std::strcmp(key, "batt") == 0;
+        case 'm':
+            return std::strcmp(key, "moi") == 0;
+        default:
+            return false;
+    }
 }
 
 void Drop(SensorReading& out, const char* key, double number, const char* unit, uint8_t decimals,
