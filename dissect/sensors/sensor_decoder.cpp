@@ -48,6 +48,9 @@ const Index& TheIndex() {
 
 // The Fahrenheit twin of each Celsius key; static texts, as SensorValue keeps pointers.
 const char* FahrenheitKey(const char* key) {
+    // Most keys are no temperature: one look at their start says so.
+    if (std::strncmp(key, "tempc", 5) != 0)
+        return nullptr;
     static const char* const kPairs[][2] = {
         {"tempc", "tempf"},   {"tempc1", "tempf1"},       {"tempc2", "tempf2"},
         {"tempc3", "tempf3"}, {"tempc4", "tempf4"},       {"tempc5", "tempf5"},
@@ -61,8 +64,16 @@ const char* FahrenheitKey(const char* key) {
 }
 
 bool IsPercent(const char* key) {
-    return std::strcmp(key, "hum") == 0 || std::strcmp(key, "batt") == 0 ||
-           std::strcmp(key, "moi") == 0;
+    switch (key[0]) {
+        case 'h':
+            return std::strcmp(key, "hum") == 0;
+        case 'b':
+            return std::strcmp(key, "batt") == 0;
+        case 'm':
+            return std::strcmp(key, "moi") == 0;
+        default:
+            return false;
+    }
 }
 
 void Drop(SensorReading& out, const char* key, double number, const char* unit, uint8_t decimals,
@@ -79,6 +90,24 @@ bool NameStartsWith(const Payload& payload, const char* prefix) {
            std::memcmp(payload.name, prefix, length) == 0;
 }
 
+// The advert's service data under the row's UUID has the row's fixed bytes.
+bool PairFits(const ModelRow& row, const Payload& payload) {
+    for (int k = 0; k < payload.serviceDataCount; ++k) {
+        const StructureBytes& service = payload.serviceData[k];
+        if (service.size < 2 || (service.data[0] | service.data[1] << 8) != row.pairUuid)
+            continue;
+        bool fits = true;
+        for (uint8_t f = 0; f < row.pairedCount && fits; ++f) {
+            const FixedByte& fixed = row.paired[f];
+            fits = size_t{fixed.offset} + 2 < service.size &&
+                   (service.data[fixed.offset + 2] & fixed.mask) == fixed.value;
+        }
+        if (fits)
+            return true;
+    }
+    return false;
+}
+
 bool Fits(const ModelRow& row, const Payload& payload) {
     if (row.frame != BeaconKind::kNone && payload.frame != row.frame)
         return false;
@@ -92,7 +121,15 @@ bool Fits(const ModelRow& row, const Payload& payload) {
             (payload.data[fixed.offset] & fixed.mask) != fixed.value)
             return false;
     }
-    return true;
+    if (row.hasRange) {
+        if (size_t{row.rangeOffset} + 2 > payload.size)
+            return false;
+        const unsigned number =
+            payload.data[row.rangeOffset] << 8 | payload.data[row.rangeOffset + 1];
+        if (number < row.rangeLow || number > row.rangeHigh)
+            return false;
+    }
+    return row.pairedCount == 0 || PairFits(row, payload);
 }
 
 bool DecodeRow(const ModelRow& row, const Payload& payload, SensorReading& out) {
@@ -134,11 +171,7 @@ struct Parts {
     static constexpr int kMax = 4;
     const uint8_t* name = nullptr;
     size_t nameSize = 0;
-    struct Span {
-        const uint8_t* data;
-        size_t size;
-        BeaconKind frame;
-    };
+    using Span = StructureBytes;
     Span manufacturer[kMax];
     int manufacturerCount = 0;
     Span serviceData[kMax];
@@ -234,6 +267,14 @@ void AddValue(const ValueLayout& layout, const Payload& payload, SensorReading& 
             if (layout.modulus)
                 value = double((raw / layout.divisor) % layout.modulus);
             break;
+        case Transform::kSignedDigits: {
+            const uint64_t top = uint64_t{1} << (layout.width * 8 - 1);
+            uint64_t digits = (raw & (top - 1)) / layout.divisor;
+            if (layout.modulus)
+                digits %= layout.modulus;
+            value = (raw & top) ? -double(digits) : double(digits);
+            break;
+        }
         case Transform::kSwitchBotTemp: {
             const double magnitude = double(raw & 0x7F) + double((raw >> 8) & 0x0F) / 10;
             value = (raw & 0x80) ? magnitude : -magnitude;
@@ -265,7 +306,9 @@ bool DecodeSpan(const SensorAdvert& advert, const Parts& parts, bool serviceData
                 const Parts::Span& span, const SensorKeys* keys, SensorReading& out) {
     const char* name = reinterpret_cast<const char*>(parts.name);
     const uint16_t id = uint16_t(span.data[0] | span.data[1] << 8);
-    const Payload payload{span.data + 2, span.size - 2, name, parts.nameSize, span.frame};
+    const Payload payload{span.data + 2,         span.size - 2, name,
+                          parts.nameSize,        span.frame,    parts.serviceData,
+                          parts.serviceDataCount};
     if (serviceData) {
         bool found = false;
         if (id == 0xFE95)
@@ -278,7 +321,9 @@ bool DecodeSpan(const SensorAdvert& advert, const Parts& parts, bool serviceData
         return DecodeById(Carrier::kServiceData, id, payload, out);
     }
     return DecodeById(Carrier::kManufacturer, id, payload, out) ||
-           DecodeAnyCompany(Payload{span.data, span.size, name, parts.nameSize, span.frame}, out);
+           DecodeAnyCompany(Payload{span.data, span.size, name, parts.nameSize, span.frame,
+                                    parts.serviceData, parts.serviceDataCount},
+                            out);
 }
 
 // Adds the values of a second structure of the same maker's advert (a SwitchBot outdoor

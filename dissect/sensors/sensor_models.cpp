@@ -73,11 +73,12 @@ constexpr ValueLayout kGoveePacked2[] = {
     V("batt", "%", 5, 1),
 };
 
-// H5106: temperature, humidity and PM2.5 as decimal digits of one big-endian number.
+// H5106: temperature, humidity and PM2.5 as decimal digits of one big-endian number whose
+// top bit is the temperature's sign, not a digit.
 constexpr ValueLayout kGovee5106[] = {
-    V("tempc", "°C", 2, 4).Be().Digits(1000000, 0).Scale(0.1, 1),
-    V("hum", "%", 2, 4).Be().Digits(1000, 1000).Scale(0.1, 1),
-    V("pm25", "µg/m³", 2, 4).Be().Digits(1, 1000),
+    V("tempc", "°C", 2, 4).Be().SignedDigits(1000000, 0).Scale(0.1, 1),
+    V("hum", "%", 2, 4).Be().Bits(0, 0x7FFFFFFF).Digits(1000, 1000).Scale(0.1, 1),
+    V("pm25", "µg/m³", 2, 4).Be().Bits(0, 0x7FFFFFFF).Digits(1, 1000),
 };
 
 // H5179: four fixed bytes, then little-endian hundredths.
@@ -136,6 +137,9 @@ constexpr ValueLayout kThermoPro[] = {
 };
 
 // --- SwitchBot (service data 0xFD3D, formerly 0x0D00; byte 0 is the device type) ---
+// The device type is bits 0-6 of byte 0; a lower and an upper case letter are one model in
+// its two advertising modes (constant and pairing), so the rows mask bit 5 as well.
+constexpr uint8_t kSwitchBotType = 0x5F;
 constexpr ValueLayout kSwitchBotMeter[] = {
     V("tempc", "°C", 3, 2).Be().Tf(Transform::kSwitchBotTemp).Scale(1, 1),
     V("hum", "%", 5, 1).Bits(0, 0x7F),
@@ -146,27 +150,80 @@ constexpr ValueLayout kSwitchBotMeterMfr[] = {
     V("tempc", "°C", 8, 2).Be().Tf(Transform::kSwitchBotTemp).Scale(1, 1),
     V("hum", "%", 10, 1).Bits(0, 0x7F),
 };
+// The Meter Pro CO2's, with the CO2 after them; past the sensor's 9999 ppm is no reading.
+constexpr ValueLayout kSwitchBotMeterCo2Mfr[] = {
+    V("tempc", "°C", 8, 2).Be().Tf(Transform::kSwitchBotTemp).Scale(1, 1),
+    V("hum", "%", 10, 1).Bits(0, 0x7F),
+    V("co2", "ppm", 13, 2).Be().Max(9999),
+};
+// The Hub 2's: a status byte whose low five bits are the light level, then the readings.
+constexpr ValueLayout kSwitchBotHub2Mfr[] = {
+    V("tempc", "°C", 13, 2).Be().Tf(Transform::kSwitchBotTemp).Scale(1, 1),
+    V("hum", "%", 15, 1).Bits(0, 0x7F),
+    V("lightlevel", "", 12, 1).Bits(0, 0x1F),
+};
 constexpr ValueLayout kSwitchBotBattery[] = {
     V("batt", "%", 2, 1).Bits(0, 0x7F),
 };
+// The contact sensor: the door's state (closed, open, open too long), the light (bit 0 set
+// when bright), and the counts of entries, exits (two bits each) and button presses (four
+// bits), each counting round.
 constexpr ValueLayout kSwitchBotContact[] = {
     V("open", "", 3, 1).Bits(1, 0x3).Tf(Transform::kNonZero).Bool(),
     V("motion", "", 1, 1).Bits(6, 0x1).Bool(),
     V("batt", "%", 2, 1).Bits(0, 0x7F),
+    V("darkness", "", 3, 1).Bits(0, 0x1).Scale(-1, 0).Add(1).Bool(),
+    V("in_ct", "", 8, 1).Bits(6, 0x3),
+    V("out_ct", "", 8, 1).Bits(4, 0x3),
+    V("push_ct", "", 8, 1).Bits(0, 0xF),
 };
+// The motion sensor: its LED's setting and the light (01 dark, 10 bright) in byte 5.
 constexpr ValueLayout kSwitchBotMotion[] = {
     V("motion", "", 1, 1).Bits(6, 0x1).Bool(),
     V("batt", "%", 2, 1).Bits(0, 0x7F),
+    V("led", "", 5, 1).Bits(5, 0x1).Bool(),
+    V("darkness", "", 5, 1).Bits(0, 0x1).Bool(),
 };
 // In its switch mode, bit 6 is set while the Bot is off.
 constexpr ValueLayout kSwitchBotBot[] = {
     V("on", "", 1, 1).Bits(6, 0x1).Scale(-1, 0).Add(1).Bool().If(1, 0x80, 0x80),
     V("batt", "%", 2, 1).Bits(0, 0x7F),
 };
+// The Blind Tilt's manufacturer data: the address, a sequence number, the calibration
+// flag, the tilt with its moving bit, and the light level in the next byte's top nibble.
+constexpr ValueLayout kSwitchBotBlindTiltMfr[] = {
+    V("tilt", "%", 8, 1).Bits(0, 0x7F).Max(100),
+    V("moving", "", 8, 1).Bits(7, 0x1).Bool(),
+    V("calibrated", "", 7, 1).Bits(0, 0x1).Bool(),
+    V("lightlevel", "", 9, 1).Bits(4, 0xF),
+};
+// The Presence Sensor's manufacturer data: the address, a sequence number, then motion
+// and the LED and light level.
+constexpr ValueLayout kSwitchBotPresenceMfr[] = {
+    V("motion", "", 7, 1).Bits(6, 0x1).Bool(),
+    V("led", "", 11, 1).Bits(7, 0x1).Bool(),
+    V("lightlevel", "", 11, 1).Bits(0, 0x1F),
+};
+// The Leak Detector's manufacturer data: the address, a sequence number, the battery with
+// its low flag, then the leak and tamper flags.
+constexpr ValueLayout kSwitchBotLeakMfr[] = {
+    V("batt", "%", 7, 1).Bits(0, 0x7F),
+    V("leak", "", 8, 1).Bits(0, 0x1).Bool(),
+    V("tamper", "", 8, 1).Bits(1, 0x1).Bool(),
+    V("lowbatt", "", 7, 1).Bits(7, 0x1).Bool(),
+};
+// The Plug Mini (EU)'s manufacturer data: the address, a sequence number, then bit 7 set
+// while it is on.
+constexpr ValueLayout kSwitchBotPlugEuMfr[] = {
+    V("on", "", 7, 1).Bits(7, 0x1).Bool(),
+};
+// Curtains: the calibration flag, the position with its moving bit, and the light level.
 constexpr ValueLayout kSwitchBotCurtain[] = {
-    V("position", "%", 3, 1).Bits(0, 0x7F),
+    V("position", "%", 3, 1).Bits(0, 0x7F).Max(100),
     V("moving", "", 3, 1).Bits(7, 0x1).Bool(),
     V("batt", "%", 2, 1).Bits(0, 0x7F),
+    V("calibrated", "", 1, 1).Bits(6, 0x1).Bool(),
+    V("lightlevel", "", 4, 1).Bits(4, 0xF),
 };
 
 // Ruuvi data format 3 ("RAWv1"): humidity in half percents, temperature as sign,
@@ -334,6 +391,13 @@ constexpr ValueLayout kTilt[] = {
     V("gravity", "", 20, 2).Be().Scale(0.001, 3),
     V("txpower", "dBm", 22, 1).Signed(),
 };
+// Tilt Pro: tenths of a degree Fahrenheit and ten-thousandths of gravity, told from the
+// Tilt by a gravity number of 5000 and more.
+constexpr ValueLayout kTiltPro[] = {
+    V("tempc", "°C", 18, 2).Be().Scale(0.5 / 9, 2).Add(-32 * 5.0 / 9),
+    V("gravity", "", 20, 2).Be().Scale(0.0001, 4),
+    V("txpower", "dBm", 22, 1).Signed(),
+};
 // Jaalee F525: the Sensirion conversions, and the battery after the measured power.
 constexpr ValueLayout kJaalee[] = {
     V("tempc", "°C", 18, 2).Be().Scale(175.0 / 65535, 2).Add(-45),
@@ -395,37 +459,130 @@ constexpr ModelRow kModels[] = {
     M("ThermoPro", "TP393", kAny, 0, 6, 7).Name("TP393").Values(kThermoPro),
 
     // SwitchBot, under both service UUIDs its firmwares have used.
-    M("SwitchBot", "Meter", kSvc, 0xFD3D, 6, 6).Fix(0, 0x54, 0x7F).Values(kSwitchBotMeter),
-    M("SwitchBot", "Meter", kSvc, 0x0D00, 6, 6).Fix(0, 0x54, 0x7F).Values(kSwitchBotMeter).Alias(),
-    M("SwitchBot", "Meter Plus", kSvc, 0xFD3D, 6, 6).Fix(0, 0x69, 0x7F).Values(kSwitchBotMeter),
+    M("SwitchBot", "Meter", kSvc, 0xFD3D, 6, 6)
+        .Fix(0, 0x54, kSwitchBotType)
+        .Values(kSwitchBotMeter),
+    M("SwitchBot", "Meter", kSvc, 0x0D00, 6, 6)
+        .Fix(0, 0x54, kSwitchBotType)
+        .Values(kSwitchBotMeter)
+        .Alias(),
+    M("SwitchBot", "Meter Plus", kSvc, 0xFD3D, 6, 6)
+        .Fix(0, 0x49, kSwitchBotType)
+        .Values(kSwitchBotMeter),
     M("SwitchBot", "Meter Plus", kSvc, 0x0D00, 6, 6)
-        .Fix(0, 0x69, 0x7F)
+        .Fix(0, 0x49, kSwitchBotType)
         .Values(kSwitchBotMeter)
         .Alias(),
     M("SwitchBot", "Outdoor Meter", kSvc, 0xFD3D, 3, 3)
-        .Fix(0, 0x77, 0x7F)
+        .Fix(0, 0x57, kSwitchBotType)
         .Values(kSwitchBotBattery),
-    M("SwitchBot", "Meter", kMfr, 0x0969, 11, 11).Values(kSwitchBotMeterMfr).Alias(),
-    M("SwitchBot", "Outdoor Meter", kMfr, 0x0969, 12, 12).Values(kSwitchBotMeterMfr).Alias(),
+    M("SwitchBot", "Meter Pro", kSvc, 0xFD3D, 3, 3)
+        .Fix(0, 0x14, kSwitchBotType)
+        .Values(kSwitchBotBattery),
+    M("SwitchBot", "Meter Pro CO2", kSvc, 0xFD3D, 3, 3)
+        .Fix(0, 0x15, kSwitchBotType)
+        .Values(kSwitchBotBattery),
+    M("SwitchBot", "Hub 2", kSvc, 0xFD3D, 2, 3).Fix(0, 0x56, kSwitchBotType),
+    M("SwitchBot", "Leak Detector", kSvc, 0xFD3D, 3, 3)
+        .Fix(0, 0x06, kSwitchBotType)
+        .Values(kSwitchBotBattery),
+    M("SwitchBot", "Blind Tilt", kSvc, 0xFD3D, 3, 3)
+        .Fix(0, 0x58, kSwitchBotType)
+        .Values(kSwitchBotBattery),
+    // The Presence Sensor's service data ends in its four-byte model identifier.
+    M("SwitchBot", "Presence Sensor", kSvc, 0xFD3D, 7, 7)
+        .Fix(3, 0x00, 0xFE)
+        .Fix(4, 0x10)
+        .Fix(5, 0xCC)
+        .Fix(6, 0xC8)
+        .Values(kSwitchBotBattery),
+    M("SwitchBot", "Plug Mini (EU)", kSvc, 0xFD3D, 1, 4).Fix(0, 0x1F, kSwitchBotType),
+    // The remote's 'b' is told from the WoButton's 'B': no case mask.
+    M("SwitchBot", "Remote", kSvc, 0x0D00, 3, 4).Fix(0, 0x62, 0x7F).Values(kSwitchBotBattery),
+    M("SwitchBot", "Remote", kSvc, 0xFD3D, 3, 4)
+        .Fix(0, 0x62, 0x7F)
+        .Values(kSwitchBotBattery)
+        .Alias(),
+    // The manufacturer data does not say the model: the device type byte of the service
+    // data beside it does, or, heard alone, the name the device gives itself.
+    M("SwitchBot", "Meter", kMfr, 0x0969, 11, 11)
+        .Paired(0xFD3D, 0, 0x54, kSwitchBotType)
+        .Values(kSwitchBotMeterMfr)
+        .Alias(),
+    M("SwitchBot", "Meter Plus", kMfr, 0x0969, 11, 11)
+        .Paired(0xFD3D, 0, 0x49, kSwitchBotType)
+        .Values(kSwitchBotMeterMfr)
+        .Alias(),
+    M("SwitchBot", "Meter", kMfr, 0x0969, 11, 11)
+        .Name("WoSensorTH")
+        .Values(kSwitchBotMeterMfr)
+        .Alias(),
+    M("SwitchBot", "Outdoor Meter", kMfr, 0x0969, 12, 12)
+        .Paired(0xFD3D, 0, 0x57, kSwitchBotType)
+        .Values(kSwitchBotMeterMfr)
+        .Alias(),
+    M("SwitchBot", "Outdoor Meter", kMfr, 0x0969, 12, 12)
+        .Name("WoIOSensorTH")
+        .Values(kSwitchBotMeterMfr)
+        .Alias(),
+    M("SwitchBot", "Meter Pro", kMfr, 0x0969, 11, 13)
+        .Paired(0xFD3D, 0, 0x14, kSwitchBotType)
+        .Values(kSwitchBotMeterMfr)
+        .Alias(),
+    M("SwitchBot", "Meter Pro CO2", kMfr, 0x0969, 15, 16)
+        .Paired(0xFD3D, 0, 0x15, kSwitchBotType)
+        .Values(kSwitchBotMeterCo2Mfr)
+        .Alias(),
+    M("SwitchBot", "Hub 2", kMfr, 0x0969, 16, 17)
+        .Paired(0xFD3D, 0, 0x56, kSwitchBotType)
+        .Values(kSwitchBotHub2Mfr)
+        .Alias(),
+    M("SwitchBot", "Leak Detector", kMfr, 0x0969, 9, 19)
+        .Paired(0xFD3D, 0, 0x06, kSwitchBotType)
+        .Values(kSwitchBotLeakMfr)
+        .Alias(),
+    M("SwitchBot", "Plug Mini (EU)", kMfr, 0x0969, 12, 16)
+        .Paired(0xFD3D, 0, 0x1F, kSwitchBotType)
+        .Values(kSwitchBotPlugEuMfr)
+        .Alias(),
+    M("SwitchBot", "Blind Tilt", kMfr, 0x0969, 10, 11)
+        .Paired(0xFD3D, 0, 0x58, kSwitchBotType)
+        .Values(kSwitchBotBlindTiltMfr)
+        .Alias(),
+    M("SwitchBot", "Presence Sensor", kMfr, 0x0969, 12, 12)
+        .Paired(0xFD3D, 5, 0xCC)
+        .Paired(0xFD3D, 6, 0xC8)
+        .Values(kSwitchBotPresenceMfr)
+        .Alias(),
     M("SwitchBot", "Contact Sensor", kSvc, 0xFD3D, 9, 9)
-        .Fix(0, 0x64, 0x7F)
+        .Fix(0, 0x44, kSwitchBotType)
         .Values(kSwitchBotContact),
     M("SwitchBot", "Contact Sensor", kSvc, 0x0D00, 9, 9)
-        .Fix(0, 0x64, 0x7F)
+        .Fix(0, 0x44, kSwitchBotType)
         .Values(kSwitchBotContact)
         .Alias(),
-    M("SwitchBot", "Motion Sensor", kSvc, 0xFD3D, 6, 6).Fix(0, 0x73, 0x7F).Values(kSwitchBotMotion),
+    M("SwitchBot", "Motion Sensor", kSvc, 0xFD3D, 6, 6)
+        .Fix(0, 0x53, kSwitchBotType)
+        .Values(kSwitchBotMotion),
     M("SwitchBot", "Motion Sensor", kSvc, 0x0D00, 6, 6)
-        .Fix(0, 0x73, 0x7F)
+        .Fix(0, 0x53, kSwitchBotType)
         .Values(kSwitchBotMotion)
         .Alias(),
-    M("SwitchBot", "Bot", kSvc, 0xFD3D, 3, 3).Fix(0, 0x48, 0x7F).Values(kSwitchBotBot),
-    M("SwitchBot", "Bot", kSvc, 0x0D00, 3, 3).Fix(0, 0x48, 0x7F).Values(kSwitchBotBot).Alias(),
-    M("SwitchBot", "Curtain", kSvc, 0xFD3D, 5, 6).Fix(0, 0x63, 0x7F).Values(kSwitchBotCurtain),
+    M("SwitchBot", "Bot", kSvc, 0xFD3D, 3, 3).Fix(0, 0x48, kSwitchBotType).Values(kSwitchBotBot),
+    M("SwitchBot", "Bot", kSvc, 0x0D00, 3, 3)
+        .Fix(0, 0x48, kSwitchBotType)
+        .Values(kSwitchBotBot)
+        .Alias(),
+    M("SwitchBot", "Curtain", kSvc, 0xFD3D, 5, 6)
+        .Fix(0, 0x43, kSwitchBotType)
+        .Values(kSwitchBotCurtain),
     M("SwitchBot", "Curtain", kSvc, 0x0D00, 5, 6)
-        .Fix(0, 0x63, 0x7F)
+        .Fix(0, 0x43, kSwitchBotType)
         .Values(kSwitchBotCurtain)
         .Alias(),
+    M("SwitchBot", "Curtain 3", kSvc, 0xFD3D, 6, 6)
+        .Fix(0, 0x5B, kSwitchBotType)
+        .Values(kSwitchBotCurtain),
 
     // Ruuvi.
     M("Ruuvi", "RuuviTag_RAWv1", kMfr, 0x0499, 14, 14).Fix(0, 0x03).Values(kRuuvi3),
@@ -490,7 +647,15 @@ constexpr ModelRow kModels[] = {
         .Fix(1, 0x15)
         .Fix(2, 0xA4)
         .Fix(3, 0x95)
+        .Between(20, 0, 4999)
         .Values(kTilt),
+    M("Tilt", "Hydrometer Pro", kMfr, 0x004C, 23, 23)
+        .Fix(0, 0x02)
+        .Fix(1, 0x15)
+        .Fix(2, 0xA4)
+        .Fix(3, 0x95)
+        .Between(20, 5000, 0xFFFF)
+        .Values(kTiltPro),
     M("Jaalee", "F525", kMfr, 0x004C, 24, 24)
         .Fix(0, 0x02)
         .Fix(1, 0x15)

@@ -32,6 +32,9 @@ enum class Transform : uint8_t {
     // Decimal digits of the raw number: (raw / divisor) % modulus, as Govee's PM2.5
     // sensor packs three readings in one number.
     kDigits,
+    // The same digits of the number without its top bit, negative when that bit is set
+    // (the PM2.5 sensor's temperature below freezing).
+    kSignedDigits,
     // SwitchBot's temperature: byte 0 holds tenths in its low nibble, byte 1 whole
     // degrees in its low seven bits and the sign (set for above zero) in its top bit.
     kSwitchBotTemp,
@@ -133,6 +136,11 @@ struct ValueLayout {
         c.modulus = m;
         return c;
     }
+    constexpr ValueLayout SignedDigits(uint32_t d, uint32_t m) const {
+        ValueLayout c = Digits(d, m);
+        c.transform = Transform::kSignedDigits;
+        return c;
+    }
 };
 
 // An unsigned little-endian integer of `width` bytes at `offset`, unscaled.
@@ -149,6 +157,13 @@ struct FixedByte {
     uint8_t mask;
 };
 
+// One structure's AD data, from its identifier on.
+struct StructureBytes {
+    const uint8_t* data;
+    size_t size;
+    BeaconKind frame;
+};
+
 struct Payload {
     const uint8_t* data;
     size_t size;
@@ -156,6 +171,9 @@ struct Payload {
     size_t nameSize;
     // The beacon frame the advert's facts found in the payload's structure, or kNone.
     BeaconKind frame = BeaconKind::kNone;
+    // The advert's 16-bit service data structures, for the rows that pair with one.
+    const StructureBytes* serviceData = nullptr;
+    int serviceDataCount = 0;
 };
 
 // Code for a format that is not a list of values; returns false when the payload is not one.
@@ -180,6 +198,17 @@ struct ModelRow {
     // A row of a beacon's frame: the advert's facts, not the row, tell whether the payload
     // is one, so that every reader of the advert agrees on it.
     BeaconKind frame;
+    // Manufacturer data that says nothing of its model, recognised by the same advert's
+    // service data under `pairUuid` (offsets after the UUID): SwitchBot's device type.
+    uint16_t pairUuid = 0;
+    FixedByte paired[2] = {};
+    uint8_t pairedCount = 0;
+    // A big-endian 16-bit number at `rangeOffset` within rangeLow..rangeHigh (a Tilt Pro's
+    // gravity in ten-thousandths, a Tilt's in thousandths).
+    bool hasRange = false;
+    uint8_t rangeOffset = 0;
+    uint16_t rangeLow = 0;
+    uint16_t rangeHigh = 0;
 
     constexpr ModelRow Name(const char* prefix) const {
         ModelRow c = *this;
@@ -206,6 +235,21 @@ struct ModelRow {
     constexpr ModelRow Frame(BeaconKind kind) const {
         ModelRow c = *this;
         c.frame = kind;
+        return c;
+    }
+    constexpr ModelRow Paired(uint16_t uuid, uint8_t offset, uint8_t value,
+                              uint8_t mask = 0xFF) const {
+        ModelRow c = *this;
+        c.pairUuid = uuid;
+        c.paired[c.pairedCount++] = FixedByte{offset, value, mask};
+        return c;
+    }
+    constexpr ModelRow Between(uint8_t offset, uint16_t low, uint16_t high) const {
+        ModelRow c = *this;
+        c.hasRange = true;
+        c.rangeOffset = offset;
+        c.rangeLow = low;
+        c.rangeHigh = high;
         return c;
     }
     constexpr ModelRow Code(FormatFunction f) const {

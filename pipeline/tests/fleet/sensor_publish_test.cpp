@@ -230,6 +230,8 @@ TEST_F(SensorPublishTest, ValuesGoOutUnderTheirKeysWithOneEntityEach) {
         {"sensor/quorrel_A4C138AABBCC/batt", "battery", "%", "measurement"},
         {"sensor/quorrel_3C2EF5000001/batt", "battery", "%", "measurement"},
         {"sensor/quorrel_3C2EF5000001/lux", "illuminance", "lx", "measurement"},
+        {"sensor/quorrel_3C2EF5000001/packet", "", "", ""},
+        {"sensor/quorrel_3C2EF5000001/rot", "", "°", "measurement"},
         {"binary_sensor/quorrel_3C2EF5000001/open", "opening", "", ""},
         {"sensor/quorrel_5448E68F80A5/tempc", "temperature", "°C", "measurement"},
         {"sensor/quorrel_5448E68F80A5/hum", "humidity", "%", "measurement"},
