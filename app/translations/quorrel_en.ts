@@ -784,6 +784,194 @@
         <source>Minor</source>
         <translation>minor</translation>
     </message>
+    <message>
+        <source>加速度</source>
+        <translation>acceleration</translation>
+    </message>
+    <message>
+        <source>正在充电</source>
+        <translation>battery charging</translation>
+    </message>
+    <message>
+        <source>已校准</source>
+        <translation>calibrated</translation>
+    </message>
+    <message>
+        <source>一氧化碳</source>
+        <translation>carbon monoxide</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>channel</translation>
+    </message>
+    <message>
+        <source>低温</source>
+        <translation>cold</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>connected</translation>
+    </message>
+    <message>
+        <source>黑暗</source>
+        <translation>dark</translation>
+    </message>
+    <message>
+        <source>旋钮</source>
+        <translation>dimmer</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>direction</translation>
+    </message>
+    <message>
+        <source>距离 (m)</source>
+        <translation>distance (m)</translation>
+    </message>
+    <message>
+        <source>距离 (mm)</source>
+        <translation>distance (mm)</translation>
+    </message>
+    <message>
+        <source>车库门</source>
+        <translation>garage door</translation>
+    </message>
+    <message>
+        <source>燃气</source>
+        <translation>gas</translation>
+    </message>
+    <message>
+        <source>检测到燃气</source>
+        <translation>gas detected</translation>
+    </message>
+    <message>
+        <source>开关量</source>
+        <translation>binary value</translation>
+    </message>
+    <message>
+        <source>角速度</source>
+        <translation>gyroscope</translation>
+    </message>
+    <message>
+        <source>高温</source>
+        <translation>heat</translation>
+    </message>
+    <message>
+        <source>进入次数</source>
+        <translation>entries</translation>
+    </message>
+    <message>
+        <source>漏水</source>
+        <translation>leak</translation>
+    </message>
+    <message>
+        <source>指示灯</source>
+        <translation>LED</translation>
+    </message>
+    <message>
+        <source>有光</source>
+        <translation>light</translation>
+    </message>
+    <message>
+        <source>光照等级</source>
+        <translation>light level</translation>
+    </message>
+    <message>
+        <source>电量低</source>
+        <translation>battery low</translation>
+    </message>
+    <message>
+        <source>潮湿</source>
+        <translation>moisture</translation>
+    </message>
+    <message>
+        <source>离开次数</source>
+        <translation>exits</translation>
+    </message>
+    <message>
+        <source>报文编号</source>
+        <translation>packet id</translation>
+    </message>
+    <message>
+        <source>已插入</source>
+        <translation>plugged in</translation>
+    </message>
+    <message>
+        <source>降水量</source>
+        <translation>precipitation</translation>
+    </message>
+    <message>
+        <source>故障</source>
+        <translation>problem</translation>
+    </message>
+    <message>
+        <source>按键次数</source>
+        <translation>button presses</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>rotation</translation>
+    </message>
+    <message>
+        <source>转速</source>
+        <translation>rotational speed</translation>
+    </message>
+    <message>
+        <source>运行中</source>
+        <translation>running</translation>
+    </message>
+    <message>
+        <source>安全</source>
+        <translation>safe</translation>
+    </message>
+    <message>
+        <source>声音</source>
+        <translation>sound</translation>
+    </message>
+    <message>
+        <source>速度</source>
+        <translation>speed</translation>
+    </message>
+    <message>
+        <source>步数</source>
+        <translation>steps</translation>
+    </message>
+    <message>
+        <source>防拆</source>
+        <translation>tamper</translation>
+    </message>
+    <message>
+        <source>倾角</source>
+        <translation>tilt</translation>
+    </message>
+    <message>
+        <source>时间戳</source>
+        <translation>timestamp</translation>
+    </message>
+    <message>
+        <source>已解锁</source>
+        <translation>unlocked</translation>
+    </message>
+    <message>
+        <source>振动</source>
+        <translation>vibration</translation>
+    </message>
+    <message>
+        <source>体积</source>
+        <translation>volume</translation>
+    </message>
+    <message>
+        <source>流量</source>
+        <translation>flow rate</translation>
+    </message>
+    <message>
+        <source>存储体积</source>
+        <translation>stored volume</translation>
+    </message>
+    <message>
+        <source>用水量</source>
+        <translation>water</translation>
+    </message>
 </context>
 <context>
     <name>SystemErrors</name>
