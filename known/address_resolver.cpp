@@ -3,17 +3,6 @@
 
 namespace quorrel {
 
-namespace {
-
-uint64_t AddressNumber(const DeviceAddress& address) {
-    uint64_t number = 0;
-    for (uint8_t byte : address)
-        number = number << 8 | byte;
-    return number;
-}
-
-}  // namespace
-
 void AddressResolver::AddKey(const IdentityResolvingKey& irk, size_t owner) {
     keys_.emplace_back(AddressHasher(irk), owner);
     // A new key may resolve addresses that resolved to none before.

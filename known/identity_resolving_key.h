@@ -21,6 +21,14 @@ using IdentityResolvingKey = std::array<uint8_t, 16>;
 // An advertiser address, most significant byte first (as written "70:81:94:0D:FB:AA").
 using DeviceAddress = std::array<uint8_t, 6>;
 
+// The address as one number, for a key in a map.
+inline uint64_t AddressNumber(const DeviceAddress& address) {
+    uint64_t number = 0;
+    for (uint8_t byte : address)
+        number = number << 8 | byte;
+    return number;
+}
+
 // Whether `address` has the form of a resolvable private address (top bits 0b01). Only a
 // random address can be one; a public address of that form does not resolve to any IRK.
 bool IsResolvablePrivateAddress(const DeviceAddress& address);

@@ -8,13 +8,6 @@ namespace quorrel {
 
 namespace {
 
-uint64_t AddressNumber(const DeviceAddress& address) {
-    uint64_t number = 0;
-    for (uint8_t byte : address)
-        number = number << 8 | byte;
-    return number;
-}
-
 bool SameBytes(const uint8_t* block, AdvertSpan span, const uint8_t* bytes, size_t size) {
     return span.size == size && std::memcmp(block + span.offset, bytes, size) == 0;
 }
