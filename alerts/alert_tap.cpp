@@ -43,12 +43,14 @@ void AlertTap::OnReport(const FeedReport& report, const DecodedReport& decoded) 
     ++seen_;
     ReportAnalysis& analysis = AnalysisOf(decoded);
     const KnownDevice* device = analysis.identity();
-    const int64_t heardUs = clock_.Heard(report.arrivalUs, SteadyUs(), WallUs());
     if (!device)
         return;
     const size_t index = static_cast<size_t>(device - known_->devices().data());
     if (!trackers_[index])
         return;
+    // The clock follows the reports of the devices it times; the steady clock moves it on
+    // between them.
+    const int64_t heardUs = clock_.Heard(report.arrivalUs, SteadyUs(), WallUs());
     lastAddress_[index] = decoded.frame.addressText;
     // The sensor's values are read only for a device whose rules ask for one.
     const ValueOf values = [&analysis](std::string_view key) -> std::optional<double> {

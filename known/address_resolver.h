@@ -18,8 +18,9 @@ namespace quorrel {
 
 class AddressResolver {
 public:
-    // Far more addresses than a room of phones uses in an hour.
-    static constexpr size_t kKeptAnswers = 8192;
+    // Far more addresses than a busy street's phones use in an hour (some 2 MB): an address
+    // whose answer was let go costs a resolution again.
+    static constexpr size_t kKeptAnswers = 32768;
 
     // `owner` is what Resolve returns for an address made with `irk` (a device's index).
     void AddKey(const IdentityResolvingKey& irk, size_t owner);

@@ -88,8 +88,9 @@ uint32_t AddressHasher::Hash(uint32_t prand) const {
     block[14] = static_cast<uint8_t>(prand >> 8);
     block[15] = static_cast<uint8_t>(prand);
     uint8_t out[16];
-    int written = 0;
-    EVP_EncryptUpdate(cipher_->context, out, &written, block, sizeof block);
+    // EVP_Cipher is the cipher itself, without EncryptUpdate's bookkeeping of partial blocks:
+    // one whole block in, one out.
+    EVP_Cipher(cipher_->context, out, block, sizeof block);
     return uint32_t{out[13]} << 16 | uint32_t{out[14]} << 8 | out[15];
 }
 
