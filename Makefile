@@ -49,7 +49,7 @@ $(FUZZ_BUILD)/build.ninja: | deps
 fuzz: $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target quorrel-fuzz-report quorrel-fuzz-hex_text quorrel-fuzz-capture \
 		quorrel-fuzz-dissect quorrel-fuzz-raw_batch quorrel-fuzz-gateway_json quorrel-fuzz-sensor_keys \
-		quorrel-fuzz-password_file
+		quorrel-fuzz-password_file quorrel-fuzz-known_devices
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 $(ASAN_BUILD)/build.ninja: | deps

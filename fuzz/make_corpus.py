@@ -229,6 +229,14 @@ SENSOR_KEYS = [
     "a4:c1:38:12:34:56 0123456789abcdef0123456789abcdef\nA4:C1:38:12:34:56 fedcba9876543210fedcba9876543210\n",
     "A4:C1:38:12:34:56 0123456789abcdef 0123456789abcdef\n",
 ]
+KNOWN_DEVICES = [
+    "[phone]\nirk = ec0234a357c8ad05341010a60a397d9b ; sample\n[freezer]\naddress = A4:C1:38:12:34:56\n"
+    "alert = tempc > -15 for 300\nalert = batt < 20\n",
+    "[front door tag]\nibeacon = E2C56DB5-DFFB-48D2-B060-D0F5A71096E0, 1, 2\nalert = leaves after 120\n"
+    "alert = rssi > -60 for 10 hysteresis 5\n[bin]\neddystone = 00112233445566778899, A1B2C3D4E5F6\n",
+    "[watch]\nirk = 7AI0o1fIrQU0EBCmCjl9mw==\nalert = appears after 30\n[kettle]\nname = Kettle\n",
+    "irk = 0123\n[\n[a]\ncolour = blue\nalert = tempc >> 3\n[a]\n",
+]
 PASSWORDS = [b"pass phrase\n", b"pass phrase", b"pass phrase\r\nnot this\n", b"\npass phrase\n", b"",
              b"pass\0phrase\n", b"\r\n"]
 
@@ -271,6 +279,8 @@ def main():
         write("sensor_keys", text.encode())
     for text in PASSWORDS:
         write("password_file", text)
+    for text in KNOWN_DEVICES:
+        write("known_devices", text.encode())
     return 0
 
 

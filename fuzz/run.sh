@@ -15,7 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
-for target in report hex_text capture dissect raw_batch gateway_json sensor_keys password_file; do
+for target in report hex_text capture dissect raw_batch gateway_json sensor_keys password_file known_devices; do
     mkdir -p "$work/$target/corpus" "$work/$target/crashes"
     cp "$here/corpus/$target/"* "$work/$target/corpus/"
     log=$work/$target/log
@@ -23,7 +23,7 @@ for target in report hex_text capture dissect raw_batch gateway_json sensor_keys
     case $target in
         capture) max_len=2048 ;;
         raw_batch) max_len=4096 ;;
-        gateway_json | sensor_keys) max_len=1024 ;;
+        gateway_json | sensor_keys | known_devices) max_len=1024 ;;
         *) max_len=256 ;;
     esac
     "$build/fuzz/quorrel-fuzz-$target" -max_total_time="$seconds" -max_len=$max_len -print_final_stats=1 \
