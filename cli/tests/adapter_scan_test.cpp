@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "event_loop.h"
+#include "known/identity_resolving_key.h"
 #include "private_bus.h"
 #include "publish/testing/test_broker.h"
 #include "publish/testing/test_subscriber.h"
@@ -268,6 +269,68 @@ TEST(AdapterScan, KnownDevicesAndTheirAlertsArePublished) {
                   "quorrel_desk_known_my_kettle_2_alert_" + std::to_string(rule));
         EXPECT_EQ(sensor["device"].toObject()["name"].toString(), QStringLiteral("my kettle/2"));
     }
+}
+
+// An address made with `irk`: prand (top bits 01) and ah(irk, prand), as a phone makes them.
+QString PrivateAddress(const char* irkText, uint32_t prand) {
+    const uint32_t hash = AddressHasher(*ParseIdentityResolvingKey(irkText)).Hash(prand);
+    const uint64_t address = uint64_t(prand) << 24 | hash;
+    QStringList bytes;
+    for (int shift = 40; shift >= 0; shift -= 8)
+        bytes << QStringLiteral("%1")
+                     .arg(uint((address >> shift) & 0xFF), 2, 16, QLatin1Char('0'))
+                     .toUpper();
+    return bytes.join(QLatin1Char(':'));
+}
+
+// A phone known by its identity resolving key is one device on the broker through its changing
+// addresses: one topic, each new address said at once, present from its first report on.
+TEST(AdapterScan, APhoneKeepsItsTopicThroughItsPrivateAddresses) {
+    const char* irk = "ec0234a357c8ad05341010a60a397d9b";
+    const QString first = PrivateAddress(irk, 0x708194);
+    ASSERT_EQ(first, QStringLiteral("70:81:94:0D:FB:AA"));
+    const QString second = PrivateAddress(irk, 0x4A1B2C);
+    testing::TestBroker broker(testing::BrokerSetup{});
+    ASSERT_TRUE(broker.Start()) << broker.error();
+    testing::TestSubscriber::Setup watching;
+    watching.port = broker.port();
+    watching.topicFilter = "home/desk/quorrel/devices/#";
+    testing::TestSubscriber subscriber(watching);
+    ASSERT_TRUE(subscriber.Connect());
+    PrivateBus bus;
+    ASSERT_TRUE(bus.StartBluez());
+    bus.AddAdapter(QStringLiteral("hci0"), QStringLiteral("Desk PC"));
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    ASSERT_TRUE(QDir(config.path()).mkpath(QStringLiteral("Quorrel")));
+    QFile devices(config.filePath(QStringLiteral("Quorrel/devices.conf")));
+    ASSERT_TRUE(devices.open(QIODevice::WriteOnly));
+    devices.write("[phone]\nirk = " + QByteArray(irk) + "\n");
+    devices.close();
+    devices.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    QProcess cli;
+    StartCli(cli, bus,
+             {QStringLiteral("scan"), QStringLiteral("--adapter"), QStringLiteral("--no-store"),
+              QStringLiteral("--mqtt"), QStringLiteral("mqtt://127.0.0.1:%1").arg(broker.port()),
+              QStringLiteral("--mqtt-gateway"), QStringLiteral("desk"),
+              QStringLiteral("--duration"), QStringLiteral("4")},
+             config.path());
+    const std::string phone = "home/desk/quorrel/devices/phone";
+    testing::RunFor(1000);
+    bus.AddDevice(QStringLiteral("hci0"), first, QStringLiteral("Pixel"));
+    ASSERT_TRUE(subscriber.WaitForCount(phone, 1));
+    bus.AddDevice(QStringLiteral("hci0"), second, QStringLiteral("Pixel"));
+    ASSERT_TRUE(subscriber.WaitForCount(phone, 2));
+    ASSERT_TRUE(RunUntil([&] { return cli.state() == QProcess::NotRunning; }, 15000));
+    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    std::vector<std::string> addresses;
+    for (const std::string& payload : Payloads(subscriber.On(phone))) {
+        EXPECT_EQ(Json(payload)["identity"].toString(), QStringLiteral("phone")) << payload;
+        addresses.push_back(Json(payload)["id"].toString().toStdString());
+    }
+    EXPECT_EQ(addresses, (std::vector<std::string>{first.toStdString(), second.toStdString()}));
+    EXPECT_EQ(Payloads(subscriber.On(phone + "/presence")),
+              (std::vector<std::string>{"not_home", "home"}));
 }
 
 TEST(AdapterScan, WithoutBluezTheScanSaysSoAndRunsOn) {
