@@ -95,6 +95,8 @@ void AlertTap::Deliver(size_t device, const std::vector<AlertEvent>& events) {
         notice.atUs = static_cast<int64_t>(event.atS * 1e6);
         notice.value = event.value;
         notice.address = lastAddress_[device];
+        notice.deviceIndex = device;
+        notice.ruleIndex = event.rule;
         ++sent_;
         for (const Listener& listener : listeners_)
             listener(notice);

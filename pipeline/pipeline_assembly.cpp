@@ -41,14 +41,23 @@ PipelineTaps AddTaps(Pipeline& pipeline, const PipelineOptions& options,
     }
     if (options.history)
         taps.history = &AddHistoryTap(pipeline, *options.history);
-    if (options.publish)
-        taps.publishing = &AddPublishTap(pipeline, options.publishing);
+    if (options.publish) {
+        PublishOptions publishing = options.publishing;
+        if (options.knownDevices)
+            publishing.identities = PublishedIdentities(*options.knownDevices);
+        taps.publishing = &AddPublishTap(pipeline, publishing);
+    }
     if (!options.capturePath.empty()) {
         if (std::unique_ptr<CaptureTap> tap = CaptureTap::Create(options.capturePath, captureError))
             taps.capture = &pipeline.AddTap(std::move(tap));
     }
-    if (options.alerts && options.knownDevices && HasAlerts(*options.knownDevices))
+    // Publishing follows the alerts whether or not the program shows them: the broker is
+    // where a gateway's alerts go.
+    if ((options.alerts || options.publish) && options.knownDevices &&
+        HasAlerts(*options.knownDevices))
         taps.alerts = &pipeline.Add<AlertTap>(options.knownDevices);
+    if (taps.alerts && taps.publishing)
+        PublishAlerts(*taps.alerts, *taps.publishing);
     return taps;
 }
 

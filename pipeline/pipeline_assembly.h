@@ -57,6 +57,7 @@ struct PipelineOptions {
     // Null leaves the feed's as they are (none at first).
     std::shared_ptr<KnownDeviceRegister> knownDevices;
     // Follows the known devices' alerts (a program with an event loop: its timer moves them).
+    // Publishing follows them too, without it: they go to the broker as well.
     bool alerts = false;
 
     // The fleet: --mqtt-raw for a gateway, --mqtt-source for a console of the gateways.
@@ -80,7 +81,8 @@ struct PipelineTaps {
     HistoryTap* history = nullptr;
     PublishTap* publishing = nullptr;
     CaptureTap* capture = nullptr;
-    // Added when a known device has alerts; the program adds where they go.
+    // Added when a known device has alerts and alerts or publishing were asked for; the
+    // program adds where they go, publishing is wired here.
     AlertTap* alerts = nullptr;
 };
 

@@ -28,6 +28,9 @@ struct AdvertiserReport {
     const char* model = nullptr;
     std::vector<SensorValue> values;
     bool wrongKey = false;  // the advertiser's key is known but does not verify its advert
+    // The known device the report comes from (its section in the devices file); empty for any
+    // other advertiser.
+    std::string identity;
 };
 
 }  // namespace quorrel

@@ -49,6 +49,9 @@ public:
     // Lets one advertiser go; false when it was not held.
     bool Forget(const std::string& address) { return advertisers_.erase(address) > 0; }
 
+    // Whether the advertiser was heard within the away time (as of the last TakeAway).
+    bool Holds(const std::string& address) const { return advertisers_.count(address) > 0; }
+
     size_t size() const { return advertisers_.size(); }
 
 private:

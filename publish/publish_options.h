@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "publish/broker_url.h"
+#include "publish/known_identity.h"
 #include "secrets/password_file.h"  // kPasswordVariable
 
 namespace quorrel {
@@ -65,6 +67,9 @@ struct PublishOptions {
     size_t onceTopicsLimit = 100'000;
     // Home Assistant discovery prefix; empty: no discovery messages.
     std::string discoveryPrefix;
+    // The user's known devices: each has a topic of its own, a device tracker and a binary
+    // sensor per alert (publish/identity_messages.h). Filled by the program, not the options.
+    std::vector<KnownIdentity> identities;
     // Also every report exactly as taken, in batches on <prefix>/<gateway>/quorrel/reports
     // (--mqtt-raw), for a console that gathers the fleet.
     bool raw = false;

@@ -5,6 +5,7 @@
 
 #include "decode/decoded_report.h"
 #include "dissect/report_analysis.h"
+#include "known/known_devices_file.h"
 
 namespace quorrel {
 
@@ -53,6 +54,8 @@ AdvertiserReport PublishedCopy(const FeedReport& report, const DecodedReport& de
     copy.model = reading.model;
     copy.values = reading.values;
     copy.wrongKey = reading.wrongKey;
+    if (const KnownDevice* identity = AnalysisOf(decoded).identity())
+        copy.identity = identity->name;
     if (report.source)
         copy.scanner = report.source->path.empty() ? report.source->name : report.source->path;
     return copy;

@@ -10,6 +10,7 @@
 #include "publish/ad_fields.h"
 #include "publish/advertiser_message.h"
 #include "publish/broker_connection.h"
+#include "publish/identity_messages.h"
 #include "publish/interface_text.h"
 #include "publish/room_presence.h"
 #include "publish/value_discovery.h"
@@ -59,7 +60,14 @@ PublishWorker::PublishWorker(const PublishOptions& options, PublishStatusBoard& 
     : options_(options),
       board_(board),
       takeReports_(std::move(takeReports)),
-      throttle_(options.throttle) {}
+      throttle_(options.throttle),
+      identityThrottle_(options.throttle) {
+    alertOn_.resize(options_.identities.size());
+    for (size_t k = 0; k < options_.identities.size(); ++k) {
+        identityIndex_.emplace(options_.identities[k].name, k);
+        alertOn_[k].assign(options_.identities[k].alerts.size(), false);
+    }
+}
 
 PublishWorker::~PublishWorker() = default;
 
@@ -69,6 +77,7 @@ void PublishWorker::Start() {
         announced_.clear();
         announcedValues_.clear();
         sentOnce_.clear();
+        AnnounceIdentities();
     });
     connect(connection_, &BrokerConnection::Closed, this, &PublishWorker::Closed);
     connect(connection_, &BrokerConnection::StatusChanged, this, &PublishWorker::StatusChanged);
@@ -96,6 +105,9 @@ void PublishWorker::Drain() {
     for (PendingMessage& pending : taken_.messages)
         PublishMessage(pending);
     taken_.messages.clear();
+    for (const PublishedAlert& alert : taken_.alerts)
+        PublishAlert(alert);
+    taken_.alerts.clear();
     for (const std::string& address : taken_.forgotten)
         Forget(address);
     taken_.forgotten.clear();
@@ -131,6 +143,8 @@ bool PublishWorker::PublishReport(const AdvertiserReport& report) {
     const std::string& rawName = fields.name ? *fields.name : report.knownName;
     if (report.wrongKey)
         TellWrongKey(report);
+    if (!report.identity.empty())
+        PublishIdentity(report);
     PublishReason reason = throttle_.Observe({report.address, report.rssi, report.arrivalUs,
                                               rawName, report.advData, ValuesHash(report.values)});
     if (reason == PublishReason::kSkip)
@@ -188,6 +202,10 @@ void PublishWorker::TellWrongKey(const AdvertiserReport& report) {
 }
 
 void PublishWorker::ReportAway() {
+    for (const std::string& name : identityThrottle_.TakeAway(NowUs())) {
+        if (std::optional<size_t> index = IdentityIndex(name))
+            PublishPresence(*index, false);
+    }
     const std::vector<std::string> away = throttle_.TakeAway(NowUs());
     for (const std::string& address : away) {
         announced_.erase(address);
@@ -200,6 +218,64 @@ void PublishWorker::ReportAway() {
 
 void PublishWorker::PublishAway(const std::string& address) {
     connection_->Publish({AdvertiserTopic(options_, address), AwayPayload(address), false});
+}
+
+std::optional<size_t> PublishWorker::IdentityIndex(const std::string& name) const {
+    auto found = identityIndex_.find(name);
+    if (found == identityIndex_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void PublishWorker::PublishIdentity(const AdvertiserReport& report) {
+    const std::optional<size_t> index = IdentityIndex(report.identity);
+    if (!index)
+        return;
+    // Keyed by the identity, not the address: a phone's reports are throttled as one
+    // advertiser's whatever its private address, and a new address counts as a new name, so
+    // that the topic says it at once.
+    const PublishReason reason =
+        identityThrottle_.Observe({report.identity, report.rssi, report.arrivalUs, report.address,
+                                   report.advData, ValuesHash(report.values)});
+    if (reason == PublishReason::kSkip)
+        return;
+    if (reason == PublishReason::kNew)
+        PublishPresence(*index, true);
+    connection_->Publish({IdentityTopic(options_, report.identity),
+                          IdentityPayload(report.identity, report), false});
+}
+
+void PublishWorker::PublishPresence(size_t identity, bool home) {
+    connection_->Publish({PresenceTopic(options_, options_.identities[identity].name),
+                          home ? "home" : "not_home", true});
+}
+
+void PublishWorker::AnnounceIdentities() {
+    for (size_t k = 0; k < options_.identities.size(); ++k) {
+        const KnownIdentity& identity = options_.identities[k];
+        if (!options_.discoveryPrefix.empty()) {
+            connection_->Publish(TrackerDiscoveryMessage(options_, identity));
+            for (size_t rule = 0; rule < identity.alerts.size(); ++rule)
+                connection_->Publish(AlertDiscoveryMessage(options_, identity, rule));
+        }
+        // The retained states as this run knows them, so that those of an earlier run or of a
+        // broker that lost them do not stand.
+        PublishPresence(k, identityThrottle_.Holds(identity.name));
+        for (size_t rule = 0; rule < identity.alerts.size(); ++rule)
+            connection_->Publish({AlertStateTopic(options_, identity.name, rule),
+                                  alertOn_[k][rule] ? "ON" : "OFF", true});
+    }
+}
+
+void PublishWorker::PublishAlert(const PublishedAlert& alert) {
+    if (alert.device >= options_.identities.size() ||
+        alert.rule >= options_.identities[alert.device].alerts.size())
+        return;
+    const KnownIdentity& identity = options_.identities[alert.device];
+    alertOn_[alert.device][alert.rule] = alert.started;
+    connection_->Publish({AlertsTopic(options_), AlertPayload(identity, alert), false});
+    connection_->Publish(
+        {AlertStateTopic(options_, identity.name, alert.rule), alert.started ? "ON" : "OFF", true});
 }
 
 void PublishWorker::CollectRaw(const RawReport& report) {

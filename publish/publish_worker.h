@@ -6,6 +6,7 @@
 #include <QObject>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -39,6 +40,9 @@ struct PendingWork {
     // Advertisers the program forgot, whose state the publishing thread lets go. Outside the
     // bound: dropping them would keep that state for ever.
     std::vector<std::string> forgotten;
+    // Known devices' alerts that started or ended, in a bound of their own: each is news that
+    // comes once, and a hold time and hysteresis keep them few.
+    std::vector<PublishedAlert> alerts;
 
     size_t size() const { return reports.size() + raw.size() + messages.size(); }
     void Swap(PendingWork& other) {
@@ -46,6 +50,7 @@ struct PendingWork {
         raw.swap(other.raw);
         messages.swap(other.messages);
         forgotten.swap(other.forgotten);
+        alerts.swap(other.alerts);
     }
 };
 
@@ -80,6 +85,15 @@ private:
     // everything kept for it let go.
     void Forget(const std::string& address);
     void PublishAway(const std::string& address);
+    // A known device's report: its own topic (throttled as the advertisers' are) and its
+    // presence when it was away.
+    void PublishIdentity(const AdvertiserReport& report);
+    // The known devices' discovery configs and retained states, on every new connection.
+    void AnnounceIdentities();
+    void PublishPresence(size_t identity, bool home);
+    void PublishAlert(const PublishedAlert& alert);
+    // The index of the known device named `name`, or none.
+    std::optional<size_t> IdentityIndex(const std::string& name) const;
     // The advertisers the throttle and the announcements hold, for the status.
     void CountTracked();
     // Raw reports: collected into one batch, which goes out when it is full or
@@ -110,6 +124,11 @@ private:
     // A hash of the payload each topic of a once-per-connection message carried on this
     // connection.
     std::unordered_map<std::string, size_t> sentOnce_;
+    // The known devices by name, for their throttle, and whether each alert is on: one entry
+    // per known device and rule, so bounded by the devices file.
+    AdvertiserThrottle identityThrottle_;
+    std::unordered_map<std::string, size_t> identityIndex_;
+    std::vector<std::vector<bool>> alertOn_;
     PendingWork taken_;
     RawBatchWriter rawBatch_;
     QTimer* rawDelay_ = nullptr;

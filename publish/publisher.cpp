@@ -72,6 +72,16 @@ void Publisher::Forget(const std::vector<std::string>& addresses) {
     WakeForOneMore();
 }
 
+bool Publisher::SubmitAlert(PublishedAlert alert) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!running_ || pending_.alerts.size() >= options_.intakeLimit) {
+        ++reportsDropped_;
+        return false;
+    }
+    pending_.alerts.push_back(std::move(alert));
+    return WakeForOneMore();
+}
+
 bool Publisher::HasRoom() {
     if (running_ && pending_.size() < options_.intakeLimit)
         return true;

@@ -41,6 +41,9 @@ public:
     // payload on its topic yet: a retained discovery config needs no repeating, but a broker
     // that lost its retained messages gets it again after the next reconnection.
     bool SubmitMessage(OutgoingMessage message, bool oncePerConnection = false);
+    // A known device's alert that started or ended (see PublishOptions::identities): its
+    // message, and its binary sensor's state. Has a bound of its own beyond the reports'.
+    bool SubmitAlert(PublishedAlert alert);
     // The program forgot these advertisers: the publishing thread lets their state go, and
     // says those it still held are away. Never dropped, never waits.
     void Forget(const std::vector<std::string>& addresses);
