@@ -19,7 +19,7 @@ namespace {
 
 // Pixels at 96 dpi: a name, present or not, a time as the statistics view shows it, an
 // address, an RSSI, a line of values; the alerts take the rest.
-constexpr int kColumnWidths[] = {120, 50, 130, 106, 50, 220};
+constexpr int kColumnWidths[] = {110, 45, 125, 106, 40, 150};
 constexpr int kRefreshMs = 1000;
 
 }  // namespace
@@ -49,6 +49,8 @@ KnownDevicesPage::KnownDevicesPage(QTabWidget* pages, Pipeline& pipeline,
     view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     for (int column = 0; column < int(std::size(kColumnWidths)); ++column)
         view_->setColumnWidth(column, kColumnWidths[column]);
+    // The alerts that hold take what a wider window gives.
+    view_->horizontalHeader()->setStretchLastSection(true);
 
     refresh_ = new QTimer(this);
     refresh_->setInterval(kRefreshMs);
