@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/quorrel_application.h"
 #include "app/settings_store.h"
+#include "app/window_alerts.h"
 #include "app/window_assembly.h"
 #include "app/window_history.h"
 #include "app/window_keeping.h"
@@ -72,6 +73,9 @@ int main(int argc, char** argv) {
         // The keys of encrypted sensors are loaded once, and what is wrong with them said once,
         // in the log; the pipeline reads every report's sensor with them.
         pipelineOptions.sensorKeys = quorrel::WindowSensorKeys(form);
+        // The known devices likewise; their alerts go to the log and the desktop.
+        pipelineOptions.knownDevices = quorrel::WindowKnownDevices(form);
+        pipelineOptions.alerts = true;
         // The session is recorded unless the setting or the command line says not to.
         quorrel::CaptureOptions captures;
         captures.recordSession =

@@ -3,8 +3,10 @@
 
 #include <string>
 
+#include "app/known_devices_page.h"
 #include "app/main_window.h"
 #include "app/sensor_page.h"
+#include "app/window_alerts.h"
 #include "app/window_features.h"
 #include "app/window_fleet.h"
 #include "app/window_publishing.h"
@@ -32,6 +34,13 @@ CaptureControls* AssembleWindow(MainWindow& form, PipelineOptions options,
     if (taps.publishing)
         new WindowPublishing(form, *taps.publishing);
     auto* controls = new CaptureControls(form, session, taps.capture, captureError);
+    // The known devices: their alerts to the log and the desktop, their tab after the others.
+    if (taps.alerts)
+        new WindowAlerts(form, *taps.alerts);
+    WindowFeatures& features = form;
+    if (options.knownDevices)
+        new KnownDevicesPage(&features.pages(), form.pipeline(), options.knownDevices, taps.alerts,
+                             &form);
     // The fleet's label comes right of the capture controls; its rooms go out through the
     // window's publisher when there is one.
     WindowFleet* fleet = nullptr;
@@ -42,7 +51,6 @@ CaptureControls* AssembleWindow(MainWindow& form, PipelineOptions options,
     // for the figures); it is made after the fleet, whose figures it reads, and goes after it,
     // reading nothing as it goes.
     FleetSource* source = fleet ? fleet->source() : nullptr;
-    WindowFeatures& features = form;
     if (options.statusMessage && StatusPublisher(taps.publishing, source))
         StartServiceStatus(form.pipeline(), options, taps.publishing, source,
                            &features.featureOwner())

@@ -292,6 +292,21 @@
     </message>
 </context>
 <context>
+    <name>KnownDevices</name>
+    <message>
+        <source>无</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>在</source>
+        <translation>present</translation>
+    </message>
+    <message>
+        <source>不在</source>
+        <translation>away</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>请选择要导出的视图</source>
@@ -1097,6 +1112,22 @@
         <source>房间</source>
         <translation>Room</translation>
     </message>
+    <message>
+        <source>在场</source>
+        <translation>Present</translation>
+    </message>
+    <message>
+        <source>最后听到</source>
+        <translation>Last heard</translation>
+    </message>
+    <message>
+        <source>最后地址</source>
+        <translation>Last address</translation>
+    </message>
+    <message>
+        <source>告警</source>
+        <translation>Alerts</translation>
+    </message>
 </context>
 <context>
     <name>WindowKeeping</name>
@@ -1282,6 +1313,13 @@
     </message>
 </context>
 <context>
+    <name>quorrel::KnownDevicesPage</name>
+    <message>
+        <source>设备</source>
+        <translation>Devices</translation>
+    </message>
+</context>
+<context>
     <name>quorrel::RoomsPage</name>
     <message>
         <source>房间</source>
@@ -1312,6 +1350,29 @@
     <message>
         <source>%1 的传感器密钥不符，其加密读数未显示</source>
         <translation>The sensor key of %1 does not match; its encrypted readings are not shown</translation>
+    </message>
+</context>
+<context>
+    <name>quorrel::WindowAlerts</name>
+    <message>
+        <source>已知设备文件：%1</source>
+        <translation>Known devices file: %1</translation>
+    </message>
+    <message>
+        <source>告警：%1 的“%2”开始</source>
+        <translation>Alert: %1 “%2” started</translation>
+    </message>
+    <message>
+        <source>告警：%1 的“%2”结束</source>
+        <translation>Alert: %1 “%2” ended</translation>
+    </message>
+    <message>
+        <source>（%1 %2）</source>
+        <translation> (%1 %2)</translation>
+    </message>
+    <message>
+        <source>Quorrel 告警：%1</source>
+        <translation>Quorrel alert: %1</translation>
     </message>
 </context>
 </TS>

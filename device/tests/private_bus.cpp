@@ -25,6 +25,7 @@ namespace {
 
 const QString kMockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
 const QString kBluezMockInterface = QStringLiteral("org.bluez.Mock");
+const QString kNotifications = QStringLiteral("org.freedesktop.Notifications");
 constexpr int kStartMs = 10000;
 
 void RegisterTypes() {
@@ -74,6 +75,7 @@ PrivateBus::PrivateBus() {
 
 PrivateBus::~PrivateBus() {
     StopBluez();
+    StopNotifications();
     QDBusConnection::disconnectFromBus(connectionName_);
     Stop(daemon_);
 }
@@ -96,6 +98,51 @@ bool PrivateBus::StartBluez() {
 
 void PrivateBus::StopBluez() {
     Stop(bluez_);
+}
+
+bool PrivateBus::StartNotifications() {
+    notifications_ = std::make_unique<QProcess>();
+    StopWithParent(*notifications_);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QString::fromStdString(address_));
+    notifications_->setProcessEnvironment(environment);
+    notifications_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    notifications_->start(QStringLiteral(QUORREL_PYTHON3),
+                          {QStringLiteral("-m"), QStringLiteral("dbusmock"),
+                           QStringLiteral("--template"), QStringLiteral("notification_daemon")});
+    QDBusConnection bus(connectionName_);
+    return RunUntil([&] { return bus.interface()->isServiceRegistered(kNotifications).value(); },
+                    kStartMs);
+}
+
+void PrivateBus::StopNotifications() {
+    Stop(notifications_);
+}
+
+QList<QPair<QString, QString>> PrivateBus::Notifications() {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kNotifications, QStringLiteral("/org/freedesktop/Notifications"), kMockInterface,
+        QStringLiteral("GetMethodCalls"));
+    call << QStringLiteral("Notify");
+    const QDBusMessage reply = QDBusConnection(connectionName_).call(call);
+    QList<QPair<QString, QString>> notes;
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return notes;
+    // a(tav): one (time, arguments) pair per call; Notify's summary and body are its 4th and
+    // 5th arguments.
+    const QDBusArgument calls = reply.arguments().value(0).value<QDBusArgument>();
+    calls.beginArray();
+    while (!calls.atEnd()) {
+        quint64 time = 0;
+        QVariantList arguments;
+        calls.beginStructure();
+        calls >> time >> arguments;
+        calls.endStructure();
+        notes.append({arguments.value(3).toString(), arguments.value(4).toString()});
+    }
+    calls.endArray();
+    return notes;
 }
 
 QDBusMessage PrivateBus::Call(const QString& path, const QString& interface, const QString& method,

@@ -5,6 +5,8 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QList>
+#include <QPair>
 #include <QProcess>
 #include <QString>
 #include <QVariant>
@@ -25,6 +27,13 @@ public:
     // Starts the bluez5 template and waits until org.bluez is on the bus.
     bool StartBluez();
     void StopBluez();
+
+    // Starts the notification_daemon template (org.freedesktop.Notifications) with this bus
+    // as its session bus and waits until it is on the bus; StopNotifications stops it.
+    bool StartNotifications();
+    void StopNotifications();
+    // The (summary, body) of each Notify call the notification service took, in order.
+    QList<QPair<QString, QString>> Notifications();
 
     // The template's own calls (org.bluez.Mock on "/").
     QString AddAdapter(const QString& name, const QString& alias);
@@ -53,6 +62,7 @@ public:
 private:
     std::unique_ptr<QProcess> daemon_;
     std::unique_ptr<QProcess> bluez_;
+    std::unique_ptr<QProcess> notifications_;
     std::string address_;
     QString connectionName_;
 };
