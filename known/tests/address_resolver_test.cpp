@@ -6,7 +6,7 @@
 namespace quorrel {
 namespace {
 
-// The Core Specification's sample: IRK ec0234a357c8ad05341010a60a397d9b, prand 0x708194,
+// The Bluetooth Core standard's sample: IRK ec0234a357c8ad05341010a60a397d9b, prand 0x708194,
 // hash 0x0dfbaa.
 const IdentityResolvingKey kSampleIrk =
     *ParseIdentityResolvingKey("ec0234a357c8ad05341010a60a397d9b");
