@@ -37,7 +37,8 @@ SensorPage::SensorPage(QTabWidget* pages, Pipeline& pipeline, QObject* parent)
     // The readings take the room a wider window gives, not the time after them: a sensor
     // with many values then shows them all.
     view_->horizontalHeader()->setStretchLastSection(false);
-    view_->viewport()->installEventFilter(this);
+    viewport_ = view_->viewport();
+    viewport_->installEventFilter(this);
     OfferTableForExport(page_, view_, "sensors");
 
     model_ = new SensorTableModel(rows_, this);
@@ -63,7 +64,9 @@ std::shared_ptr<SensorKeyring> SensorPage::LoadKeyring(std::function<void(const 
 }
 
 bool SensorPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_->viewport() && event->type() == QEvent::Resize)
+    // The type first: the viewport also sends events while the view is being destroyed, when
+    // the view can no longer be asked for anything.
+    if (event->type() == QEvent::Resize && watched == viewport_)
         FillWithReadings();
     return QObject::eventFilter(watched, event);
 }

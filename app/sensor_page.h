@@ -49,6 +49,7 @@ private:
 
     QWidget* page_;
     QTableView* view_;
+    QWidget* viewport_ = nullptr;  // the view's, whose size the readings follow
     std::shared_ptr<SensorRows> rows_;
     SensorTableModel* model_;
     SortedView* sorted_;
