@@ -232,7 +232,11 @@ private slots:
         QFETCH(QString, expected);
         QVERIFY(quorrel::InstallInterfaceLanguage(*QCoreApplication::instance(), language));
         DialogAnswer answer(QStringLiteral("/proc/x.xlsx"));
-        QTest::mouseClick(W().btnexport, Qt::LeftButton);
+        // The button's handler from the event loop, so that the failure reaches the
+        // application's display of errors as a press's does (a synthetic mouse event, and the
+        // button's own guard, would be left behind by the failure passing through Qt).
+        QMetaObject::invokeMethod(form_.get(), "ExportShownView", Qt::QueuedConnection);
+        QTRY_VERIFY(!answer.message.isEmpty());
         quorrel::RemoveInterfaceLanguage(*QCoreApplication::instance());
         QCOMPARE(answer.message, expected);
     }
