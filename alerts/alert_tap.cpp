@@ -1,28 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "alerts/alert_tap.h"
 
-#include <chrono>
 #include <cstring>
 
 #include "dissect/report_analysis.h"
+#include "sightings/clock_readings.h"
 
 namespace quorrel {
-
-namespace {
-
-int64_t SteadyUs() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-int64_t WallUs() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-}  // namespace
 
 AlertTap::AlertTap(std::shared_ptr<KnownDeviceRegister> known, int tickMs)
     : known_(std::move(known)) {
@@ -50,7 +34,7 @@ void AlertTap::OnReport(const FeedReport& report, const DecodedReport& decoded) 
         return;
     // The clock follows the reports of the devices it times; the steady clock moves it on
     // between them.
-    const int64_t heardUs = clock_.Heard(report.arrivalUs, SteadyUs(), WallUs());
+    const int64_t heardUs = clock_.Heard(report.arrivalUs, SteadyNowUs(), WallNowUs());
     lastAddress_[index] = decoded.frame.addressText;
     // The sensor's values are read only for a device whose rules ask for one.
     const ValueOf values = [&analysis](std::string_view key) -> std::optional<double> {
@@ -70,7 +54,7 @@ bool AlertTap::Active(size_t device, size_t rule) const {
 }
 
 int64_t AlertTap::NowUs() const {
-    return clock_.Now(SteadyUs(), WallUs());
+    return clock_.Now(SteadyNowUs(), WallNowUs());
 }
 
 void AlertTap::Tick() {

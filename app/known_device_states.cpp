@@ -2,25 +2,13 @@
 #include "app/known_device_states.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "dissect/report_analysis.h"
+#include "sightings/clock_readings.h"
 
 namespace quorrel {
 
 namespace {
-
-int64_t SteadyUs() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-int64_t WallUs() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 // A device whose rules say when it counts as gone is present for as long; the longest of its
 // rules wins, so that the page never calls a device gone before its alert does.
@@ -48,7 +36,7 @@ void KnownDeviceStates::OnReport(const FeedReport& report, const DecodedReport& 
     if (!decoded.IsScan())
         return;
     ++seen_;
-    const int64_t heardUs = clock_.Heard(report.arrivalUs, SteadyUs(), WallUs());
+    const int64_t heardUs = clock_.Heard(report.arrivalUs, SteadyNowUs(), WallNowUs());
     ReportAnalysis& analysis = AnalysisOf(decoded);
     const KnownDevice* device = analysis.identity();
     if (!device)
@@ -65,7 +53,7 @@ void KnownDeviceStates::OnReport(const FeedReport& report, const DecodedReport& 
 }
 
 int64_t KnownDeviceStates::NowUs() const {
-    return clock_.Now(SteadyUs(), WallUs());
+    return clock_.Now(SteadyNowUs(), WallNowUs());
 }
 
 bool KnownDeviceStates::Present(size_t device) const {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "decode/utc_text.h"
 #include "publish/advertiser_message.h"
 #include "publish/topic_level.h"
 
@@ -21,17 +22,6 @@ std::string Compact(const QJsonObject& object) {
 
 QString Text(const std::string& text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-std::string UtcTime(int64_t timeUs) {
-    const std::time_t seconds = static_cast<std::time_t>(timeUs / 1'000'000);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
-                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
-                  static_cast<int>(timeUs / 1000 % 1000));
-    return text;
 }
 
 std::string QuorrelTopic(const PublishOptions& options) {
@@ -82,7 +72,7 @@ std::string IdentityPayload(const std::string& name, const AdvertiserReport& rep
     json["identity"] = Text(name);
     json["id"] = Text(report.address);
     json["rssi"] = report.rssi;
-    json["time"] = QString::fromStdString(UtcTime(report.arrivalUs));
+    json["time"] = QString::fromStdString(UtcMillisecondsText(report.arrivalUs));
     if (report.model)
         json["model"] = QString::fromUtf8(report.model);
     for (const SensorValue& value : report.values) {
@@ -100,7 +90,7 @@ std::string AlertPayload(const KnownIdentity& identity, const PublishedAlert& al
     json["device"] = Text(identity.name);
     json["alert"] = alert.rule < identity.alerts.size() ? Text(identity.alerts[alert.rule]) : "";
     json["state"] = alert.started ? "on" : "off";
-    json["time"] = QString::fromStdString(UtcTime(alert.atUs));
+    json["time"] = QString::fromStdString(UtcMillisecondsText(alert.atUs));
     if (alert.value && std::isfinite(*alert.value))
         json["value"] = *alert.value;
     if (!alert.address.empty())
