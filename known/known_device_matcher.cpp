@@ -25,6 +25,16 @@ bool MatchesEddystone(const EddystoneUidIdentity& known, const uint8_t* block,
             SameBytes(block, frame.instance, known.instance->data(), known.instance->size()));
 }
 
+const std::vector<size_t> kNone;
+
+// The first eight bytes of an identifier, as a key for a map.
+uint64_t Prefix(const uint8_t* bytes) {
+    uint64_t prefix = 0;
+    for (int k = 0; k < 8; ++k)
+        prefix = prefix << 8 | bytes[k];
+    return prefix;
+}
+
 }  // namespace
 
 KnownDeviceMatcher::KnownDeviceMatcher(const std::vector<KnownDevice>& devices)
@@ -37,9 +47,9 @@ KnownDeviceMatcher::KnownDeviceMatcher(const std::vector<KnownDevice>& devices)
         if (device.irk)
             resolver_.AddKey(*device.irk, k);
         if (device.ibeacon)
-            ibeacons_.push_back(k);
+            ibeacons_[Prefix(device.ibeacon->uuid.data())].push_back(k);
         if (device.eddystone)
-            eddystones_.push_back(k);
+            eddystones_[Prefix(device.eddystone->nameSpace.data())].push_back(k);
         if (!device.advertisedName.empty())
             byName_.emplace(device.advertisedName, k);
     }
@@ -58,14 +68,17 @@ std::optional<size_t> KnownDeviceMatcher::Match(const DeviceAddress& address, co
 
 std::optional<size_t> KnownDeviceMatcher::MatchBeacon(const uint8_t* block,
                                                       const AdvertFacts& facts) const {
-    if (facts.HasIbeacon()) {
-        for (size_t k : ibeacons_) {
+    if (facts.HasIbeacon() && facts.ibeacon.uuid.size >= 8 && !ibeacons_.empty()) {
+        auto sharing = ibeacons_.find(Prefix(block + facts.ibeacon.uuid.offset));
+        for (size_t k : sharing == ibeacons_.end() ? kNone : sharing->second) {
             if (MatchesIBeacon(*devices_[k].ibeacon, block, facts.ibeacon))
                 return k;
         }
     }
-    if (facts.beacon == BeaconKind::kEddystoneUid) {
-        for (size_t k : eddystones_) {
+    if (facts.beacon == BeaconKind::kEddystoneUid && facts.eddystone.nameSpace.size >= 8 &&
+        !eddystones_.empty()) {
+        auto sharing = eddystones_.find(Prefix(block + facts.eddystone.nameSpace.offset));
+        for (size_t k : sharing == eddystones_.end() ? kNone : sharing->second) {
             if (MatchesEddystone(*devices_[k].eddystone, block, facts.eddystone))
                 return k;
         }

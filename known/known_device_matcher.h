@@ -35,8 +35,11 @@ private:
     const std::vector<KnownDevice>& devices_;
     std::unordered_map<uint64_t, size_t> byAddress_;
     AddressResolver resolver_;
-    std::vector<size_t> ibeacons_;    // devices known by an iBeacon
-    std::vector<size_t> eddystones_;  // devices known by an Eddystone UID
+    // Devices known by an iBeacon, by the first eight bytes of its UUID, and by an Eddystone
+    // UID, by the first eight of its namespace: an advert's beacon is compared in full only
+    // with the devices that share them, in the file's order.
+    std::unordered_map<uint64_t, std::vector<size_t>> ibeacons_;
+    std::unordered_map<uint64_t, std::vector<size_t>> eddystones_;
     std::map<std::string, size_t, std::less<>> byName_;
 };
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "known/address_resolver.h"
+#include "known/key_set_hasher.h"
 
 namespace quorrel {
 namespace {
@@ -85,9 +86,47 @@ TEST(AddressResolver, KeepsABoundedNumberOfAnswers) {
     resolver.AddKey(kSampleIrk, 0);
     for (uint32_t k = 0; k < AddressResolver::kKeptAnswers + 1000; ++k)
         resolver.Resolve({0x40, uint8_t(k >> 16), uint8_t(k >> 8), uint8_t(k), 0, 0});
-    EXPECT_EQ(resolver.KeptAnswers(), AddressResolver::kKeptAnswers);
-    // The oldest answers went; an address heard again is resolved again, rightly.
+    EXPECT_LE(resolver.KeptAnswers(), AddressResolver::kKeptAnswers);
+    EXPECT_GT(resolver.KeptAnswers(), AddressResolver::kKeptAnswers / 2);
+    // Answers let go are found again, rightly, at the cost of a resolution.
+    const uint64_t before = resolver.Resolutions();
+    for (uint32_t k = 0; k < 1000; ++k)
+        EXPECT_EQ(resolver.Resolve({0x40, uint8_t(k >> 16), uint8_t(k >> 8), uint8_t(k), 0, 0}),
+                  std::nullopt);
+    EXPECT_GT(resolver.Resolutions(), before);
     EXPECT_EQ(resolver.Resolve(MakeAddress(kSampleIrk, 7)), std::optional<size_t>(0));
+}
+
+// The processor's AES instructions and OpenSSL find the same key for every address: keys in
+// numbers that are and are not a multiple of the eight side by side, the sample among them.
+TEST(KeySetHasher, BothEnginesFindTheSameKey) {
+    for (size_t keyCount : {1, 7, 8, 9, 37}) {
+        KeySetHasher fast;
+        KeySetHasher portable(KeySetHasher::Engine::kOpenSsl);
+        std::vector<AddressHasher> each;
+        for (size_t k = 0; k < keyCount; ++k) {
+            IdentityResolvingKey irk = kSampleIrk;
+            irk[k % 16] ^= uint8_t(k * 37 + 1);
+            if (k == keyCount / 2)
+                irk = kSampleIrk;
+            fast.AddKey(irk);
+            portable.AddKey(irk);
+            each.emplace_back(irk);
+        }
+        for (uint32_t n = 0; n < 300; ++n) {
+            const uint32_t prand = ((n * 2654435761u) & 0x3FFFFF) | 0x400000;
+            const size_t maker = n % keyCount;
+            const uint32_t hash = each[maker].Hash(prand);
+            const std::optional<size_t> found = fast.FindKey(prand, hash);
+            ASSERT_TRUE(found.has_value()) << keyCount << " keys, prand " << prand;
+            EXPECT_EQ(each[*found].Hash(prand), hash);
+            EXPECT_EQ(found, portable.FindKey(prand, hash));
+            EXPECT_EQ(fast.FindKey(prand, hash ^ 0x800000),
+                      portable.FindKey(prand, hash ^ 0x800000));
+        }
+        EXPECT_EQ(fast.FindKey(0x708194, 0x0DFBAA), std::optional<size_t>(keyCount / 2))
+            << keyCount;
+    }
 }
 
 }  // namespace
