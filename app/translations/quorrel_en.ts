@@ -968,6 +968,46 @@
         <translation>unlocked</translation>
     </message>
     <message>
+        <source>储罐液位</source>
+        <translation>tank level</translation>
+    </message>
+    <message>
+        <source>状态码</source>
+        <translation>status code</translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation>serial number</translation>
+    </message>
+    <message>
+        <source>型号代码</source>
+        <translation>model code</translation>
+    </message>
+    <message>
+        <source>检测到磁铁</source>
+        <translation>magnet detected</translation>
+    </message>
+    <message>
+        <source>俯仰角</source>
+        <translation>pitch</translation>
+    </message>
+    <message>
+        <source>横滚角</source>
+        <translation>roll</translation>
+    </message>
+    <message>
+        <source>晃动次数</source>
+        <translation>shakes</translation>
+    </message>
+    <message>
+        <source>已唤醒</source>
+        <translation>awake</translation>
+    </message>
+    <message>
+        <source>心率</source>
+        <translation>heart rate</translation>
+    </message>
+    <message>
         <source>振动</source>
         <translation>vibration</translation>
     </message>

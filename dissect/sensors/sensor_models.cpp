@@ -384,6 +384,151 @@ constexpr ValueLayout kAprilBrotherN03[] = {
     V("batt", "%", 6, 1),
 };
 
+// --- part A families ---
+
+// --- ELA-made sensors (Sensor Easy, Teltonika): Bluetooth SIG characteristics in service
+// data under the characteristic's UUID, the name telling the model ---
+// Temperature (0x2A6E): hundredths, 0x7FFF when there is no reading.
+constexpr ValueLayout kElaTemperature[] = {
+    V("tempc", "°C", 0, 2).Signed().Invalid(0x7FFF).Scale(0.01, 2),
+};
+// Humidity (0x2A6F): whole percents in one byte, where the SIG's characteristic has two.
+constexpr ValueLayout kElaHumidity[] = {
+    V("hum", "%", 0, 1),
+};
+// The magnet sensor (0x2A06): bit 0 clear while the magnet is away.
+constexpr ValueLayout kElaMagnet[] = {
+    V("open", "", 0, 1).Bits(0, 0x1).Scale(-1, 0).Add(1).Bool(),
+};
+// Their manufacturer data (company 0x0757): a type byte, then its reading.
+constexpr ValueLayout kElaManufacturer[] = {
+    V("tempc", "°C", 1, 2).Signed().Invalid(0x7FFF).Scale(0.01, 2).If(0, 0xFF, 0x12),
+    V("hum", "%", 1, 1).If(0, 0xFF, 0x21),
+    V("tempc", "°C", 3, 2).Signed().Invalid(0x7FFF).Scale(0.01, 2).If(0, 0xFF, 0x21),
+    V("batt", "%", 1, 1).If(0, 0xFF, 0xF1),
+    V("volt", "V", 1, 2).Scale(0.001, 3).If(0, 0xFF, 0xF2),
+};
+
+// --- Bluetooth SIG characteristics in service data, in the GATT formats ---
+constexpr ValueLayout kSigTemperature[] = {
+    V("tempc", "°C", 0, 2).Signed().Invalid(-32768).Scale(0.01, 2),
+};
+constexpr ValueLayout kSigHumidity[] = {
+    V("hum", "%", 0, 2).Invalid(0xFFFF).Scale(0.01, 2),
+};
+// Pressure in tenths of a pascal, given in hectopascals.
+constexpr ValueLayout kSigPressure[] = {
+    V("pres", "hPa", 0, 4).Scale(0.001, 3),
+};
+constexpr ValueLayout kSigDewPoint[] = {
+    V("tempc2_dp", "°C", 0, 1).Signed(),
+};
+constexpr ValueLayout kSigBattery[] = {
+    V("batt", "%", 0, 1),
+};
+// Weight Measurement: flags (bit 0 set for pounds), then the weight in 5 g or 0.01 lb steps.
+constexpr ValueLayout kSigWeight[] = {
+    V("weight", "kg", 1, 2).Invalid(0xFFFF).Scale(0.005, 3).If(0, 0x01, 0x00),
+    V("weight", "lb", 1, 2).Invalid(0xFFFF).Scale(0.01, 2).If(0, 0x01, 0x01),
+};
+
+// --- BlueCharm BC08/BC04P/BC021 (KKM K8/K4/K21), KKM's sensor frame beside Eddystone's
+// with the acceleration bit in its sensor mask ---
+constexpr ValueLayout kBlueCharmKSensor[] = {
+    V("volt", "V", 3, 2).Be().Scale(0.001, 3),
+    V("tempc", "°C", 5, 2).Be().Signed().Scale(1.0 / 256, 2),
+    V("accx", "mg", 7, 2).Be().Signed(),
+    V("accy", "mg", 9, 2).Be().Signed(),
+    V("accz", "mg", 11, 2).Be().Signed(),
+};
+
+// --- MOKO (Mokosmart) beacons: big-endian readings; accelerations in ten-thousandths of
+// g, given in m/s² as the gateways publish them ---
+constexpr double kMokoAcc = 9.80665 / 10000;
+// BeaconX Pro: frame 0x70 temperature and humidity, frame 0x60 the accelerometer.
+constexpr ValueLayout kMokoBeaconXPro[] = {
+    V("tempc", "°C", 3, 2).Be().Signed().Scale(0.1, 1).If(0, 0xFF, 0x70),
+    V("hum", "%", 5, 2).Be().Scale(0.1, 1).If(0, 0xFF, 0x70),
+    V("volt", "V", 7, 2).Be().Scale(0.001, 3).If(0, 0xFF, 0x70),
+    V("x_axis", "m/s²", 6, 2).Be().Signed().Scale(kMokoAcc, 3).If(0, 0xFF, 0x60),
+    V("y_axis", "m/s²", 8, 2).Be().Signed().Scale(kMokoAcc, 3).If(0, 0xFF, 0x60),
+    V("z_axis", "m/s²", 10, 2).Be().Signed().Scale(kMokoAcc, 3).If(0, 0xFF, 0x60),
+    V("volt", "V", 12, 2).Be().Scale(0.001, 3).If(0, 0xFF, 0x60),
+};
+constexpr ValueLayout kMokoBeacon[] = {
+    V("batt", "%", 0, 1),
+    V("x_axis", "m/s²", 7, 2).Be().Signed().Scale(kMokoAcc, 3),
+    V("y_axis", "m/s²", 9, 2).Be().Signed().Scale(kMokoAcc, 3),
+    V("z_axis", "m/s²", 11, 2).Be().Signed().Scale(kMokoAcc, 3),
+};
+
+// --- Onset HOBO MX2001 water level logger (company 0x00C5): the level in metres as a
+// little-endian float ---
+constexpr ValueLayout kHoboMx2001[] = {
+    V("lvl_cm", "cm", 16, 4).Tf(Transform::kFloat32).Scale(100, 2),
+};
+
+// --- SmartDry laundry sensor (company 0x01AE): float temperature and humidity, the shake
+// count, the battery above 2.847 V in millivolts, and the wake bit ---
+constexpr ValueLayout kSmartDry[] = {
+    V("tempc", "°C", 0, 4).Tf(Transform::kFloat32).Scale(1, 2),
+    V("hum", "%", 4, 4).Tf(Transform::kFloat32).Scale(1, 2),
+    V("shake", "", 8, 2),
+    V("volt", "V", 10, 1).Scale(0.001, 3).Add(2.847),
+    V("wake", "", 11, 1).Bits(0, 0x1).Bool(),
+};
+
+// --- NodOn NIU button (service data 0x0000): the battery's low seven bits; the press
+// needs a lookup ---
+constexpr ValueLayout kNodOnNiu[] = {
+    V("batt", "%", 12, 1).Bits(0, 0x7F),
+};
+
+// --- Otodata tank monitors (company 0x03B1), after their "OTO..." text: a level frame and
+// an identity frame ---
+constexpr ValueLayout kOtodataLevel[] = {
+    V("level", "%", 9, 2).Scale(0.01, 2).Max(100),
+    V("status", "", 11, 2),
+};
+constexpr ValueLayout kOtodataIdentity[] = {
+    V("serial", "", 7, 4),
+    V("modeltype", "", 18, 4),
+};
+
+// --- Scales ---
+// Atomax Skale (company 0x81EF): signed tenths of a gram.
+constexpr ValueLayout kSkale[] = {
+    V("weight", "g", 0, 2).Signed().Scale(0.1, 1),
+};
+// Xiaogui scales: the frame count, then big-endian weight and impedance; bit 0 of the last
+// byte before the address is set once the weight is steady.
+constexpr ValueLayout kXiaoguiTzc4[] = {
+    V("packet", "", 1, 1),
+    V("weight", "kg", 2, 2).Be().Scale(0.1, 1).If(8, 0x01, 0x01),
+    V("impedance", "Ω", 4, 2).Be().Invalid(0).Scale(0.1, 1).If(8, 0x01, 0x01),
+};
+constexpr ValueLayout kXiaoguiQjj[] = {
+    V("packet", "", 1, 1),
+    V("weight", "kg", 2, 2).Be().Scale(0.01, 2).If(8, 0x01, 0x01),
+    V("impedance", "Ω", 4, 2).Be().Invalid(0).Scale(0.1, 1).If(8, 0x01, 0x01),
+};
+// Amazfit Smart Scale (service data 0xFEE0): impedance in tenths, weight in 5 g steps, pulse.
+constexpr ValueLayout kAmazfitScale[] = {
+    V("weight", "kg", 7, 2).Scale(0.005, 2),
+    V("impedance", "Ω", 5, 2).Scale(0.1, 1),
+    V("act_bpm", "bpm", 12, 1),
+};
+
+// --- Apple devices' Nearby Info (company 0x004C, type 0x10) ---
+// iPhone and iPad: the low nibble of the status byte is 0xB while the device is unlocked.
+constexpr ValueLayout kAppleNearby[] = {
+    V("unlocked", "", 2, 1).Bits(0, 0xF).Equals(0xB).Bool(),
+};
+// Apple Watch: bit 7 of the fourth byte.
+constexpr ValueLayout kAppleWatch[] = {
+    V("unlocked", "", 3, 1).Bits(7, 0x1).Bool(),
+};
+
 // --- iBeacons whose major and minor are readings ---
 // Tilt hydrometer: degrees Fahrenheit and specific gravity in thousandths.
 constexpr ValueLayout kTilt[] = {
@@ -642,6 +787,86 @@ constexpr ModelRow kModels[] = {
     M("ThermoBeacon", "WS02/WS08", kMfr, 0x0011, 18, 18).Fix(0, 0x00).Values(kThermoBeacon).Alias(),
     M("b-parasite", "BPv1.0-1.2", kSvc, 0x181A, 16, 18).Fix(0, 0x10, 0xF0).Values(kBparasite),
     M("April Brother", "N03", kMfr, 0x03AB, 13, 13).Values(kAprilBrotherN03),
+    // --- part A families ---
+    // ELA-made sensors: the characteristic's service data, the model told by its name (the
+    // first letter the shape: P a puck, C a coin); the manufacturer data beside it adds the
+    // battery.
+    M("Sensor Easy", "SE TEMP PROBE", kSvc, 0x2A6E, 2, 2).Name("P TPROBE").Values(kElaTemperature),
+    M("Sensor Easy", "SE TEMP", kSvc, 0x2A6E, 2, 2).Name("P T ").Values(kElaTemperature),
+    M("Sensor Easy", "SE RHT", kSvc, 0x2A6E, 2, 2).Name("P RHT ").Values(kElaTemperature),
+    M("Sensor Easy", "SE RHT", kSvc, 0x2A6F, 1, 1).Name("P RHT ").Values(kElaHumidity).Alias(),
+    M("Sensor Easy", "SE MAG", kSvc, 0x2A06, 1, 2).Name("P MAG").Values(kElaMagnet),
+    M("Teltonika", "Blue Coin T", kSvc, 0x2A6E, 2, 2).Name("C T ").Values(kElaTemperature),
+    M("Teltonika", "Blue Puck T", kSvc, 0x2A6E, 2, 2).Name("PUCK_T1").Values(kElaTemperature),
+    M("Teltonika", "Blue Puck RHT", kSvc, 0x2A6E, 2, 2).Name("PUCK_TH").Values(kElaTemperature),
+    M("Teltonika", "Blue Puck RHT", kSvc, 0x2A6F, 1, 1)
+        .Name("PUCK_TH")
+        .Values(kElaHumidity)
+        .Alias(),
+    M("Sensor Easy", "SE TEMP PROBE", kMfr, 0x0757, 2, 5)
+        .Name("P TPROBE")
+        .Values(kElaManufacturer)
+        .Alias(),
+    M("Sensor Easy", "SE TEMP", kMfr, 0x0757, 2, 5).Name("P T ").Values(kElaManufacturer).Alias(),
+    M("Sensor Easy", "SE RHT", kMfr, 0x0757, 2, 5).Name("P RHT ").Values(kElaManufacturer).Alias(),
+    M("Sensor Easy", "SE MAG", kMfr, 0x0757, 2, 5).Name("P MAG").Values(kElaManufacturer).Alias(),
+    M("Teltonika", "Blue Coin T", kMfr, 0x0757, 2, 5)
+        .Name("C T ")
+        .Values(kElaManufacturer)
+        .Alias(),
+    // Teltonika's EYE sensor: flags saying which readings follow.
+    M("Teltonika", "EYE sensor", kMfr, 0x089A, 2, 24).Values(kNone).Code(DecodeTeltonikaEye),
+
+    // The Bluetooth SIG's characteristics in service data, from any other device.
+    M("Bluetooth SIG", "Environmental Sensing", kSvc, 0x2A6E, 2, 2).Values(kSigTemperature),
+    M("Bluetooth SIG", "Environmental Sensing", kSvc, 0x2A6F, 2, 2).Values(kSigHumidity).Alias(),
+    M("Bluetooth SIG", "Environmental Sensing", kSvc, 0x2A6D, 4, 4).Values(kSigPressure).Alias(),
+    M("Bluetooth SIG", "Environmental Sensing", kSvc, 0x2A7B, 1, 1).Values(kSigDewPoint).Alias(),
+    M("Bluetooth SIG", "Battery", kSvc, 0x180F, 1, 1).Values(kSigBattery),
+    M("Bluetooth SIG", "Battery", kSvc, 0x2A19, 1, 1).Values(kSigBattery).Alias(),
+    M("Bluetooth SIG", "Weight Scale", kSvc, 0x2A98, 3, 20).Values(kSigWeight),
+
+    // BlueCharm, by KKM's sensor mask: battery, temperature and acceleration.
+    M("BlueCharm", "BC08/BC04P/BC021", kSvc, 0xFEAA, 13, 13)
+        .Fix(0, 0x21)
+        .Fix(1, 0x01)
+        .Fix(2, 0x0B)
+        .Values(kBlueCharmKSensor),
+
+    // MOKO: the BeaconX Pro's frames 0x60 and 0x70, and the older beacons' own UUID.
+    M("Mokosmart", "BeaconX Pro", kSvc, 0xFEAB, 16, 21).Fix(0, 0x60, 0xEF).Values(kMokoBeaconXPro),
+    M("Mokosmart", "Beacon", kSvc, 0xFF01, 13, 13).Values(kMokoBeacon),
+
+    M("Onset", "HOBO MX2001", kMfr, 0x00C5, 20, 20).Values(kHoboMx2001),
+    M("SmartDry", "Laundry Sensor", kMfr, 0x01AE, 12, 12).Values(kSmartDry),
+    M("NodOn", "NIU", kSvc, 0x0000, 16, 16).Values(kNodOnNiu).Code(DecodeNodOnButton),
+    M("Otodata", "RC1010", kMfr, 0x03B1, 19, 19)
+        .Fix(0, 'O')
+        .Fix(1, 'T')
+        .Fix(2, 'O')
+        .Values(kOtodataLevel),
+    M("Otodata", "RC1010", kMfr, 0x03B1, 22, 22)
+        .Fix(0, 'O')
+        .Fix(1, 'T')
+        .Fix(2, 'O')
+        .Values(kOtodataIdentity)
+        .Alias(),
+
+    // Scales.
+    M("Atomax", "Skale", kMfr, 0x81EF, 4, 4).Values(kSkale),
+    M("Xiaogui", "TZC4", kAny, 0, 15, 15).Fix(0, 0xC0).Fix(8, 0x20, 0xFE).Values(kXiaoguiTzc4),
+    M("MaxxMee", "QJ-J", kAny, 0, 15, 15).Fix(0, 0xC0).Fix(8, 0x24, 0xFE).Values(kXiaoguiQjj),
+    M("Amazfit", "Smart Scale", kSvc, 0xFEE0, 20, 20).Values(kAmazfitScale),
+    M("Laica", "Smart Scale", kMfr, 0xA0AC, 12, 12).Values(kNone).Code(DecodeLaicaScale),
+
+    // Apple's Nearby Info: the Watch's by its length and status byte, then iPhones and iPads.
+    M("Apple", "Apple Watch", kMfr, 0x004C, 7, 7)
+        .Fix(0, 0x10)
+        .Fix(1, 0x05)
+        .Fix(3, 0x18, 0x7F)
+        .Values(kAppleWatch),
+    M("Apple", "iPhone/iPad", kMfr, 0x004C, 3, 31).Fix(0, 0x10).Values(kAppleNearby),
+
     M("Tilt", "Hydrometer", kMfr, 0x004C, 23, 23)
         .Fix(0, 0x02)
         .Fix(1, 0x15)
