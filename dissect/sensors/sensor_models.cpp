@@ -512,6 +512,12 @@ constexpr ValueLayout kXiaoguiQjj[] = {
     V("weight", "kg", 2, 2).Be().Scale(0.01, 2).If(8, 0x01, 0x01),
     V("impedance", "Ω", 4, 2).Be().Invalid(0).Scale(0.1, 1).If(8, 0x01, 0x01),
 };
+// Senssun IF_B7 (company 0x0100, beside the tyre sensors' shorter payload): big-endian
+// weight in hundredths and impedance, given once the status byte says the weight is steady.
+constexpr ValueLayout kSenssunScale[] = {
+    V("weight", "kg", 10, 2).Be().Scale(0.01, 2).If(14, 0xA0, 0xA0),
+    V("impedance", "Ω", 12, 2).Be().If(14, 0xA0, 0xA0),
+};
 // Amazfit Smart Scale (service data 0xFEE0): impedance in tenths, weight in 5 g steps, pulse.
 constexpr ValueLayout kAmazfitScale[] = {
     V("weight", "kg", 7, 2).Scale(0.005, 2),
@@ -810,10 +816,7 @@ constexpr ModelRow kModels[] = {
     M("Sensor Easy", "SE TEMP", kMfr, 0x0757, 2, 5).Name("P T ").Values(kElaManufacturer).Alias(),
     M("Sensor Easy", "SE RHT", kMfr, 0x0757, 2, 5).Name("P RHT ").Values(kElaManufacturer).Alias(),
     M("Sensor Easy", "SE MAG", kMfr, 0x0757, 2, 5).Name("P MAG").Values(kElaManufacturer).Alias(),
-    M("Teltonika", "Blue Coin T", kMfr, 0x0757, 2, 5)
-        .Name("C T ")
-        .Values(kElaManufacturer)
-        .Alias(),
+    M("Teltonika", "Blue Coin T", kMfr, 0x0757, 2, 5).Name("C T ").Values(kElaManufacturer).Alias(),
     // Teltonika's EYE sensor: flags saying which readings follow.
     M("Teltonika", "EYE sensor", kMfr, 0x089A, 2, 24).Values(kNone).Code(DecodeTeltonikaEye),
 
@@ -857,6 +860,7 @@ constexpr ModelRow kModels[] = {
     M("Xiaogui", "TZC4", kAny, 0, 15, 15).Fix(0, 0xC0).Fix(8, 0x20, 0xFE).Values(kXiaoguiTzc4),
     M("MaxxMee", "QJ-J", kAny, 0, 15, 15).Fix(0, 0xC0).Fix(8, 0x24, 0xFE).Values(kXiaoguiQjj),
     M("Amazfit", "Smart Scale", kSvc, 0xFEE0, 20, 20).Values(kAmazfitScale),
+    M("Senssun", "IF_B7", kMfr, 0x0100, 17, 17).Values(kSenssunScale),
     M("Laica", "Smart Scale", kMfr, 0xA0AC, 12, 12).Values(kNone).Code(DecodeLaicaScale),
 
     // Apple's Nearby Info: the Watch's by its length and status byte, then iPhones and iPads.

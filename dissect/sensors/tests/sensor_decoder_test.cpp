@@ -260,11 +260,14 @@ const SensorCase kCases[] = {
     {"OralBRunning", "0effdc000471050332010301030a04", "Oral-B", "Smart toothbrush",
      "state=3 pressure=50 duration=63 mode=1 sector=3", ""},
     {"MopekaProCheck", "0dff5900035d41a4c150a8cc0323", "Mopeka", "Pro Check",
-     "tempc=25 tempf=77.0 volt=2.906 quality=3 sync=false accx=3 accy=35 batt=100 lvl_cm=15.4 lvl_in=6.07", ""},
+     "tempc=25 tempf=77.0 volt=2.906 quality=3 sync=false accx=3 accy=35 batt=100 lvl_cm=15.4 "
+     "lvl_in=6.07",
+     ""},
     {"MopekaNoEcho", "0dff5900065d3b00001b4443109b", "Mopeka", "BottleCheck",
      "tempc=19 tempf=66.2 volt=2.906 quality=0 sync=false accx=16 accy=-101 batt=100", ""},
     {"MopekaUniversal", "0dff59000c603de1c8f2eb44ee1f", "Mopeka", "Pro Check Universal",
-     "tempc=21 tempf=69.8 volt=3.000 quality=3 sync=false accx=-18 accy=31 batt=100 lvl_cm=86.6 lvl_in=34.09",
+     "tempc=21 tempf=69.8 volt=3.000 quality=3 sync=false accx=-18 accy=31 batt=100 lvl_cm=86.6 "
+     "lvl_in=34.09",
      ""},
     {"Tpms", "13ff000180eacaddeefff46503007c0c00003300", "Generic", "TPMS",
      "count=1 pres=2.22708 tempc=31.96 tempf=89.528 batt=51 alarm=false", ""},
