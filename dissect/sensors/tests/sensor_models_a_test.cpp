@@ -251,7 +251,7 @@ TEST_P(ModelVectors, GivesTheSourcesValues) {
     EXPECT_EQ(DroppedText(decoded.reading), c.dropped);
 }
 
-INSTANTIATE_TEST_SUITE_P(PartAFamilies, ModelVectors, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(AddedFamilies, ModelVectors, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Adverts that look like one of these models but are not one, or are cut short: none is
@@ -282,12 +282,12 @@ TEST_P(NotTheModelCases, IsNotReadAsTheModel) {
         << ValuesText(decoded.reading);
 }
 
-INSTANTIATE_TEST_SUITE_P(PartAFamilies, NotTheModelCases, testing::ValuesIn(kNotTheModel),
+INSTANTIATE_TEST_SUITE_P(AddedFamilies, NotTheModelCases, testing::ValuesIn(kNotTheModel),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Every shorter block of each advert, in a buffer of exactly its size, decodes without
 // reading past it and, read as the same model, gives only values the whole advert gives.
-TEST(PartAFamiliesCut, CutAdvertsGiveNoWrongValue) {
+TEST(AddedFamiliesCut, CutAdvertsGiveNoWrongValue) {
     for (const ModelCase& c : kCases) {
         const std::vector<uint8_t> whole = Hex(c.advert);
         const Decoded all = Decode(whole);
