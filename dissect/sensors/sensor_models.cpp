@@ -869,7 +869,12 @@ constexpr ModelRow kModels[] = {
         .Fix(1, 0x05)
         .Fix(3, 0x18, 0x7F)
         .Values(kAppleWatch),
-    M("Apple", "iPhone/iPad", kMfr, 0x004C, 3, 31).Fix(0, 0x10).Values(kAppleNearby),
+    // A Nearby Info message has at least its status and data flags: its length byte, read
+    // with the status byte after it, is 2 or more (a shorter one is another message's start).
+    M("Apple", "iPhone/iPad", kMfr, 0x004C, 4, 31)
+        .Fix(0, 0x10)
+        .Between(1, 0x0200, 0x1FFF)
+        .Values(kAppleNearby),
 
     M("Tilt", "Hydrometer", kMfr, 0x004C, 23, 23)
         .Fix(0, 0x02)

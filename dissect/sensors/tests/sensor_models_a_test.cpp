@@ -270,6 +270,9 @@ const NotTheModel kNotTheModel[] = {
     // A Laica frame that is neither a weight nor an impedance.
     {"LaicaOtherFrame", "020106 0fffaca0a02bbe5e91a0a02c921401bf", "Smart Scale"},
     // Sensor Easy's one-byte humidity from a device without its name is no SIG humidity.
+    // A Nearby Info message of one byte, an iBeacon after it, is no iPhone's lock state.
+    {"AppleNearbyTooShort", "020106 1dff4c001001030215e2c56db5dffb48d2b060d0f5a71096e000010002c5",
+     "iPhone/iPad"},
     {"UnnamedOneByteHumidity", "020106 04166f2a2f", "Environmental Sensing"},
 };
 
