@@ -42,6 +42,7 @@ const ValueClass kNumberClasses[] = {
     {"current", "Current", "current", ""},
     {"tx", "TX power", "signal_strength", ""},
     {"lvl_cm", "Level", "distance", ""},
+    {"lvl_in", "Level", "distance", ""},
     {"duration", "Duration", "duration", ""},
     {"time", "Uptime", "duration", ""},
     {"impedance", "Impedance", "", ""},
