@@ -155,6 +155,16 @@ constexpr ValueLayout kInkbirdIamT2[] = {
     V("co2", "ppm", 12, 2).Be(),
 };
 
+// Xiaomi's HHCCJCY10 plant sensor (the Tuya-made Mi Flora, service data 0xFD50): moisture,
+// then big-endian temperature in tenths, illuminance in three bytes, battery, conductivity.
+constexpr ValueLayout kMiFloraTuya[] = {
+    V("tempc", "°C", 1, 2).Be().Signed().Scale(0.1, 1),
+    V("moi", "%", 0, 1),
+    V("lux", "lx", 3, 3).Be(),
+    V("fer", "µS/cm", 7, 2).Be(),
+    V("batt", "%", 6, 1),
+};
+
 // ThermoBeacon's second advert: the highest and lowest temperatures in sixteenths, each
 // with the device's uptime in seconds when it was reached.
 constexpr ValueLayout kThermoBeaconMaxMin[] = {
@@ -703,6 +713,8 @@ constexpr ModelRow kModels[] = {
     M("Qingping", "CGP22C", kSvc, 0xFDCD, 8, 40).Fix(1, 0x33).Code(DecodeQingpingObjects),
     M("Qingping", "CGP22C", kSvc, 0xFDCD, 8, 40).Fix(1, 0x5D).Code(DecodeQingpingObjects).Alias(),
     M("Qingping", "CGG3", kSvc, 0xFDCD, 8, 40).Fix(1, 0x4F).Code(DecodeQingpingObjects),
+
+    M("Xiaomi", "HHCCJCY10", kSvc, 0xFD50, 9, 9).Values(kMiFloraTuya),
 
     // ThermoBeacon under the other companies its devices use, and the second advert of
     // each, with the highest and lowest temperatures.
