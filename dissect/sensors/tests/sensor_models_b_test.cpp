@@ -13,6 +13,7 @@
 #include "decode/testing/hex_bytes.h"
 #include "dissect/ad_dissector.h"
 #include "dissect/sensors/sensor_reading.h"
+#include "dissect/sensors/tests/sensor_test_adverts.h"
 
 namespace quorrel {
 namespace {
@@ -293,6 +294,46 @@ TEST(MoreSensorModels, LookalikesAreNoSensor) {
     for (const char* advert : kAdverts) {
         const Decoded decoded = Decode(Hex(advert));
         EXPECT_FALSE(decoded.found) << advert;
+    }
+}
+
+// Xiaomi's further MiBeacon models, plain and encrypted, with xiaomi-ble's adverts, keys and
+// values; the decoder gives every object it reads, the library one per test.
+TEST(MoreSensorModels, FurtherMiBeaconModelsGiveTheirValues) {
+    const char kKey[] = "4d8f1373fb4d3bab557d0ebd1c78f8c4";
+    const struct {
+        const char* data;
+        const char* address;
+        bool encrypted;
+        const char* brand;
+        const char* model;
+        const char* values;
+    } kCases[] = {
+        {"5040d60301d6030a38c1a419100100", "A4:C1:38:0A:03:D6", false, "Qingping", "CGH1",
+         "open=true"},
+        {"4859b5553a8699bda053448f1200005b046d6a", "A4:C1:38:80:15:07", true, "Xiaomi",
+         "MJWSD06MMC", "tempc=25.2 tempf=77.4"},
+        {"5859b5553407158038c1a4bcc732980e000066960f10", "A4:C1:38:80:15:07", true, "Xiaomi",
+         "MJWSD06MMC", "hum=39"},
+        {"4859ea5b3ae4da12e2b1fbf512000042b29f50", "A4:C1:38:80:15:07", true, "Xiaomi",
+         "MJWSD06MMC", "tempc=25.2 tempf=77.4"},
+        {"5059db780df4f80238c1a40d1004eb00e701", "A4:C1:38:02:F8:F4", false, "Yanmi", "ESM787",
+         "tempc=23.5 tempf=74.3 hum=48.7"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.data);
+        const SensorKeys keys = KeysOf(std::string(c.address) + " " + kKey + "\n");
+        const TestAdvert advert(0xFE95, c.data, c.address);
+        SensorReading reading;
+        ASSERT_TRUE(DecodeMiBeacon(advert.View(), advert.ServiceData().data(),
+                                   advert.ServiceData().size(), c.encrypted ? &keys : nullptr,
+                                   reading));
+        EXPECT_FALSE(reading.wrongKey);
+        EXPECT_FALSE(reading.encrypted);
+        EXPECT_STREQ(reading.brand, c.brand);
+        EXPECT_STREQ(reading.model, c.model);
+        EXPECT_EQ(ValuesText(reading), c.values);
+        ExpectPrefixesGiveNoWrongValue(advert, DecodeMiBeacon, c.encrypted ? &keys : nullptr);
     }
 }
 
