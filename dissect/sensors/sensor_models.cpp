@@ -138,6 +138,20 @@ constexpr ValueLayout kGovee5198[] = {
         .If(8, 0x3F, 2),
 };
 
+// A Govee meat thermometer heard without its name: the company identifier it uses, in the
+// payload's first two bytes, and the fixed bytes 01 00 01 01 after the next.
+template <size_t N>
+constexpr ModelRow GoveeMeatById(const char* model, uint8_t size, uint16_t company,
+                                 const ValueLayout (&values)[N]) {
+    return M("Govee", model, Carrier::kAnyCompany, 0, size, size)
+        .Fix(0, uint8_t(company))
+        .Fix(1, uint8_t(company >> 8))
+        .Fix(3, 0x01)
+        .Fix(5, 0x01)
+        .Values(values)
+        .Alias();
+}
+
 // Inkbird's 18-byte sensors (company 0x2449): little-endian tenths, a humidity of 0 on the
 // models without a hygrometer, then the battery.
 constexpr ValueLayout kInkbird18[] = {
@@ -532,118 +546,28 @@ constexpr ModelRow kModels[] = {
     // the readings are recognised by the company identifiers the devices are known to use,
     // with the fixed bytes 01 00 01 01 after the first; by the name, where a report has both.
     M("Govee", "H5181", kAny, 0, 16, 16).Name("GVH5181").Values(kGoveeMeat1),
-    M("Govee", "H5181", kAny, 0, 16, 16)
-        .Fix(0, 0x61)
-        .Fix(1, 0xF8)
-        .Fix(3, 0x01)
-        .Fix(5, 0x01)
-        .Values(kGoveeMeat1)
-        .Alias(),
-    M("Govee", "H5181", kAny, 0, 16, 16)
-        .Fix(0, 0x8A)
-        .Fix(1, 0x38)
-        .Fix(3, 0x01)
-        .Fix(5, 0x01)
-        .Values(kGoveeMeat1)
-        .Alias(),
-    M("Govee", "H5181", kAny, 0, 16, 16)
-        .Fix(0, 0x42)
-        .Fix(1, 0xEA)
-        .Fix(3, 0x01)
-        .Fix(5, 0x01)
-        .Values(kGoveeMeat1)
-        .Alias(),
-    M("Govee", "H5181", kAny, 0, 16, 16)
-        .Fix(0, 0xA2)
-        .Fix(1, 0xAA)
-        .Fix(3, 0x01)
-        .Fix(5, 0x01)
-        .Values(kGoveeMeat1)
-        .Alias(),
-    M("Govee", "H5181", kAny, 0, 16, 16)
-        .Fix(0, 0x4B)
-        .Fix(1, 0xD1)
-        .Fix(3, 0x01)
-        .Fix(5, 0x01)
-        .Values(kGoveeMeat1)
-        .Alias(),
+    GoveeMeatById("H5181", 16, 0xF861, kGoveeMeat1),
+    GoveeMeatById("H5181", 16, 0x388A, kGoveeMeat1),
+    GoveeMeatById("H5181", 16, 0xEA42, kGoveeMeat1),
+    GoveeMeatById("H5181", 16, 0xAAA2, kGoveeMeat1),
+    GoveeMeatById("H5181", 16, 0xD14B, kGoveeMeat1),
     M("Govee", "H5182", kAny, 0, 19, 19).Name("GVH5182").Values(kGoveeMeat2),
-    M("Govee", "H5182", kAny, 0, 19, 19)
-        .Fix(0, 0x30)
-        .Fix(1, 0x27)
-        .Fix(3, 0x01)
-        .Fix(5, 0x01)
-        .Values(kGoveeMeat2)
-        .Alias(),
+    GoveeMeatById("H5182", 19, 0x2730, kGoveeMeat2),
     M("Govee", "H5183", kAny, 0, 16, 16).Name("GVH5183").Values(kGoveeMeat1),
-    M("Govee", "H5183", kAny, 0, 16, 16)
-        .Fix(0, 0xDD)
-        .Fix(1, 0x67)
-        .Fix(3, 0x01)
-        .Fix(5, 0x01)
-        .Values(kGoveeMeat1)
-        .Alias(),
-    M("Govee", "H5183", kAny, 0, 16, 16)
-        .Fix(0, 0x2F)
-        .Fix(1, 0xE0)
-        .Fix(3, 0x01)
-        .Fix(5, 0x01)
-        .Values(kGoveeMeat1)
-        .Alias(),
-    M("Govee", "H5183", kAny, 0, 16, 16)
-        .Fix(0, 0x9F)
-        .Fix(1, 0xF7)
-        .Fix(3, 0x01)
-        .Fix(5, 0x01)
-        .Values(kGoveeMeat1)
-        .Alias(),
+    GoveeMeatById("H5183", 16, 0x67DD, kGoveeMeat1),
+    GoveeMeatById("H5183", 16, 0xE02F, kGoveeMeat1),
+    GoveeMeatById("H5183", 16, 0xF79F, kGoveeMeat1),
     M("Govee", "H5184", kAny, 0, 19, 19).Name("GVH5184").Values(kGoveeMeat4),
-    M("Govee", "H5184", kAny, 0, 19, 19)
-        .Fix(0, 0x36)
-        .Fix(1, 0x1B)
-        .Fix(3, 0x01)
-        .Fix(5, 0x01)
-        .Values(kGoveeMeat4)
-        .Alias(),
+    GoveeMeatById("H5184", 19, 0x1B36, kGoveeMeat4),
     M("Govee", "H5185", kAny, 0, 22, 22).Name("GVH5185").Values(kGovee5185),
     M("Govee", "H5185", kAny, 0, 22, 22).Name("Govee_H5185").Values(kGovee5185).Alias(),
-    M("Govee", "H5185", kAny, 0, 22, 22)
-        .Fix(0, 0x32)
-        .Fix(1, 0x4A)
-        .Fix(3, 0x01)
-        .Fix(5, 0x01)
-        .Values(kGovee5185)
-        .Alias(),
-    M("Govee", "H5185", kAny, 0, 22, 22)
-        .Fix(0, 0x32)
-        .Fix(1, 0x03)
-        .Fix(3, 0x01)
-        .Fix(5, 0x01)
-        .Values(kGovee5185)
-        .Alias(),
-    M("Govee", "H5185", kAny, 0, 22, 22)
-        .Fix(0, 0x32)
-        .Fix(1, 0x4C)
-        .Fix(3, 0x01)
-        .Fix(5, 0x01)
-        .Values(kGovee5185)
-        .Alias(),
+    GoveeMeatById("H5185", 22, 0x4A32, kGovee5185),
+    GoveeMeatById("H5185", 22, 0x0332, kGovee5185),
+    GoveeMeatById("H5185", 22, 0x4C32, kGovee5185),
     M("Govee", "H5191", kAny, 0, 22, 22).Name("GVH5191").Values(kGovee5191),
-    M("Govee", "H5191", kAny, 0, 22, 22)
-        .Fix(0, 0x63)
-        .Fix(1, 0xAC)
-        .Fix(3, 0x01)
-        .Fix(5, 0x01)
-        .Values(kGovee5191)
-        .Alias(),
+    GoveeMeatById("H5191", 22, 0xAC63, kGovee5191),
     M("Govee", "H5198", kAny, 0, 22, 22).Name("GVH5198").Values(kGovee5198),
-    M("Govee", "H5198", kAny, 0, 22, 22)
-        .Fix(0, 0x22)
-        .Fix(1, 0x30)
-        .Fix(3, 0x01)
-        .Fix(5, 0x01)
-        .Values(kGovee5198)
-        .Alias(),
+    GoveeMeatById("H5198", 22, 0x3022, kGovee5198),
 
     // Inkbird's 18-byte sensors, told apart by their name, and the IAM-T2 air monitor, whose
     // address starts 00:62.
