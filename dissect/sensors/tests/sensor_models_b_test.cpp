@@ -116,6 +116,10 @@ const SensorCase kCases[] = {
      "IBS-P02B", "tempc=37.4 tempf=99.32 batt=95", ""},
     {"InkbirdIbsP02bNoHumidity", "09094942532d50303242 13ff492411180065d00000005a00800000000000",
      "Inkbird", "IBS-P02B", "tempc=20.8 tempf=69.44 batt=90", ""},
+    {"InkbirdIbt4xsBelowFreezing", "13ff0000000030e2837db502cefffa000401fa00", "Inkbird", "IBT-4XS",
+     "tempc=-5.0 tempf=23.00 tempc2=25.0 tempf2=77.00 tempc3=26.0 tempf3=78.80 tempc4=25.0 "
+     "tempf4=77.00",
+     ""},
     {"InkbirdIamT2Celsius", "0b09496e6b4049414d2d5432 12ff5432006200a13e29bed4011a0227026791",
      "Inkbird", "IAM-T2", "tempc=28.2 tempf=82.76 hum=55.1 co2=615", ""},
     {"InkbirdIamT2Fahrenheit", "0b09496e6b4049414d2d5432 12ff5432006200a13e29bed6033c01c9024091",
