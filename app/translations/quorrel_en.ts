@@ -604,6 +604,58 @@
         <translation>dew point</translation>
     </message>
     <message>
+        <source>温度 1 报警上限</source>
+        <translation>temperature 1 high alarm</translation>
+    </message>
+    <message>
+        <source>温度 2 报警上限</source>
+        <translation>temperature 2 high alarm</translation>
+    </message>
+    <message>
+        <source>温度 3 报警上限</source>
+        <translation>temperature 3 high alarm</translation>
+    </message>
+    <message>
+        <source>温度 4 报警上限</source>
+        <translation>temperature 4 high alarm</translation>
+    </message>
+    <message>
+        <source>温度 1 报警下限</source>
+        <translation>temperature 1 low alarm</translation>
+    </message>
+    <message>
+        <source>温度 2 报警下限</source>
+        <translation>temperature 2 low alarm</translation>
+    </message>
+    <message>
+        <source>温度 3 报警下限</source>
+        <translation>temperature 3 low alarm</translation>
+    </message>
+    <message>
+        <source>温度 4 报警下限</source>
+        <translation>temperature 4 low alarm</translation>
+    </message>
+    <message>
+        <source>最高温度</source>
+        <translation>highest temperature</translation>
+    </message>
+    <message>
+        <source>最高温度时刻</source>
+        <translation>uptime at highest temperature</translation>
+    </message>
+    <message>
+        <source>最低温度</source>
+        <translation>lowest temperature</translation>
+    </message>
+    <message>
+        <source>最低温度时刻</source>
+        <translation>uptime at lowest temperature</translation>
+    </message>
+    <message>
+        <source>打开过久</source>
+        <translation>left open</translation>
+    </message>
+    <message>
         <source>湿度</source>
         <translation>humidity</translation>
     </message>

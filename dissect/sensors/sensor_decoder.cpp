@@ -60,6 +60,23 @@ const char* FahrenheitKey(const char* key) {
         if (std::strcmp(pair[0], key) == 0)
             return pair[1];
     }
+    // A meat thermometer's alarms, a thermometer's highest and lowest of a period.
+    static const char* const kAlarmsAndExtremes[][2] = {
+        {"tempc1_alarm", "tempf1_alarm"},
+        {"tempc2_alarm", "tempf2_alarm"},
+        {"tempc3_alarm", "tempf3_alarm"},
+        {"tempc4_alarm", "tempf4_alarm"},
+        {"tempc1_alarm_low", "tempf1_alarm_low"},
+        {"tempc2_alarm_low", "tempf2_alarm_low"},
+        {"tempc3_alarm_low", "tempf3_alarm_low"},
+        {"tempc4_alarm_low", "tempf4_alarm_low"},
+        {"tempc_max", "tempf_max"},
+        {"tempc_min", "tempf_min"},
+    };
+    for (const auto& pair : kAlarmsAndExtremes) {
+        if (std::strcmp(pair[0], key) == 0)
+            return pair[1];
+    }
     return nullptr;
 }
 

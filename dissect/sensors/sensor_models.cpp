@@ -56,6 +56,138 @@ constexpr ValueLayout kRuuvi5[] = {
     V("seq", "", 16, 2).Be().Invalid(0xFFFF),
 };
 
+// --- part B families ---
+
+// Govee meat thermometers: readings where the company identifier belongs (the identifier
+// changes from device to device), so the offsets count from its first byte. Each probe and
+// its alarm are big-endian hundredths of a degree; all ones is an unplugged probe or an
+// alarm not set.
+constexpr ValueLayout kGoveeMeat1[] = {
+    V("tempc1", "°C", 10, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300),
+    V("tempc1_alarm", "°C", 12, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300),
+};
+// Two probes with a byte between them (H5182).
+constexpr ValueLayout kGoveeMeat2[] = {
+    V("tempc1", "°C", 10, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300),
+    V("tempc1_alarm", "°C", 12, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300),
+    V("tempc2", "°C", 15, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300),
+    V("tempc2_alarm", "°C", 17, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300),
+};
+// Four probes, two per advert: the low six bits of byte 8 say which pair (1 for probes 1
+// and 2, 2 for probes 3 and 4).
+constexpr ValueLayout kGoveeMeat4[] = {
+    V("tempc1", "°C", 10, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 1),
+    V("tempc1_alarm", "°C", 12, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 1),
+    V("tempc2", "°C", 15, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 1),
+    V("tempc2_alarm", "°C", 17, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 1),
+    V("tempc3", "°C", 10, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 2),
+    V("tempc3_alarm", "°C", 12, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 2),
+    V("tempc4", "°C", 15, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 2),
+    V("tempc4_alarm", "°C", 17, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 2),
+};
+// Two probes, each followed by two more bytes (H5185).
+constexpr ValueLayout kGovee5185[] = {
+    V("tempc1", "°C", 10, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300),
+    V("tempc1_alarm", "°C", 12, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300),
+    V("tempc2", "°C", 16, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300),
+    V("tempc2_alarm", "°C", 18, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300),
+};
+// One probe and the display's own thermometer (H5191).
+constexpr ValueLayout kGovee5191[] = {
+    V("tempc1", "°C", 10, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300),
+    V("tempc1_alarm", "°C", 12, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300),
+    V("tempc", "°C", 16, 2).Be().Signed().Invalid(-1).Scale(0.01, 2),
+};
+// Four probes, two per advert as the H5184's, each with a high and a low alarm (H5198).
+constexpr ValueLayout kGovee5198[] = {
+    V("tempc1", "°C", 10, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 1),
+    V("tempc1_alarm", "°C", 12, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 1),
+    V("tempc1_alarm_low", "°C", 14, 2)
+        .Be()
+        .Signed()
+        .Invalid(-1)
+        .Scale(0.01, 2)
+        .Max(300)
+        .If(8, 0x3F, 1),
+    V("tempc2", "°C", 16, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 1),
+    V("tempc2_alarm", "°C", 18, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 1),
+    V("tempc2_alarm_low", "°C", 20, 2)
+        .Be()
+        .Signed()
+        .Invalid(-1)
+        .Scale(0.01, 2)
+        .Max(300)
+        .If(8, 0x3F, 1),
+    V("tempc3", "°C", 10, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 2),
+    V("tempc3_alarm", "°C", 12, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 2),
+    V("tempc3_alarm_low", "°C", 14, 2)
+        .Be()
+        .Signed()
+        .Invalid(-1)
+        .Scale(0.01, 2)
+        .Max(300)
+        .If(8, 0x3F, 2),
+    V("tempc4", "°C", 16, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 2),
+    V("tempc4_alarm", "°C", 18, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 2),
+    V("tempc4_alarm_low", "°C", 20, 2)
+        .Be()
+        .Signed()
+        .Invalid(-1)
+        .Scale(0.01, 2)
+        .Max(300)
+        .If(8, 0x3F, 2),
+};
+
+// A Govee meat thermometer heard without its name: the company identifier it uses, in the
+// payload's first two bytes, and the fixed bytes 01 00 01 01 after the next.
+template <size_t N>
+constexpr ModelRow GoveeMeatById(const char* model, uint8_t size, uint16_t company,
+                                 const ValueLayout (&values)[N]) {
+    return M("Govee", model, Carrier::kAnyCompany, 0, size, size)
+        .Fix(0, uint8_t(company))
+        .Fix(1, uint8_t(company >> 8))
+        .Fix(3, 0x01)
+        .Fix(5, 0x01)
+        .Values(values)
+        .Alias();
+}
+
+// Inkbird's 18-byte sensors (company 0x2449): little-endian tenths, a humidity of 0 on the
+// models without a hygrometer, then the battery.
+constexpr ValueLayout kInkbird18[] = {
+    V("tempc", "°C", 4, 2).Signed().Scale(0.1, 1),
+    V("hum", "%", 6, 2).Invalid(0).Scale(0.1, 1),
+    V("batt", "%", 8, 1),
+};
+// Inkbird IAM-T2 (company 0x3254): the address, a status byte whose bit 1 says the
+// temperature is in tenths of a degree Fahrenheit rather than Celsius, then big-endian
+// temperature, humidity in tenths and CO2.
+constexpr ValueLayout kInkbirdIamT2[] = {
+    V("tempc", "°C", 8, 2).Be().Signed().Scale(0.1, 1).If(7, 0x02, 0x00),
+    V("tempc", "°C", 8, 2).Be().Signed().Scale(1.0 / 18, 1).Add(-160.0 / 9).If(7, 0x02, 0x02),
+    V("hum", "%", 10, 2).Be().Scale(0.1, 1),
+    V("co2", "ppm", 12, 2).Be(),
+};
+
+// Xiaomi's HHCCJCY10 plant sensor (the Tuya-made Mi Flora, service data 0xFD50): moisture,
+// then big-endian temperature in tenths, illuminance in three bytes, battery, conductivity.
+constexpr ValueLayout kMiFloraTuya[] = {
+    V("tempc", "°C", 1, 2).Be().Signed().Scale(0.1, 1),
+    V("moi", "%", 0, 1),
+    V("lux", "lx", 3, 3).Be(),
+    V("fer", "µS/cm", 7, 2).Be(),
+    V("batt", "%", 6, 1),
+};
+
+// ThermoBeacon's second advert: the highest and lowest temperatures in sixteenths, each
+// with the device's uptime in seconds when it was reached.
+constexpr ValueLayout kThermoBeaconMaxMin[] = {
+    V("tempc_max", "°C", 8, 2).Signed().Scale(1.0 / 16, 2),
+    V("time_max", "s", 10, 4),
+    V("tempc_min", "°C", 14, 2).Signed().Scale(1.0 / 16, 2),
+    V("time_min", "s", 16, 4),
+};
+
 // The same ATC1441 and pvvx layouts on other thermometers, told apart by their name.
 // (The rows above take any name: the firmwares let users rename their devices.)
 
@@ -560,6 +692,121 @@ constexpr ValueLayout kJaalee[] = {
 constexpr ValueLayout kNone[] = {V("", "", 0, 0)};
 
 constexpr ModelRow kModels[] = {
+    // --- part B families ---
+    // Govee meat thermometers. Their name comes in the scan response, so the adverts with
+    // the readings are recognised by the company identifiers the devices are known to use,
+    // with the fixed bytes 01 00 01 01 after the first; by the name, where a report has both.
+    M("Govee", "H5181", kAny, 0, 16, 16).Name("GVH5181").Values(kGoveeMeat1),
+    GoveeMeatById("H5181", 16, 0xF861, kGoveeMeat1),
+    GoveeMeatById("H5181", 16, 0x388A, kGoveeMeat1),
+    GoveeMeatById("H5181", 16, 0xEA42, kGoveeMeat1),
+    GoveeMeatById("H5181", 16, 0xAAA2, kGoveeMeat1),
+    GoveeMeatById("H5181", 16, 0xD14B, kGoveeMeat1),
+    M("Govee", "H5182", kAny, 0, 19, 19).Name("GVH5182").Values(kGoveeMeat2),
+    GoveeMeatById("H5182", 19, 0x2730, kGoveeMeat2),
+    M("Govee", "H5183", kAny, 0, 16, 16).Name("GVH5183").Values(kGoveeMeat1),
+    GoveeMeatById("H5183", 16, 0x67DD, kGoveeMeat1),
+    GoveeMeatById("H5183", 16, 0xE02F, kGoveeMeat1),
+    GoveeMeatById("H5183", 16, 0xF79F, kGoveeMeat1),
+    M("Govee", "H5184", kAny, 0, 19, 19).Name("GVH5184").Values(kGoveeMeat4),
+    GoveeMeatById("H5184", 19, 0x1B36, kGoveeMeat4),
+    M("Govee", "H5185", kAny, 0, 22, 22).Name("GVH5185").Values(kGovee5185),
+    M("Govee", "H5185", kAny, 0, 22, 22).Name("Govee_H5185").Values(kGovee5185).Alias(),
+    GoveeMeatById("H5185", 22, 0x4A32, kGovee5185),
+    GoveeMeatById("H5185", 22, 0x0332, kGovee5185),
+    GoveeMeatById("H5185", 22, 0x4C32, kGovee5185),
+    M("Govee", "H5191", kAny, 0, 22, 22).Name("GVH5191").Values(kGovee5191),
+    GoveeMeatById("H5191", 22, 0xAC63, kGovee5191),
+    M("Govee", "H5198", kAny, 0, 22, 22).Name("GVH5198").Values(kGovee5198),
+    GoveeMeatById("H5198", 22, 0x3022, kGovee5198),
+
+    // Inkbird's 18-byte sensors, told apart by their name, and the IAM-T2 air monitor, whose
+    // address starts 00:62.
+    M("Inkbird", "IBS-P02B", kMfr, 0x2449, 16, 16).Name("IBS-P02B").Values(kInkbird18),
+    M("Inkbird", "ITH-11-B", kMfr, 0x2449, 16, 16).Name("ITH-11-B").Values(kInkbird18),
+    M("Inkbird", "ITH-13-B", kMfr, 0x2449, 16, 16).Name("ITH-13-B").Values(kInkbird18),
+    M("Inkbird", "ITH-21-B", kMfr, 0x2449, 16, 16).Name("ITH-21-B").Values(kInkbird18),
+    M("Inkbird", "IAM-T2", kMfr, 0x3254, 15, 15).Fix(0, 0x00).Fix(1, 0x62).Values(kInkbirdIamT2),
+
+    // SensorPush: readings packed from the company identifier's place on; its first byte is
+    // the device type (and a page number, 0 for the readings).
+    M("SensorPush", "HT.w", kAny, 0, 5, 5)
+        .Name("SensorPush HT.w")
+        .Fix(0, 0x04)
+        .Values(kNone)
+        .Code(DecodeSensorPush),
+    M("SensorPush", "HTP.xw", kAny, 0, 7, 7)
+        .Name("SensorPush HTP.xw")
+        .Fix(0, 0x00)
+        .Values(kNone)
+        .Code(DecodeSensorPush),
+    M("SensorPush", "TC.x", kAny, 0, 5, 5)
+        .Name("SensorPush TC.x")
+        .Fix(0, 0x08)
+        .Values(kNone)
+        .Code(DecodeSensorPush),
+
+    // Mopeka's other tank sensors, by the hardware identifier. The Pro Check H2O measures
+    // water; the TD40/TD200 measure from the top of the tank, through air.
+    M("Mopeka", "Pro-200", kMfr, 0x0059, 10, 10)
+        .Fix(0, 0x04, 0x7F)
+        .Values(kMopeka)
+        .Code(DecodeMopekaLevel),
+    M("Mopeka", "Pro Check H2O", kMfr, 0x0059, 10, 10)
+        .Fix(0, 0x05, 0x7F)
+        .Values(kMopeka)
+        .Code(DecodeMopekaWaterLevel),
+    M("Mopeka", "Pro Plus", kMfr, 0x0059, 10, 10)
+        .Fix(0, 0x08, 0x7F)
+        .Values(kMopeka)
+        .Code(DecodeMopekaLevel),
+    M("Mopeka", "Pro Plus Cellular", kMfr, 0x0059, 10, 10)
+        .Fix(0, 0x09, 0x7F)
+        .Values(kMopeka)
+        .Code(DecodeMopekaLevel),
+    M("Mopeka", "TD40/TD200", kMfr, 0x0059, 10, 10)
+        .Fix(0, 0x0A, 0x7F)
+        .Values(kMopeka)
+        .Code(DecodeMopekaAirLevel),
+    M("Mopeka", "TD40/TD200 Cellular", kMfr, 0x0059, 10, 10)
+        .Fix(0, 0x0B, 0x7F)
+        .Values(kMopeka)
+        .Code(DecodeMopekaAirLevel),
+    M("Mopeka", "Pro-200B", kMfr, 0x0059, 10, 10)
+        .Fix(0, 0x12, 0x7F)
+        .Values(kMopeka)
+        .Code(DecodeMopekaLevel),
+
+    // Qingping's other object-list devices, by the device type in byte 1.
+    M("Qingping", "CGH1", kSvc, 0xFDCD, 8, 40).Fix(1, 0x04).Code(DecodeQingpingObjects),
+    M("Qingping", "CGM1", kSvc, 0xFDCD, 8, 40).Fix(1, 0x0F).Code(DecodeQingpingObjects),
+    M("Qingping", "CGF1W", kSvc, 0xFDCD, 8, 40).Fix(1, 0x15).Code(DecodeQingpingObjects),
+    M("Qingping", "CGG1", kSvc, 0xFDCD, 8, 40).Fix(1, 0x16).Code(DecodeQingpingObjects),
+    M("Qingping", "CGP23W", kSvc, 0xFDCD, 8, 40).Fix(1, 0x18).Code(DecodeQingpingObjects),
+    M("Qingping", "CGC1", kSvc, 0xFDCD, 8, 40).Fix(1, 0x1E).Code(DecodeQingpingObjects),
+    M("Qingping", "CGDN1", kSvc, 0xFDCD, 8, 40).Fix(1, 0x24).Code(DecodeQingpingObjects).Alias(),
+    M("Qingping", "CGP22C", kSvc, 0xFDCD, 8, 40).Fix(1, 0x33).Code(DecodeQingpingObjects),
+    M("Qingping", "CGP22C", kSvc, 0xFDCD, 8, 40).Fix(1, 0x5D).Code(DecodeQingpingObjects).Alias(),
+    M("Qingping", "CGG3", kSvc, 0xFDCD, 8, 40).Fix(1, 0x4F).Code(DecodeQingpingObjects),
+
+    M("Xiaomi", "HHCCJCY10", kSvc, 0xFD50, 9, 9).Values(kMiFloraTuya),
+
+    // ThermoBeacon under the other companies its devices use, and the second advert of
+    // each, with the highest and lowest temperatures.
+    M("ThermoBeacon", "WS02/WS08", kMfr, 0x0010, 20, 20).Values(kThermoBeaconMaxMin).Alias(),
+    M("ThermoBeacon", "WS02/WS08", kMfr, 0x0011, 20, 20).Values(kThermoBeaconMaxMin).Alias(),
+    M("ThermoBeacon", "WS02/WS08", kMfr, 0x0014, 18, 18).Values(kThermoBeacon).Alias(),
+    M("ThermoBeacon", "WS02/WS08", kMfr, 0x0014, 20, 20).Values(kThermoBeaconMaxMin).Alias(),
+    M("ThermoBeacon", "WS02/WS08", kMfr, 0x0015, 18, 18).Values(kThermoBeacon).Alias(),
+    M("ThermoBeacon", "WS02/WS08", kMfr, 0x0015, 20, 20).Values(kThermoBeaconMaxMin).Alias(),
+    M("ThermoBeacon", "WS02/WS08", kMfr, 0x0018, 18, 18).Values(kThermoBeacon).Alias(),
+    M("ThermoBeacon", "WS02/WS08", kMfr, 0x0018, 20, 20).Values(kThermoBeaconMaxMin).Alias(),
+    M("ThermoBeacon", "WS02/WS08", kMfr, 0x001B, 18, 18).Values(kThermoBeacon).Alias(),
+    M("ThermoBeacon", "WS02/WS08", kMfr, 0x001B, 20, 20).Values(kThermoBeaconMaxMin).Alias(),
+    M("ThermoBeacon", "WS02/WS08", kMfr, 0x0030, 18, 18).Values(kThermoBeacon).Alias(),
+    M("ThermoBeacon", "WS02/WS08", kMfr, 0x0030, 20, 20).Values(kThermoBeaconMaxMin).Alias(),
+    // --- end of part B families ---
+
     // Xiaomi and Qingping thermometers on the ATC1441 and pvvx firmwares.
     M("Qingping", "CGG1_ATC1441", kSvc, 0x181A, 13, 13).Name("CGG_").Values(kAtc1441),
     M("Qingping", "CGG1_PVVX", kSvc, 0x181A, 15, 15).Name("CGG_").Values(kPvvx),
@@ -576,7 +823,7 @@ constexpr ModelRow kModels[] = {
     M("Qingping", "CGDN1", kSvc, 0xFDCD, 8, 40).Fix(1, 0x0E).Code(DecodeQingpingObjects),
     M("Qingping", "CGP1W", kSvc, 0xFDCD, 8, 40).Fix(1, 0x09).Code(DecodeQingpingObjects),
     M("Qingping", "CGDK2", kSvc, 0xFDCD, 8, 40).Fix(1, 0x10).Code(DecodeQingpingObjects),
-    M("Qingping", "CGC1/CGD1", kSvc, 0xFDCD, 8, 40).Fix(1, 0x0C).Code(DecodeQingpingObjects),
+    M("Qingping", "CGD1", kSvc, 0xFDCD, 8, 40).Fix(1, 0x0C).Code(DecodeQingpingObjects),
     M("Qingping", "CGPR1", kSvc, 0xFDCD, 8, 40).Fix(1, 0x12).Code(DecodeQingpingObjects),
 
     // Govee. The H5072 and H5075 share a format; their name tells them apart.

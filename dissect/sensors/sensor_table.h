@@ -290,10 +290,13 @@ size_t ModelCount();
 // The formats that need code of their own (sensor_formats.cpp).
 bool DecodeQingpingObjects(const Payload& payload, SensorReading& out);
 bool DecodeMopekaLevel(const Payload& payload, SensorReading& out);
+bool DecodeMopekaWaterLevel(const Payload& payload, SensorReading& out);
+bool DecodeMopekaAirLevel(const Payload& payload, SensorReading& out);
 bool DecodeInodeMeter(const Payload& payload, SensorReading& out);
 bool DecodeNodOnButton(const Payload& payload, SensorReading& out);
 bool DecodeTeltonikaEye(const Payload& payload, SensorReading& out);
 bool DecodeLaicaScale(const Payload& payload, SensorReading& out);
+bool DecodeSensorPush(const Payload& payload, SensorReading& out);
 
 // Reads one value layout into `out` (with its Fahrenheit twin for a temperature), or into
 // `out.dropped` when it cannot be true. Skips it when the payload is too short for it.
