@@ -62,6 +62,17 @@ const ValueClass kNumberClasses[] = {
     {"water", "Water", "water", "total_increasing"},
     {"precipitation", "Precipitation", "precipitation", ""},
     {"tilt", "Tilt", "", ""},
+    {"level", "Tank level", "", ""},
+    {"status", "Status", "", ""},
+    {"serial", "Serial number", "", ""},
+    {"modeltype", "Model type", "", ""},
+    {"x_axis", "Acceleration X", "", ""},
+    {"y_axis", "Acceleration Y", "", ""},
+    {"z_axis", "Acceleration Z", "", ""},
+    {"pitch", "Pitch", "", ""},
+    {"roll", "Roll", "", ""},
+    {"shake", "Shakes", "", ""},
+    {"act_bpm", "Heart rate", "", ""},
 };
 
 const ValueClass kFlagClasses[] = {
@@ -91,6 +102,8 @@ const ValueClass kFlagClasses[] = {
     {"tamper", "Tamper", "tamper", ""},
     {"vibration", "Vibration", "vibration", ""},
     {"leak", "Leak", "moisture", ""},
+    {"magnet", "Magnet", "", ""},
+    {"wake", "Awake", "", ""},
 };
 
 bool StartsWith(const char* text, const char* start) {
@@ -132,7 +145,8 @@ QString ValueTemplate(const SensorValue& value) {
 }  // namespace
 
 bool AnnouncesValue(const SensorValue& value) {
-    return PayloadCarriesValue(value) && !StartsWith(value.key, "tempf");
+    return PayloadCarriesValue(value) && !StartsWith(value.key, "tempf") &&
+           std::strcmp(value.key, "lvl_in") != 0;
 }
 
 OutgoingMessage ValueDiscoveryMessage(const PublishOptions& options, const AdvertiserReport& report,

@@ -13,8 +13,8 @@
 namespace quorrel {
 
 // Whether a value gets an entity of its own: not a Fahrenheit twin of a Celsius temperature
-// (Home Assistant shows a temperature in the unit its user chose), nor a value the payload
-// does not carry.
+// nor the inches beside a level in centimetres (Home Assistant shows both in the unit its user
+// chose), nor a value the payload does not carry.
 bool AnnouncesValue(const SensorValue& value);
 
 // The retained config of one value: a `sensor` with its device class, unit and state class for

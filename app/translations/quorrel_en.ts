@@ -604,6 +604,58 @@
         <translation>dew point</translation>
     </message>
     <message>
+        <source>温度 1 报警上限</source>
+        <translation>temperature 1 high alarm</translation>
+    </message>
+    <message>
+        <source>温度 2 报警上限</source>
+        <translation>temperature 2 high alarm</translation>
+    </message>
+    <message>
+        <source>温度 3 报警上限</source>
+        <translation>temperature 3 high alarm</translation>
+    </message>
+    <message>
+        <source>温度 4 报警上限</source>
+        <translation>temperature 4 high alarm</translation>
+    </message>
+    <message>
+        <source>温度 1 报警下限</source>
+        <translation>temperature 1 low alarm</translation>
+    </message>
+    <message>
+        <source>温度 2 报警下限</source>
+        <translation>temperature 2 low alarm</translation>
+    </message>
+    <message>
+        <source>温度 3 报警下限</source>
+        <translation>temperature 3 low alarm</translation>
+    </message>
+    <message>
+        <source>温度 4 报警下限</source>
+        <translation>temperature 4 low alarm</translation>
+    </message>
+    <message>
+        <source>最高温度</source>
+        <translation>highest temperature</translation>
+    </message>
+    <message>
+        <source>最高温度时刻</source>
+        <translation>uptime at highest temperature</translation>
+    </message>
+    <message>
+        <source>最低温度</source>
+        <translation>lowest temperature</translation>
+    </message>
+    <message>
+        <source>最低温度时刻</source>
+        <translation>uptime at lowest temperature</translation>
+    </message>
+    <message>
+        <source>打开过久</source>
+        <translation>left open</translation>
+    </message>
+    <message>
         <source>湿度</source>
         <translation>humidity</translation>
     </message>
@@ -966,6 +1018,46 @@
     <message>
         <source>已解锁</source>
         <translation>unlocked</translation>
+    </message>
+    <message>
+        <source>储罐液位</source>
+        <translation>tank level</translation>
+    </message>
+    <message>
+        <source>状态码</source>
+        <translation>status code</translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation>serial number</translation>
+    </message>
+    <message>
+        <source>型号代码</source>
+        <translation>model code</translation>
+    </message>
+    <message>
+        <source>检测到磁铁</source>
+        <translation>magnet detected</translation>
+    </message>
+    <message>
+        <source>俯仰角</source>
+        <translation>pitch</translation>
+    </message>
+    <message>
+        <source>横滚角</source>
+        <translation>roll</translation>
+    </message>
+    <message>
+        <source>晃动次数</source>
+        <translation>shakes</translation>
+    </message>
+    <message>
+        <source>已唤醒</source>
+        <translation>awake</translation>
+    </message>
+    <message>
+        <source>心率</source>
+        <translation>heart rate</translation>
     </message>
     <message>
         <source>振动</source>

@@ -32,22 +32,32 @@ constexpr MiModel kModels[] = {
     {0x015D, "Xiaomi", "HHCCPOT002"},    // Flower Pot
     {0x01AA, "Xiaomi", "LYWSDCGQ"},      // round thermometer with display
     {0x02DF, "Honeywell", "JQJCY01YM"},  // formaldehyde detector
-    {0x0347, "Qingping", "CGG1"},       {0x0387, "Miaomiaoce", "MHO-C401"},
+    {0x0347, "Qingping", "CGG1"},
+    {0x0387, "Miaomiaoce", "MHO-C401"},
     {0x03B6, "Yeelight", "YLKG07YL"},  // dimmer remote
     {0x03BC, "Xiaomi", "GCLS002"},     // grass and flower sensor
+    {0x03D6, "Qingping", "CGH1"},      // door and window sensor
     {0x03DD, "Xiaomi", "MUE4094RT"},   // night light motion sensor
     {0x040A, "Xiaomi", "WX08ZM"},      // mosquito repellent
     {0x045B, "Xiaomi", "LYWSD02"},     // clock with thermometer
-    {0x055B, "Xiaomi", "LYWSD03MMC"},   {0x0576, "Qingping", "CGD1"},
-    {0x066F, "Qingping", "CGDK2"},      {0x06D3, "Miaomiaoce", "MHO-C303"},
+    {0x055B, "Xiaomi", "LYWSD03MMC"},
+    {0x0576, "Qingping", "CGD1"},
+    {0x066F, "Qingping", "CGDK2"},
+    {0x06D3, "Miaomiaoce", "MHO-C303"},
     {0x07F6, "Xiaomi", "MJYD02YL-A"},  // night light 2
     {0x098B, "Xiaomi", "MCCGQ02HL"},   // door and window sensor 2
     {0x0A83, "Qingping", "CGPR1"},     // motion and light sensor
     {0x0A8D, "Xiaomi", "RTCGQ02LM"},   // motion sensor 2
     {0x0B48, "Qingping", "CGG1"},      // the encrypting variant
-    {0x0C3C, "Qingping", "CGC1"},       {0x1203, "Xiaomi", "XMWSDJ04MMC"},
-    {0x16E4, "Xiaomi", "LYWSD02MMC"},   {0x2542, "Xiaomi", "LYWSD02MMC"},
+    {0x0C3C, "Qingping", "CGC1"},
+    {0x1203, "Xiaomi", "XMWSDJ04MMC"},
+    {0x16E4, "Xiaomi", "LYWSD02MMC"},
+    {0x2542, "Xiaomi", "LYWSD02MMC"},
     {0x2832, "Xiaomi", "MJWSD05MMC"},
+    {0x4C47, "Xiaomi", "MJWSD05MMC"},  // a later hardware revision
+    {0x55B5, "Xiaomi", "MJWSD06MMC"},  // thermometer with display
+    {0x5BEA, "Xiaomi", "MJWSD06MMC"},  // its later hardware revision
+    {0x78DB, "Yanmi", "ESM787"},       // thermometer with display
 };
 
 const MiModel* FindModel(uint16_t productId) {
@@ -112,6 +122,7 @@ void AddObject(uint16_t id, const uint8_t* value, size_t size, SensorReading& ou
             break;
         case 0x100A:
         case 0x4803:
+        case 0x4C03:
             if (is(1))
                 AddReading(out, "batt", value[0], "%", 0);
             break;
@@ -129,7 +140,8 @@ void AddObject(uint16_t id, const uint8_t* value, size_t size, SensorReading& ou
             if (is(1) && value[0] <= 2)
                 AddFlag(out, "open", value[0] != 1);
             break;
-        case 0x4C01:  // temperature as a 32-bit float
+        case 0x4801:  // temperature as a 32-bit float
+        case 0x4C01:
             if (is(4)) {
                 const uint32_t bits = uint32_t(Little(value, 4));
                 float celsius;
@@ -137,6 +149,7 @@ void AddObject(uint16_t id, const uint8_t* value, size_t size, SensorReading& ou
                 AddTemperature(out, celsius, 1);
             }
             break;
+        case 0x4802:
         case 0x4C02:
             if (is(1))
                 AddReading(out, "hum", value[0], "%", 0);

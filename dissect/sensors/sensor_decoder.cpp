@@ -60,8 +60,28 @@ const char* FahrenheitKey(const char* key) {
         if (std::strcmp(pair[0], key) == 0)
             return pair[1];
     }
+    // A meat thermometer's alarms, a thermometer's highest and lowest of a period.
+    static const char* const kAlarmsAndExtremes[][2] = {
+        {"tempc1_alarm", "tempf1_alarm"},
+        {"tempc2_alarm", "tempf2_alarm"},
+        {"tempc3_alarm", "tempf3_alarm"},
+        {"tempc4_alarm", "tempf4_alarm"},
+        {"tempc1_alarm_low", "tempf1_alarm_low"},
+        {"tempc2_alarm_low", "tempf2_alarm_low"},
+        {"tempc3_alarm_low", "tempf3_alarm_low"},
+        {"tempc4_alarm_low", "tempf4_alarm_low"},
+        {"tempc_max", "tempf_max"},
+        {"tempc_min", "tempf_min"},
+    };
+    for (const auto& pair : kAlarmsAndExtremes) {
+        if (std::strcmp(pair[0], key) == 0)
+            return pair[1];
+    }
     return nullptr;
 }
+
+// The level in inches beside the one in centimetres.
+const char* const kInchTwin[2] = {"lvl_cm", "lvl_in"};
 
 bool IsPercent(const char* key) {
     switch (key[0]) {
@@ -202,6 +222,13 @@ void FindParts(const SensorAdvert& advert, Parts& parts) {
 
 void AddChecked(SensorReading& out, const char* key, double number, const char* unit,
                 uint8_t decimals, bool isBool, double max) {
+    if (!std::isfinite(number)) {
+        // A floating-point reading can hold "not a number" or an infinity.
+        char text[96];
+        std::snprintf(text, sizeof text, "%s is not a number", key);
+        out.dropped.emplace_back(text);
+        return;
+    }
     const char* fahrenheit = FahrenheitKey(key);
     if (fahrenheit) {
         const double high = max != 0 ? max : 150;
@@ -227,6 +254,13 @@ void AddChecked(SensorReading& out, const char* key, double number, const char* 
         value.key = fahrenheit;
         value.unit = "°F";
         value.number = number * 9 / 5 + 32;
+        value.decimals = uint8_t(decimals + 1);
+        out.values.push_back(value);
+    } else if (key[0] == 'l' && std::strcmp(key, kInchTwin[0]) == 0) {
+        // Tank levels come in inches too, as the gateways publish them side by side.
+        value.key = kInchTwin[1];
+        value.unit = "in";
+        value.number = number / 2.54;
         value.decimals = uint8_t(decimals + 1);
         out.values.push_back(value);
     }
@@ -290,6 +324,16 @@ void AddValue(const ValueLayout& layout, const Payload& payload, SensorReading& 
             break;
         case Transform::kNonZero:
             value = raw != 0;
+            break;
+        case Transform::kFloat32: {
+            const uint32_t bits = uint32_t(raw);
+            float number32 = 0;
+            std::memcpy(&number32, &bits, sizeof number32);
+            value = double(number32);
+            break;
+        }
+        case Transform::kEquals:
+            value = raw == layout.divisor;
             break;
     }
     value = value * layout.scale + layout.add;
@@ -369,8 +413,16 @@ bool DecodeSensor(const SensorAdvert& advert, const SensorKeys* keys, SensorRead
     int count = 0;
     for (int k = 0; k < parts.serviceDataCount; ++k)
         tries[count++] = {true, &parts.serviceData[k]};
-    for (int k = 0; k < parts.manufacturerCount; ++k)
-        tries[count++] = {false, &parts.manufacturer[k]};
+    // A beacon frame (an iBeacon beside a Teltonika EYE's readings) says less than a
+    // sensor's own manufacturer data: it is tried after the others.
+    for (int k = 0; k < parts.manufacturerCount; ++k) {
+        if (parts.manufacturer[k].frame == BeaconKind::kNone)
+            tries[count++] = {false, &parts.manufacturer[k]};
+    }
+    for (int k = 0; k < parts.manufacturerCount; ++k) {
+        if (parts.manufacturer[k].frame != BeaconKind::kNone)
+            tries[count++] = {false, &parts.manufacturer[k]};
+    }
     int k = 0;
     for (; k < count; ++k) {
         if (DecodeSpan(advert, parts, tries[k].serviceData, *tries[k].span, keys, out))

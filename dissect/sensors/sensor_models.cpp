@@ -56,6 +56,138 @@ constexpr ValueLayout kRuuvi5[] = {
     V("seq", "", 16, 2).Be().Invalid(0xFFFF),
 };
 
+// --- part B families ---
+
+// Govee meat thermometers: readings where the company identifier belongs (the identifier
+// changes from device to device), so the offsets count from its first byte. Each probe and
+// its alarm are big-endian hundredths of a degree; all ones is an unplugged probe or an
+// alarm not set.
+constexpr ValueLayout kGoveeMeat1[] = {
+    V("tempc1", "°C", 10, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300),
+    V("tempc1_alarm", "°C", 12, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300),
+};
+// Two probes with a byte between them (H5182).
+constexpr ValueLayout kGoveeMeat2[] = {
+    V("tempc1", "°C", 10, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300),
+    V("tempc1_alarm", "°C", 12, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300),
+    V("tempc2", "°C", 15, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300),
+    V("tempc2_alarm", "°C", 17, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300),
+};
+// Four probes, two per advert: the low six bits of byte 8 say which pair (1 for probes 1
+// and 2, 2 for probes 3 and 4).
+constexpr ValueLayout kGoveeMeat4[] = {
+    V("tempc1", "°C", 10, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 1),
+    V("tempc1_alarm", "°C", 12, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 1),
+    V("tempc2", "°C", 15, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 1),
+    V("tempc2_alarm", "°C", 17, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 1),
+    V("tempc3", "°C", 10, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 2),
+    V("tempc3_alarm", "°C", 12, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 2),
+    V("tempc4", "°C", 15, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 2),
+    V("tempc4_alarm", "°C", 17, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 2),
+};
+// Two probes, each followed by two more bytes (H5185).
+constexpr ValueLayout kGovee5185[] = {
+    V("tempc1", "°C", 10, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300),
+    V("tempc1_alarm", "°C", 12, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300),
+    V("tempc2", "°C", 16, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300),
+    V("tempc2_alarm", "°C", 18, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300),
+};
+// One probe and the display's own thermometer (H5191).
+constexpr ValueLayout kGovee5191[] = {
+    V("tempc1", "°C", 10, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300),
+    V("tempc1_alarm", "°C", 12, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300),
+    V("tempc", "°C", 16, 2).Be().Signed().Invalid(-1).Scale(0.01, 2),
+};
+// Four probes, two per advert as the H5184's, each with a high and a low alarm (H5198).
+constexpr ValueLayout kGovee5198[] = {
+    V("tempc1", "°C", 10, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 1),
+    V("tempc1_alarm", "°C", 12, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 1),
+    V("tempc1_alarm_low", "°C", 14, 2)
+        .Be()
+        .Signed()
+        .Invalid(-1)
+        .Scale(0.01, 2)
+        .Max(300)
+        .If(8, 0x3F, 1),
+    V("tempc2", "°C", 16, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 1),
+    V("tempc2_alarm", "°C", 18, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 1),
+    V("tempc2_alarm_low", "°C", 20, 2)
+        .Be()
+        .Signed()
+        .Invalid(-1)
+        .Scale(0.01, 2)
+        .Max(300)
+        .If(8, 0x3F, 1),
+    V("tempc3", "°C", 10, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 2),
+    V("tempc3_alarm", "°C", 12, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 2),
+    V("tempc3_alarm_low", "°C", 14, 2)
+        .Be()
+        .Signed()
+        .Invalid(-1)
+        .Scale(0.01, 2)
+        .Max(300)
+        .If(8, 0x3F, 2),
+    V("tempc4", "°C", 16, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 2),
+    V("tempc4_alarm", "°C", 18, 2).Be().Signed().Invalid(-1).Scale(0.01, 2).Max(300).If(8, 0x3F, 2),
+    V("tempc4_alarm_low", "°C", 20, 2)
+        .Be()
+        .Signed()
+        .Invalid(-1)
+        .Scale(0.01, 2)
+        .Max(300)
+        .If(8, 0x3F, 2),
+};
+
+// A Govee meat thermometer heard without its name: the company identifier it uses, in the
+// payload's first two bytes, and the fixed bytes 01 00 01 01 after the next.
+template <size_t N>
+constexpr ModelRow GoveeMeatById(const char* model, uint8_t size, uint16_t company,
+                                 const ValueLayout (&values)[N]) {
+    return M("Govee", model, Carrier::kAnyCompany, 0, size, size)
+        .Fix(0, uint8_t(company))
+        .Fix(1, uint8_t(company >> 8))
+        .Fix(3, 0x01)
+        .Fix(5, 0x01)
+        .Values(values)
+        .Alias();
+}
+
+// Inkbird's 18-byte sensors (company 0x2449): little-endian tenths, a humidity of 0 on the
+// models without a hygrometer, then the battery.
+constexpr ValueLayout kInkbird18[] = {
+    V("tempc", "°C", 4, 2).Signed().Scale(0.1, 1),
+    V("hum", "%", 6, 2).Invalid(0).Scale(0.1, 1),
+    V("batt", "%", 8, 1),
+};
+// Inkbird IAM-T2 (company 0x3254): the address, a status byte whose bit 1 says the
+// temperature is in tenths of a degree Fahrenheit rather than Celsius, then big-endian
+// temperature, humidity in tenths and CO2.
+constexpr ValueLayout kInkbirdIamT2[] = {
+    V("tempc", "°C", 8, 2).Be().Signed().Scale(0.1, 1).If(7, 0x02, 0x00),
+    V("tempc", "°C", 8, 2).Be().Signed().Scale(1.0 / 18, 1).Add(-160.0 / 9).If(7, 0x02, 0x02),
+    V("hum", "%", 10, 2).Be().Scale(0.1, 1),
+    V("co2", "ppm", 12, 2).Be(),
+};
+
+// Xiaomi's HHCCJCY10 plant sensor (the Tuya-made Mi Flora, service data 0xFD50): moisture,
+// then big-endian temperature in tenths, illuminance in three bytes, battery, conductivity.
+constexpr ValueLayout kMiFloraTuya[] = {
+    V("tempc", "°C", 1, 2).Be().Signed().Scale(0.1, 1),
+    V("moi", "%", 0, 1),
+    V("lux", "lx", 3, 3).Be(),
+    V("fer", "µS/cm", 7, 2).Be(),
+    V("batt", "%", 6, 1),
+};
+
+// ThermoBeacon's second advert: the highest and lowest temperatures in sixteenths, each
+// with the device's uptime in seconds when it was reached.
+constexpr ValueLayout kThermoBeaconMaxMin[] = {
+    V("tempc_max", "°C", 8, 2).Signed().Scale(1.0 / 16, 2),
+    V("time_max", "s", 10, 4),
+    V("tempc_min", "°C", 14, 2).Signed().Scale(1.0 / 16, 2),
+    V("time_min", "s", 16, 4),
+};
+
 // The same ATC1441 and pvvx layouts on other thermometers, told apart by their name.
 // (The rows above take any name: the firmwares let users rename their devices.)
 
@@ -384,6 +516,157 @@ constexpr ValueLayout kAprilBrotherN03[] = {
     V("batt", "%", 6, 1),
 };
 
+// --- part A families ---
+
+// --- ELA-made sensors (Sensor Easy, Teltonika): Bluetooth SIG characteristics in service
+// data under the characteristic's UUID, the name telling the model ---
+// Temperature (0x2A6E): hundredths, 0x7FFF when there is no reading.
+constexpr ValueLayout kElaTemperature[] = {
+    V("tempc", "°C", 0, 2).Signed().Invalid(0x7FFF).Scale(0.01, 2),
+};
+// Humidity (0x2A6F): whole percents in one byte, where the SIG's characteristic has two.
+constexpr ValueLayout kElaHumidity[] = {
+    V("hum", "%", 0, 1),
+};
+// The magnet sensor (0x2A06): bit 0 clear while the magnet is away.
+constexpr ValueLayout kElaMagnet[] = {
+    V("open", "", 0, 1).Bits(0, 0x1).Scale(-1, 0).Add(1).Bool(),
+};
+// Their manufacturer data (company 0x0757): a type byte, then its reading.
+constexpr ValueLayout kElaManufacturer[] = {
+    V("tempc", "°C", 1, 2).Signed().Invalid(0x7FFF).Scale(0.01, 2).If(0, 0xFF, 0x12),
+    V("hum", "%", 1, 1).If(0, 0xFF, 0x21),
+    V("tempc", "°C", 3, 2).Signed().Invalid(0x7FFF).Scale(0.01, 2).If(0, 0xFF, 0x21),
+    V("batt", "%", 1, 1).If(0, 0xFF, 0xF1),
+    V("volt", "V", 1, 2).Scale(0.001, 3).If(0, 0xFF, 0xF2),
+};
+
+// --- Bluetooth SIG characteristics in service data, in the GATT formats ---
+constexpr ValueLayout kSigTemperature[] = {
+    V("tempc", "°C", 0, 2).Signed().Invalid(-32768).Scale(0.01, 2),
+};
+constexpr ValueLayout kSigHumidity[] = {
+    V("hum", "%", 0, 2).Invalid(0xFFFF).Scale(0.01, 2),
+};
+// Pressure in tenths of a pascal, given in hectopascals.
+constexpr ValueLayout kSigPressure[] = {
+    V("pres", "hPa", 0, 4).Scale(0.001, 3),
+};
+constexpr ValueLayout kSigDewPoint[] = {
+    V("tempc2_dp", "°C", 0, 1).Signed(),
+};
+constexpr ValueLayout kSigBattery[] = {
+    V("batt", "%", 0, 1),
+};
+// Weight Measurement: flags (bit 0 set for pounds), then the weight in 5 g or 0.01 lb steps.
+constexpr ValueLayout kSigWeight[] = {
+    V("weight", "kg", 1, 2).Invalid(0xFFFF).Scale(0.005, 3).If(0, 0x01, 0x00),
+    V("weight", "lb", 1, 2).Invalid(0xFFFF).Scale(0.01, 2).If(0, 0x01, 0x01),
+};
+
+// --- BlueCharm BC08/BC04P/BC021 (KKM K8/K4/K21), KKM's sensor frame beside Eddystone's
+// with the acceleration bit in its sensor mask ---
+constexpr ValueLayout kBlueCharmKSensor[] = {
+    V("volt", "V", 3, 2).Be().Scale(0.001, 3),
+    V("tempc", "°C", 5, 2).Be().Signed().Scale(1.0 / 256, 2),
+    V("accx", "mg", 7, 2).Be().Signed(),
+    V("accy", "mg", 9, 2).Be().Signed(),
+    V("accz", "mg", 11, 2).Be().Signed(),
+};
+
+// --- MOKO (Mokosmart) beacons: big-endian readings; accelerations in ten-thousandths of
+// g, given in m/s² as the gateways publish them ---
+constexpr double kMokoAcc = 9.80665 / 10000;
+// BeaconX Pro: frame 0x70 temperature and humidity, frame 0x60 the accelerometer.
+constexpr ValueLayout kMokoBeaconXPro[] = {
+    V("tempc", "°C", 3, 2).Be().Signed().Scale(0.1, 1).If(0, 0xFF, 0x70),
+    V("hum", "%", 5, 2).Be().Scale(0.1, 1).If(0, 0xFF, 0x70),
+    V("volt", "V", 7, 2).Be().Scale(0.001, 3).If(0, 0xFF, 0x70),
+    V("x_axis", "m/s²", 6, 2).Be().Signed().Scale(kMokoAcc, 3).If(0, 0xFF, 0x60),
+    V("y_axis", "m/s²", 8, 2).Be().Signed().Scale(kMokoAcc, 3).If(0, 0xFF, 0x60),
+    V("z_axis", "m/s²", 10, 2).Be().Signed().Scale(kMokoAcc, 3).If(0, 0xFF, 0x60),
+    V("volt", "V", 12, 2).Be().Scale(0.001, 3).If(0, 0xFF, 0x60),
+};
+constexpr ValueLayout kMokoBeacon[] = {
+    V("batt", "%", 0, 1),
+    V("x_axis", "m/s²", 7, 2).Be().Signed().Scale(kMokoAcc, 3),
+    V("y_axis", "m/s²", 9, 2).Be().Signed().Scale(kMokoAcc, 3),
+    V("z_axis", "m/s²", 11, 2).Be().Signed().Scale(kMokoAcc, 3),
+};
+
+// --- Onset HOBO MX2001 water level logger (company 0x00C5): the level in metres as a
+// little-endian float ---
+constexpr ValueLayout kHoboMx2001[] = {
+    V("lvl_cm", "cm", 16, 4).Tf(Transform::kFloat32).Scale(100, 2),
+};
+
+// --- SmartDry laundry sensor (company 0x01AE): float temperature and humidity, the shake
+// count, the battery above 2.847 V in millivolts, and the wake bit ---
+constexpr ValueLayout kSmartDry[] = {
+    V("tempc", "°C", 0, 4).Tf(Transform::kFloat32).Scale(1, 2),
+    V("hum", "%", 4, 4).Tf(Transform::kFloat32).Scale(1, 2),
+    V("shake", "", 8, 2),
+    V("volt", "V", 10, 1).Scale(0.001, 3).Add(2.847),
+    V("wake", "", 11, 1).Bits(0, 0x1).Bool(),
+};
+
+// --- NodOn NIU button (service data 0x0000): the battery's low seven bits; the press
+// needs a lookup ---
+constexpr ValueLayout kNodOnNiu[] = {
+    V("batt", "%", 12, 1).Bits(0, 0x7F),
+};
+
+// --- Otodata tank monitors (company 0x03B1), after their "OTO..." text: a level frame and
+// an identity frame ---
+constexpr ValueLayout kOtodataLevel[] = {
+    V("level", "%", 9, 2).Scale(0.01, 2).Max(100),
+    V("status", "", 11, 2),
+};
+constexpr ValueLayout kOtodataIdentity[] = {
+    V("serial", "", 7, 4),
+    V("modeltype", "", 18, 4),
+};
+
+// --- Scales ---
+// Atomax Skale (company 0x81EF): signed tenths of a gram.
+constexpr ValueLayout kSkale[] = {
+    V("weight", "g", 0, 2).Signed().Scale(0.1, 1),
+};
+// Xiaogui scales: the frame count, then big-endian weight and impedance; bit 0 of the last
+// byte before the address is set once the weight is steady.
+constexpr ValueLayout kXiaoguiTzc4[] = {
+    V("packet", "", 1, 1),
+    V("weight", "kg", 2, 2).Be().Scale(0.1, 1).If(8, 0x01, 0x01),
+    V("impedance", "Ω", 4, 2).Be().Invalid(0).Scale(0.1, 1).If(8, 0x01, 0x01),
+};
+constexpr ValueLayout kXiaoguiQjj[] = {
+    V("packet", "", 1, 1),
+    V("weight", "kg", 2, 2).Be().Scale(0.01, 2).If(8, 0x01, 0x01),
+    V("impedance", "Ω", 4, 2).Be().Invalid(0).Scale(0.1, 1).If(8, 0x01, 0x01),
+};
+// Senssun IF_B7 (company 0x0100, beside the tyre sensors' shorter payload): big-endian
+// weight in hundredths and impedance, given once the status byte says the weight is steady.
+constexpr ValueLayout kSenssunScale[] = {
+    V("weight", "kg", 10, 2).Be().Scale(0.01, 2).If(14, 0xA0, 0xA0),
+    V("impedance", "Ω", 12, 2).Be().If(14, 0xA0, 0xA0),
+};
+// Amazfit Smart Scale (service data 0xFEE0): impedance in tenths, weight in 5 g steps, pulse.
+constexpr ValueLayout kAmazfitScale[] = {
+    V("weight", "kg", 7, 2).Scale(0.005, 2),
+    V("impedance", "Ω", 5, 2).Scale(0.1, 1),
+    V("act_bpm", "bpm", 12, 1),
+};
+
+// --- Apple devices' Nearby Info (company 0x004C, type 0x10) ---
+// iPhone and iPad: the low nibble of the status byte is 0xB while the device is unlocked.
+constexpr ValueLayout kAppleNearby[] = {
+    V("unlocked", "", 2, 1).Bits(0, 0xF).Equals(0xB).Bool(),
+};
+// Apple Watch: bit 7 of the fourth byte.
+constexpr ValueLayout kAppleWatch[] = {
+    V("unlocked", "", 3, 1).Bits(7, 0x1).Bool(),
+};
+
 // --- iBeacons whose major and minor are readings ---
 // Tilt hydrometer: degrees Fahrenheit and specific gravity in thousandths.
 constexpr ValueLayout kTilt[] = {
@@ -409,6 +692,121 @@ constexpr ValueLayout kJaalee[] = {
 constexpr ValueLayout kNone[] = {V("", "", 0, 0)};
 
 constexpr ModelRow kModels[] = {
+    // --- part B families ---
+    // Govee meat thermometers. Their name comes in the scan response, so the adverts with
+    // the readings are recognised by the company identifiers the devices are known to use,
+    // with the fixed bytes 01 00 01 01 after the first; by the name, where a report has both.
+    M("Govee", "H5181", kAny, 0, 16, 16).Name("GVH5181").Values(kGoveeMeat1),
+    GoveeMeatById("H5181", 16, 0xF861, kGoveeMeat1),
+    GoveeMeatById("H5181", 16, 0x388A, kGoveeMeat1),
+    GoveeMeatById("H5181", 16, 0xEA42, kGoveeMeat1),
+    GoveeMeatById("H5181", 16, 0xAAA2, kGoveeMeat1),
+    GoveeMeatById("H5181", 16, 0xD14B, kGoveeMeat1),
+    M("Govee", "H5182", kAny, 0, 19, 19).Name("GVH5182").Values(kGoveeMeat2),
+    GoveeMeatById("H5182", 19, 0x2730, kGoveeMeat2),
+    M("Govee", "H5183", kAny, 0, 16, 16).Name("GVH5183").Values(kGoveeMeat1),
+    GoveeMeatById("H5183", 16, 0x67DD, kGoveeMeat1),
+    GoveeMeatById("H5183", 16, 0xE02F, kGoveeMeat1),
+    GoveeMeatById("H5183", 16, 0xF79F, kGoveeMeat1),
+    M("Govee", "H5184", kAny, 0, 19, 19).Name("GVH5184").Values(kGoveeMeat4),
+    GoveeMeatById("H5184", 19, 0x1B36, kGoveeMeat4),
+    M("Govee", "H5185", kAny, 0, 22, 22).Name("GVH5185").Values(kGovee5185),
+    M("Govee", "H5185", kAny, 0, 22, 22).Name("Govee_H5185").Values(kGovee5185).Alias(),
+    GoveeMeatById("H5185", 22, 0x4A32, kGovee5185),
+    GoveeMeatById("H5185", 22, 0x0332, kGovee5185),
+    GoveeMeatById("H5185", 22, 0x4C32, kGovee5185),
+    M("Govee", "H5191", kAny, 0, 22, 22).Name("GVH5191").Values(kGovee5191),
+    GoveeMeatById("H5191", 22, 0xAC63, kGovee5191),
+    M("Govee", "H5198", kAny, 0, 22, 22).Name("GVH5198").Values(kGovee5198),
+    GoveeMeatById("H5198", 22, 0x3022, kGovee5198),
+
+    // Inkbird's 18-byte sensors, told apart by their name, and the IAM-T2 air monitor, whose
+    // address starts 00:62.
+    M("Inkbird", "IBS-P02B", kMfr, 0x2449, 16, 16).Name("IBS-P02B").Values(kInkbird18),
+    M("Inkbird", "ITH-11-B", kMfr, 0x2449, 16, 16).Name("ITH-11-B").Values(kInkbird18),
+    M("Inkbird", "ITH-13-B", kMfr, 0x2449, 16, 16).Name("ITH-13-B").Values(kInkbird18),
+    M("Inkbird", "ITH-21-B", kMfr, 0x2449, 16, 16).Name("ITH-21-B").Values(kInkbird18),
+    M("Inkbird", "IAM-T2", kMfr, 0x3254, 15, 15).Fix(0, 0x00).Fix(1, 0x62).Values(kInkbirdIamT2),
+
+    // SensorPush: readings packed from the company identifier's place on; its first byte is
+    // the device type (and a page number, 0 for the readings).
+    M("SensorPush", "HT.w", kAny, 0, 5, 5)
+        .Name("SensorPush HT.w")
+        .Fix(0, 0x04)
+        .Values(kNone)
+        .Code(DecodeSensorPush),
+    M("SensorPush", "HTP.xw", kAny, 0, 7, 7)
+        .Name("SensorPush HTP.xw")
+        .Fix(0, 0x00)
+        .Values(kNone)
+        .Code(DecodeSensorPush),
+    M("SensorPush", "TC.x", kAny, 0, 5, 5)
+        .Name("SensorPush TC.x")
+        .Fix(0, 0x08)
+        .Values(kNone)
+        .Code(DecodeSensorPush),
+
+    // Mopeka's other tank sensors, by the hardware identifier. The Pro Check H2O measures
+    // water; the TD40/TD200 measure from the top of the tank, through air.
+    M("Mopeka", "Pro-200", kMfr, 0x0059, 10, 10)
+        .Fix(0, 0x04, 0x7F)
+        .Values(kMopeka)
+        .Code(DecodeMopekaLevel),
+    M("Mopeka", "Pro Check H2O", kMfr, 0x0059, 10, 10)
+        .Fix(0, 0x05, 0x7F)
+        .Values(kMopeka)
+        .Code(DecodeMopekaWaterLevel),
+    M("Mopeka", "Pro Plus", kMfr, 0x0059, 10, 10)
+        .Fix(0, 0x08, 0x7F)
+        .Values(kMopeka)
+        .Code(DecodeMopekaLevel),
+    M("Mopeka", "Pro Plus Cellular", kMfr, 0x0059, 10, 10)
+        .Fix(0, 0x09, 0x7F)
+        .Values(kMopeka)
+        .Code(DecodeMopekaLevel),
+    M("Mopeka", "TD40/TD200", kMfr, 0x0059, 10, 10)
+        .Fix(0, 0x0A, 0x7F)
+        .Values(kMopeka)
+        .Code(DecodeMopekaAirLevel),
+    M("Mopeka", "TD40/TD200 Cellular", kMfr, 0x0059, 10, 10)
+        .Fix(0, 0x0B, 0x7F)
+        .Values(kMopeka)
+        .Code(DecodeMopekaAirLevel),
+    M("Mopeka", "Pro-200B", kMfr, 0x0059, 10, 10)
+        .Fix(0, 0x12, 0x7F)
+        .Values(kMopeka)
+        .Code(DecodeMopekaLevel),
+
+    // Qingping's other object-list devices, by the device type in byte 1.
+    M("Qingping", "CGH1", kSvc, 0xFDCD, 8, 40).Fix(1, 0x04).Code(DecodeQingpingObjects),
+    M("Qingping", "CGM1", kSvc, 0xFDCD, 8, 40).Fix(1, 0x0F).Code(DecodeQingpingObjects),
+    M("Qingping", "CGF1W", kSvc, 0xFDCD, 8, 40).Fix(1, 0x15).Code(DecodeQingpingObjects),
+    M("Qingping", "CGG1", kSvc, 0xFDCD, 8, 40).Fix(1, 0x16).Code(DecodeQingpingObjects),
+    M("Qingping", "CGP23W", kSvc, 0xFDCD, 8, 40).Fix(1, 0x18).Code(DecodeQingpingObjects),
+    M("Qingping", "CGC1", kSvc, 0xFDCD, 8, 40).Fix(1, 0x1E).Code(DecodeQingpingObjects),
+    M("Qingping", "CGDN1", kSvc, 0xFDCD, 8, 40).Fix(1, 0x24).Code(DecodeQingpingObjects).Alias(),
+    M("Qingping", "CGP22C", kSvc, 0xFDCD, 8, 40).Fix(1, 0x33).Code(DecodeQingpingObjects),
+    M("Qingping", "CGP22C", kSvc, 0xFDCD, 8, 40).Fix(1, 0x5D).Code(DecodeQingpingObjects).Alias(),
+    M("Qingping", "CGG3", kSvc, 0xFDCD, 8, 40).Fix(1, 0x4F).Code(DecodeQingpingObjects),
+
+    M("Xiaomi", "HHCCJCY10", kSvc, 0xFD50, 9, 9).Values(kMiFloraTuya),
+
+    // ThermoBeacon under the other companies its devices use, and the second advert of
+    // each, with the highest and lowest temperatures.
+    M("ThermoBeacon", "WS02/WS08", kMfr, 0x0010, 20, 20).Values(kThermoBeaconMaxMin).Alias(),
+    M("ThermoBeacon", "WS02/WS08", kMfr, 0x0011, 20, 20).Values(kThermoBeaconMaxMin).Alias(),
+    M("ThermoBeacon", "WS02/WS08", kMfr, 0x0014, 18, 18).Values(kThermoBeacon).Alias(),
+    M("ThermoBeacon", "WS02/WS08", kMfr, 0x0014, 20, 20).Values(kThermoBeaconMaxMin).Alias(),
+    M("ThermoBeacon", "WS02/WS08", kMfr, 0x0015, 18, 18).Values(kThermoBeacon).Alias(),
+    M("ThermoBeacon", "WS02/WS08", kMfr, 0x0015, 20, 20).Values(kThermoBeaconMaxMin).Alias(),
+    M("ThermoBeacon", "WS02/WS08", kMfr, 0x0018, 18, 18).Values(kThermoBeacon).Alias(),
+    M("ThermoBeacon", "WS02/WS08", kMfr, 0x0018, 20, 20).Values(kThermoBeaconMaxMin).Alias(),
+    M("ThermoBeacon", "WS02/WS08", kMfr, 0x001B, 18, 18).Values(kThermoBeacon).Alias(),
+    M("ThermoBeacon", "WS02/WS08", kMfr, 0x001B, 20, 20).Values(kThermoBeaconMaxMin).Alias(),
+    M("ThermoBeacon", "WS02/WS08", kMfr, 0x0030, 18, 18).Values(kThermoBeacon).Alias(),
+    M("ThermoBeacon", "WS02/WS08", kMfr, 0x0030, 20, 20).Values(kThermoBeaconMaxMin).Alias(),
+    // --- end of part B families ---
+
     // Xiaomi and Qingping thermometers on the ATC1441 and pvvx firmwares.
     M("Qingping", "CGG1_ATC1441", kSvc, 0x181A, 13, 13).Name("CGG_").Values(kAtc1441),
     M("Qingping", "CGG1_PVVX", kSvc, 0x181A, 15, 15).Name("CGG_").Values(kPvvx),
@@ -425,7 +823,7 @@ constexpr ModelRow kModels[] = {
     M("Qingping", "CGDN1", kSvc, 0xFDCD, 8, 40).Fix(1, 0x0E).Code(DecodeQingpingObjects),
     M("Qingping", "CGP1W", kSvc, 0xFDCD, 8, 40).Fix(1, 0x09).Code(DecodeQingpingObjects),
     M("Qingping", "CGDK2", kSvc, 0xFDCD, 8, 40).Fix(1, 0x10).Code(DecodeQingpingObjects),
-    M("Qingping", "CGC1/CGD1", kSvc, 0xFDCD, 8, 40).Fix(1, 0x0C).Code(DecodeQingpingObjects),
+    M("Qingping", "CGD1", kSvc, 0xFDCD, 8, 40).Fix(1, 0x0C).Code(DecodeQingpingObjects),
     M("Qingping", "CGPR1", kSvc, 0xFDCD, 8, 40).Fix(1, 0x12).Code(DecodeQingpingObjects),
 
     // Govee. The H5072 and H5075 share a format; their name tells them apart.
@@ -642,6 +1040,89 @@ constexpr ModelRow kModels[] = {
     M("ThermoBeacon", "WS02/WS08", kMfr, 0x0011, 18, 18).Fix(0, 0x00).Values(kThermoBeacon).Alias(),
     M("b-parasite", "BPv1.0-1.2", kSvc, 0x181A, 16, 18).Fix(0, 0x10, 0xF0).Values(kBparasite),
     M("April Brother", "N03", kMfr, 0x03AB, 13, 13).Values(kAprilBrotherN03),
+    // --- part A families ---
+    // ELA-made sensors: the characteristic's service data, the model told by its name (the
+    // first letter the shape: P a puck, C a coin); the manufacturer data beside it adds the
+    // battery.
+    M("Sensor Easy", "SE TEMP PROBE", kSvc, 0x2A6E, 2, 2).Name("P TPROBE").Values(kElaTemperature),
+    M("Sensor Easy", "SE TEMP", kSvc, 0x2A6E, 2, 2).Name("P T ").Values(kElaTemperature),
+    M("Sensor Easy", "SE RHT", kSvc, 0x2A6E, 2, 2).Name("P RHT ").Values(kElaTemperature),
+    M("Sensor Easy", "SE RHT", kSvc, 0x2A6F, 1, 1).Name("P RHT ").Values(kElaHumidity).Alias(),
+    M("Sensor Easy", "SE MAG", kSvc, 0x2A06, 1, 2).Name("P MAG").Values(kElaMagnet),
+    M("Teltonika", "Blue Coin T", kSvc, 0x2A6E, 2, 2).Name("C T ").Values(kElaTemperature),
+    M("Teltonika", "Blue Puck T", kSvc, 0x2A6E, 2, 2).Name("PUCK_T1").Values(kElaTemperature),
+    M("Teltonika", "Blue Puck RHT", kSvc, 0x2A6E, 2, 2).Name("PUCK_TH").Values(kElaTemperature),
+    M("Teltonika", "Blue Puck RHT", kSvc, 0x2A6F, 1, 1)
+        .Name("PUCK_TH")
+        .Values(kElaHumidity)
+        .Alias(),
+    M("Sensor Easy", "SE TEMP PROBE", kMfr, 0x0757, 2, 5)
+        .Name("P TPROBE")
+        .Values(kElaManufacturer)
+        .Alias(),
+    M("Sensor Easy", "SE TEMP", kMfr, 0x0757, 2, 5).Name("P T ").Values(kElaManufacturer).Alias(),
+    M("Sensor Easy", "SE RHT", kMfr, 0x0757, 2, 5).Name("P RHT ").Values(kElaManufacturer).Alias(),
+    M("Sensor Easy", "SE MAG", kMfr, 0x0757, 2, 5).Name("P MAG").Values(kElaManufacturer).Alias(),
+    M("Teltonika", "Blue Coin T", kMfr, 0x0757, 2, 5).Name("C T ").Values(kElaManufacturer).Alias(),
+    // Teltonika's EYE sensor: flags saying which readings follow.
+    M("Teltonika", "EYE sensor", kMfr, 0x089A, 2, 24).Values(kNone).Code(DecodeTeltonikaEye),
+
+    // The Bluetooth SIG's characteristics in service data, from any other device.
+    M("Bluetooth SIG", "Environmental Sensing", kSvc, 0x2A6E, 2, 2).Values(kSigTemperature),
+    M("Bluetooth SIG", "Environmental Sensing", kSvc, 0x2A6F, 2, 2).Values(kSigHumidity).Alias(),
+    M("Bluetooth SIG", "Environmental Sensing", kSvc, 0x2A6D, 4, 4).Values(kSigPressure).Alias(),
+    M("Bluetooth SIG", "Environmental Sensing", kSvc, 0x2A7B, 1, 1).Values(kSigDewPoint).Alias(),
+    M("Bluetooth SIG", "Battery", kSvc, 0x180F, 1, 1).Values(kSigBattery),
+    M("Bluetooth SIG", "Battery", kSvc, 0x2A19, 1, 1).Values(kSigBattery).Alias(),
+    M("Bluetooth SIG", "Weight Scale", kSvc, 0x2A98, 3, 20).Values(kSigWeight),
+
+    // BlueCharm, by KKM's sensor mask: battery, temperature and acceleration.
+    M("BlueCharm", "BC08/BC04P/BC021", kSvc, 0xFEAA, 13, 13)
+        .Fix(0, 0x21)
+        .Fix(1, 0x01)
+        .Fix(2, 0x0B)
+        .Values(kBlueCharmKSensor),
+
+    // MOKO: the BeaconX Pro's frames 0x60 and 0x70, and the older beacons' own UUID.
+    M("Mokosmart", "BeaconX Pro", kSvc, 0xFEAB, 16, 21).Fix(0, 0x60, 0xEF).Values(kMokoBeaconXPro),
+    M("Mokosmart", "Beacon", kSvc, 0xFF01, 13, 13).Values(kMokoBeacon),
+
+    M("Onset", "HOBO MX2001", kMfr, 0x00C5, 20, 20).Values(kHoboMx2001),
+    M("SmartDry", "Laundry Sensor", kMfr, 0x01AE, 12, 12).Values(kSmartDry),
+    M("NodOn", "NIU", kSvc, 0x0000, 16, 16).Values(kNodOnNiu).Code(DecodeNodOnButton),
+    M("Otodata", "RC1010", kMfr, 0x03B1, 19, 19)
+        .Fix(0, 'O')
+        .Fix(1, 'T')
+        .Fix(2, 'O')
+        .Values(kOtodataLevel),
+    M("Otodata", "RC1010", kMfr, 0x03B1, 22, 22)
+        .Fix(0, 'O')
+        .Fix(1, 'T')
+        .Fix(2, 'O')
+        .Values(kOtodataIdentity)
+        .Alias(),
+
+    // Scales.
+    M("Atomax", "Skale", kMfr, 0x81EF, 4, 4).Values(kSkale),
+    M("Xiaogui", "TZC4", kAny, 0, 15, 15).Fix(0, 0xC0).Fix(8, 0x20, 0xFE).Values(kXiaoguiTzc4),
+    M("MaxxMee", "QJ-J", kAny, 0, 15, 15).Fix(0, 0xC0).Fix(8, 0x24, 0xFE).Values(kXiaoguiQjj),
+    M("Amazfit", "Smart Scale", kSvc, 0xFEE0, 20, 20).Values(kAmazfitScale),
+    M("Senssun", "IF_B7", kMfr, 0x0100, 17, 17).Values(kSenssunScale),
+    M("Laica", "Smart Scale", kMfr, 0xA0AC, 12, 12).Values(kNone).Code(DecodeLaicaScale),
+
+    // Apple's Nearby Info: the Watch's by its length and status byte, then iPhones and iPads.
+    M("Apple", "Apple Watch", kMfr, 0x004C, 7, 7)
+        .Fix(0, 0x10)
+        .Fix(1, 0x05)
+        .Fix(3, 0x18, 0x7F)
+        .Values(kAppleWatch),
+    // A Nearby Info message has at least its status and data flags: its length byte, read
+    // with the status byte after it, is 2 or more (a shorter one is another message's start).
+    M("Apple", "iPhone/iPad", kMfr, 0x004C, 4, 31)
+        .Fix(0, 0x10)
+        .Between(1, 0x0200, 0x1FFF)
+        .Values(kAppleNearby),
+
     M("Tilt", "Hydrometer", kMfr, 0x004C, 23, 23)
         .Fix(0, 0x02)
         .Fix(1, 0x15)

@@ -44,6 +44,11 @@ enum class Transform : uint8_t {
     kMinutesSeconds,
     // 1 when the raw value is not zero, for a state with several "true" codes.
     kNonZero,
+    // The four bytes are an IEEE 754 single-precision number.
+    kFloat32,
+    // 1 when the raw value (after the bit field) is the layout's `divisor`, else 0: a state
+    // that one code of several means.
+    kEquals,
 };
 
 struct ValueLayout {
@@ -134,6 +139,12 @@ struct ValueLayout {
         c.transform = Transform::kDigits;
         c.divisor = d;
         c.modulus = m;
+        return c;
+    }
+    constexpr ValueLayout Equals(uint32_t code) const {
+        ValueLayout c = *this;
+        c.transform = Transform::kEquals;
+        c.divisor = code;
         return c;
     }
     constexpr ValueLayout SignedDigits(uint32_t d, uint32_t m) const {
@@ -279,7 +290,13 @@ size_t ModelCount();
 // The formats that need code of their own (sensor_formats.cpp).
 bool DecodeQingpingObjects(const Payload& payload, SensorReading& out);
 bool DecodeMopekaLevel(const Payload& payload, SensorReading& out);
+bool DecodeMopekaWaterLevel(const Payload& payload, SensorReading& out);
+bool DecodeMopekaAirLevel(const Payload& payload, SensorReading& out);
 bool DecodeInodeMeter(const Payload& payload, SensorReading& out);
+bool DecodeNodOnButton(const Payload& payload, SensorReading& out);
+bool DecodeTeltonikaEye(const Payload& payload, SensorReading& out);
+bool DecodeLaicaScale(const Payload& payload, SensorReading& out);
+bool DecodeSensorPush(const Payload& payload, SensorReading& out);
 
 // Reads one value layout into `out` (with its Fahrenheit twin for a temperature), or into
 // `out.dropped` when it cannot be true. Skips it when the payload is too short for it.
