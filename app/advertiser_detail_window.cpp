@@ -202,10 +202,6 @@ void AdvertiserDetailWindow::FollowIdentity(const QString& identity) {
     identity_->Show(history_);
 }
 
-QString AdvertiserDetailWindow::identity() const {
-    return QString::fromStdString(history_.identity);
-}
-
 void AdvertiserDetailWindow::Refresh() {
     // A forgotten advertiser heard again: the window shows it as if it had opened now.
     if (history_.generation != generationShown_) {

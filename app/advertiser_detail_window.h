@@ -44,8 +44,6 @@ public:
     // Follows the known device `identity` from now on: its reports from any address feed
     // the window (opened from the Devices tab, or on an address before it was recognised).
     void FollowIdentity(const QString& identity);
-    // The known device the window follows; empty for an advertiser of no known device.
-    QString identity() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
