@@ -38,9 +38,11 @@ AdvertiserDetailOpener::AdvertiserDetailOpener(QWidget* window, Pipeline& pipeli
     refresh_->setSingleShot(true);
     refresh_->setInterval(kRefreshMs);
     connect(refresh_, &QTimer::timeout, this, [this] {
-        for (const QPointer<AdvertiserDetailWindow>& window : std::as_const(open_)) {
-            if (window)
-                window->Refresh();
+        for (const auto* windows : {&open_, &followed_}) {
+            for (const QPointer<AdvertiserDetailWindow>& window : *windows) {
+                if (window)
+                    window->Refresh();
+            }
         }
     });
 }
@@ -77,9 +79,30 @@ void AdvertiserDetailOpener::OpenRow(const QModelIndex& index) {
 }
 
 AdvertiserDetailWindow* AdvertiserDetailOpener::Open(const QString& address) {
+    const std::string identity = tracker_->IdentityOf(address.toStdString());
+    if (!identity.empty())
+        return OpenKnownDevice(QString::fromStdString(identity), address);
     QPointer<AdvertiserDetailWindow>& window = open_[address];
     if (!window)
         window = new AdvertiserDetailWindow(address, tracker_, table_, window_, rooms_);
+    return Raise(window);
+}
+
+AdvertiserDetailWindow* AdvertiserDetailOpener::OpenKnownDevice(const QString& identity,
+                                                                const QString& address) {
+    QPointer<AdvertiserDetailWindow>& window = followed_[identity];
+    if (!window) {
+        // A window opened on this address before its device was recognised follows the
+        // device now: one window per device.
+        window = open_.take(address);
+        if (!window)
+            window = new AdvertiserDetailWindow(address, tracker_, table_, window_, rooms_);
+        window->FollowIdentity(identity);
+    }
+    return Raise(window);
+}
+
+AdvertiserDetailWindow* AdvertiserDetailOpener::Raise(AdvertiserDetailWindow* window) {
     window->show();
     window->raise();
     window->activateWindow();

@@ -32,8 +32,12 @@ public:
     AdvertiserDetailOpener(QWidget* window, Pipeline& pipeline, const SightingTable& table,
                            std::initializer_list<QAbstractItemView*> views);
 
-    // Opens the window of `address`, or raises the one already open.
+    // Opens the window of `address`, or raises the one already open. An address of a known
+    // device opens (or raises) that device's window, which follows it through its addresses.
     AdvertiserDetailWindow* Open(const QString& address);
+    // Opens (or raises) the window that follows the known device `identity`, starting at the
+    // address it was last heard from (empty: not heard yet).
+    AdvertiserDetailWindow* OpenKnownDevice(const QString& identity, const QString& address);
     // Reports came since the last frame: the open windows take them once the refresh
     // interval has passed. Calling it again meanwhile changes nothing, so the windows are
     // redrawn at most ten times a second however fast the reports come, and not at all
@@ -52,12 +56,14 @@ protected:
 
 private:
     void OpenRow(const QModelIndex& index);
+    static AdvertiserDetailWindow* Raise(AdvertiserDetailWindow* window);
 
     QWidget* window_;
     const SightingTable& table_;
     std::shared_ptr<AdvertiserTracker> tracker_;
     std::shared_ptr<RoomTracker> rooms_;
-    QHash<QString, QPointer<AdvertiserDetailWindow>> open_;
+    QHash<QString, QPointer<AdvertiserDetailWindow>> open_;      // by address
+    QHash<QString, QPointer<AdvertiserDetailWindow>> followed_;  // by known device
     QTimer* refresh_;  // single-shot, started by ReportsCame
 };
 

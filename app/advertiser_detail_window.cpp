@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/followed_identity.h"
 #include "app/gateway_hearings_view.h"
 #include "app/rssi_chart.h"
 #include "app/sensor_table_model.h"
@@ -108,6 +109,7 @@ AdvertiserDetailWindow::AdvertiserDetailWindow(const QString& address,
     countLabel_ = new QLabel(this);
     rateLabel_ = new QLabel(this);
     form->addRow(tr("地址："), addressLabel);
+    identity_ = std::make_unique<FollowedIdentity>(this, form, addressLabel);
     form->addRow(tr("名称："), nameLabel_);
     form->addRow(tr("厂商："), companyLabel_);
     form->addRow(tr("信标："), beaconLabel_);
@@ -195,6 +197,11 @@ AdvertiserDetailWindow::~AdvertiserDetailWindow() {
     tracker_->Unwatch(history_);
 }
 
+void AdvertiserDetailWindow::FollowIdentity(const QString& identity) {
+    tracker_->Follow(history_, identity.toStdString());
+    identity_->Show(history_);
+}
+
 void AdvertiserDetailWindow::Refresh() {
     // A forgotten advertiser heard again: the window shows it as if it had opened now.
     if (history_.generation != generationShown_) {
@@ -219,8 +226,10 @@ void AdvertiserDetailWindow::Refresh() {
         ShowHex();
         ShowSensorReading();
     }
-    if (newPoints)
+    if (newPoints) {
+        identity_->Show(history_);
         UpdateLabels();
+    }
     if (history_.sensorPoints.size() != sensorPointsShown_) {
         chart_->AppendValues(history_.sensorPoints, sensorPointsShown_);
         sensorPointsShown_ = history_.sensorPoints.size();

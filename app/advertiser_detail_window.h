@@ -22,6 +22,7 @@ namespace quorrel {
 
 class GatewayHearingsView;
 class RoomTracker;
+class FollowedIdentity;
 class RssiChart;
 class SightingTable;
 
@@ -40,6 +41,9 @@ public:
     // changed, the labels and the chart when reports came. The opener calls it at most ten
     // times a second while reports come.
     void Refresh();
+    // Follows the known device `identity` from now on: its reports from any address feed
+    // the window (opened from the Devices tab, or on an address before it was recognised).
+    void FollowIdentity(const QString& identity);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,6 +78,7 @@ private:
     QPlainTextEdit* hex_;
     std::unique_ptr<RssiChart> chart_;
     GatewayHearingsView* gateways_ = nullptr;
+    std::unique_ptr<FollowedIdentity> identity_;
 
     uint64_t generationShown_ = 0;  // of the history, which starts afresh when forgotten
     size_t pointsShown_ = 0;

@@ -8,6 +8,7 @@
 #include "dissect/report_analysis.h"
 #include "dissect/sensors/sensor_reader.h"
 #include "feed/report_feed.h"
+#include "known/known_devices_file.h"
 
 namespace quorrel {
 
@@ -40,6 +41,7 @@ AdvertiserHistory& AdvertiserTracker::Watch(const std::string& address) {
     auto latest = held_.find(address);
     if (latest != held_.end()) {
         const Held& held = latest->second;
+        history->identity = held.identity;
         history->points = InOrder(held.points, held.nextPoint);
         history->sensorPoints = InOrder(held.sensorPoints, held.nextSensorPoint);
         history->latestAdv = held.adv;
@@ -55,6 +57,15 @@ AdvertiserHistory& AdvertiserTracker::Watch(const std::string& address) {
     }
     histories_.push_back(std::move(history));
     return *histories_.back();
+}
+
+void AdvertiserTracker::Follow(AdvertiserHistory& history, const std::string& identity) {
+    history.identity = identity;
+}
+
+std::string AdvertiserTracker::IdentityOf(const std::string& address) const {
+    auto held = held_.find(address);
+    return held == held_.end() ? std::string() : held->second.identity;
 }
 
 void AdvertiserTracker::Unwatch(const AdvertiserHistory& history) {
@@ -77,12 +88,25 @@ void AdvertiserTracker::OnReport(const FeedReport& report, const DecodedReport& 
     const SensorReading& reading = SensorReadingOf(decoded);
     // The bytes and the points go into what the advertiser already has: no allocation once
     // its rings are full.
-    Held& held = held_[decoded.frame.addressText];
+    // The one identity the report's analysis found: a phone's new private address is its
+    // own as soon as its first report comes.
+    const KnownDevice* device = AnalysisOf(decoded).identity();
+    const std::string& address = decoded.frame.addressText;
+    Held& held = held_[address];
     held.adv.assign(adv, adv + size);
+    if (!device)
+        held.identity.clear();
+    else if (held.identity != device->name)
+        held.identity = device->name;
     Hold(held, seconds, decoded.frame.rssi, reading);
     for (const auto& history : histories_) {
-        if (history->address != decoded.frame.addressText)
+        const bool followed = device && history->identity == device->name;
+        if (!followed && history->address != address)
             continue;
+        if (device && history->identity.empty())
+            history->identity = device->name;
+        if (history->address != address)
+            history->address = address;
         if (history->forgotten)
             StartAfresh(*history);
         ++history->reports;

@@ -33,7 +33,11 @@ struct SensorPoint {
 };
 
 struct AdvertiserHistory {
-    std::string address;             // "6B:CD:FE:4D:AB:10"
+    std::string address;  // "6B:CD:FE:4D:AB:10"
+    // The known device the history follows (the name of its section in the devices file):
+    // reports of any of its addresses feed it, and `address` is the latest one's. Empty for
+    // an advertiser of no known device, which is followed by its address alone.
+    std::string identity;
     uint64_t reports = 0;            // since the history began
     std::vector<RssiPoint> points;   // one per report, in arrival order
     std::vector<uint8_t> latestAdv;  // the advertising data of the latest report
@@ -60,8 +64,14 @@ public:
     explicit AdvertiserTracker(const ReportFeed* feed = nullptr) : feed_(feed) {}
 
     // Starts a history of `address` and returns it; it stays at that address until
-    // Unwatch. It begins with the advertiser's latest advert when one was heard before.
+    // Unwatch, or follows the known device the address's latest report came from. It begins
+    // with the advertiser's latest advert when one was heard before.
     AdvertiserHistory& Watch(const std::string& address);
+    // The known device whose reports now feed `history` too (a window opened on a device of
+    // the devices file, whatever its address).
+    void Follow(AdvertiserHistory& history, const std::string& identity);
+    // The known device the latest report of `address` came from; empty for none.
+    std::string IdentityOf(const std::string& address) const;
     void Unwatch(const AdvertiserHistory& history);
     size_t watched() const { return histories_.size(); }
 
@@ -87,6 +97,7 @@ private:
     // What is kept of an advertiser no window may be watching: rings of its newest points.
     struct Held {
         std::vector<uint8_t> adv;  // the latest report's advertising data
+        std::string identity;      // the known device that sent it, if any
         std::vector<RssiPoint> points;
         size_t nextPoint = 0;  // where the next point goes once the ring is full
         std::vector<SensorPoint> sensorPoints;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/known_device_details.h"
 #include "app/known_devices_page.h"
 #include "app/main_window.h"
 #include "app/sensor_page.h"
@@ -38,9 +39,11 @@ CaptureControls* AssembleWindow(MainWindow& form, PipelineOptions options,
     if (taps.alerts)
         new WindowAlerts(form, *taps.alerts);
     WindowFeatures& features = form;
-    if (options.knownDevices)
-        new KnownDevicesPage(&features.pages(), form.pipeline(), options.knownDevices, taps.alerts,
-                             &form);
+    if (options.knownDevices) {
+        auto* devices = new KnownDevicesPage(&features.pages(), form.pipeline(),
+                                             options.knownDevices, taps.alerts, &form);
+        OpenDetailsFromKnownDevices(*devices, features.detailOpener());
+    }
     // The fleet's label comes right of the capture controls; its rooms go out through the
     // window's publisher when there is one.
     WindowFleet* fleet = nullptr;

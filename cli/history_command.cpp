@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quorrel-cli history: reads the history database back, as the statistics view of a period
-// or as one advertiser's RSSI minute by minute.
+// or as one advertiser's (or one known device's) RSSI minute by minute.
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -35,6 +35,9 @@ const char* const kUsage =
     "                   or a local time (2026-12-16, 2026-12-16 08:00, 2026-12-16T08:00:05)\n"
     "  --until WHEN     up to WHEN, in the same forms\n"
     "  --address A      only the advertiser whose address text is A\n"
+    "  --identity NAME  only the known device NAME (its section in devices.conf), across all\n"
+    "                   the addresses it was heard from; with --minutes and --values, their\n"
+    "                   minutes summed over those addresses\n"
     "  --stats          the statistics view of the period (the default)\n"
     "  --minutes        one row per minute for the advertiser of --address: the minute,\n"
     "                   the count, the lowest, highest and mean RSSI of every scanner\n"
@@ -54,6 +57,7 @@ struct HistoryArgs {
     std::string path = DefaultHistoryPath();
     HistoryPeriod period;
     std::optional<std::string> address;
+    std::optional<std::string> identity;
     bool minutes = false;
     bool values = false;
     ViewOptions view;
@@ -104,6 +108,8 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Histo
                 return error;
         } else if (TakeValue(args, i, "--address", value, error)) {
             parsed.address = value;
+        } else if (TakeValue(args, i, "--identity", value, error)) {
+            parsed.identity = value;
         } else if (arg == "--minutes") {
             parsed.minutes = true;
         } else if (arg == "--values") {
@@ -123,11 +129,15 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Histo
         return std::string("the history has the statistics view only");
     if (parsed.minutes && (view.stats || parsed.exports.stats))
         return std::string("--minutes and the statistics view exclude each other");
-    if (parsed.minutes && !parsed.address)
+    if (parsed.address && parsed.identity)
+        return std::string("--address and --identity exclude each other");
+    if (parsed.identity && parsed.identity->empty())
+        return std::string("--identity needs the name of a known device");
+    if (parsed.minutes && !parsed.address && !parsed.identity)
         return std::string("--minutes needs --address");
     if (parsed.values && (parsed.minutes || view.stats || parsed.exports.stats))
         return std::string("--values excludes --minutes and the statistics view");
-    if (parsed.values && !parsed.address)
+    if (parsed.values && !parsed.address && !parsed.identity)
         return std::string("--values needs --address");
     if (parsed.path.empty())
         return std::string("no --store PATH, and neither XDG_DATA_HOME nor HOME is set");
@@ -138,7 +148,9 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Histo
 // the rows, the regional settings the texts.
 int PrintStats(Database& db, const HistoryArgs& args) {
     SightingTable table;
-    for (const SightingRecord& record : ReadPeriodRecords(db, args.period, args.address))
+    for (const SightingRecord& record : args.identity
+                                            ? ReadIdentityRecords(db, args.period, *args.identity)
+                                            : ReadPeriodRecords(db, args.period, args.address))
         table.Restore(record);
     PrintingFrontend frontend(args.view, stdout);
     SystemClock clock;
@@ -185,7 +197,9 @@ std::string ReadingText(double value, const RegionalSettings& regional) {
 int PrintMinutes(Database& db, const HistoryArgs& args) {
     RegionalSettings regional = SystemRegionalSettings();
     std::fputs("minute\tcount\tlowest RSSI\thighest RSSI\tmean RSSI\n", stdout);
-    for (const MinuteRow& row : ReadMinuteRows(db, *args.address, args.period)) {
+    for (const MinuteRow& row : args.identity
+                                    ? ReadIdentityMinuteRows(db, *args.identity, args.period)
+                                    : ReadMinuteRows(db, *args.address, args.period)) {
         std::string line = TimeText(row.minuteUs / 1'000'000) + '\t' + std::to_string(row.count) +
                            '\t' + std::to_string(row.lowest) + '\t' + std::to_string(row.highest) +
                            '\t' + MeanText(row, regional) + '\n';
@@ -201,7 +215,9 @@ int PrintMinutes(Database& db, const HistoryArgs& args) {
 int PrintValues(Database& db, const HistoryArgs& args) {
     RegionalSettings regional = SystemRegionalSettings();
     std::fputs("minute\tkey\tcount\tlowest\thighest\tmean\tlatest\n", stdout);
-    for (const ValueMinuteRow& row : ReadValueMinuteRows(db, *args.address, args.period)) {
+    for (const ValueMinuteRow& row :
+         args.identity ? ReadIdentityValueMinuteRows(db, *args.identity, args.period)
+                       : ReadValueMinuteRows(db, *args.address, args.period)) {
         std::string line = TimeText(row.minuteUs / 1'000'000) + '\t' + row.key + '\t' +
                            std::to_string(row.count) + '\t' + ReadingText(row.lowest, regional) +
                            '\t' + ReadingText(row.highest, regional) + '\t' +

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading the history back: the statistics view of a period, and one advertiser's RSSI
-// minute by minute. Opens its own read-only connection, which the writer's write-ahead log
-// allows beside a running store.
+// Reading the history back: the statistics view of a period, and one advertiser's (or one
+// known device's) RSSI and readings minute by minute. Opens its own read-only connection, which the
+// writer's write-ahead log allows beside a running store.
 #pragma once
 
 #include <cstdint>
@@ -59,5 +59,15 @@ std::vector<MinuteRow> ReadMinuteRows(Database& db, const std::string& address,
 // file written before readings were kept has none.
 std::vector<ValueMinuteRow> ReadValueMinuteRows(Database& db, const std::string& address,
                                                 const HistoryPeriod& period);
+
+// The same three for a known device (the name of its section in the devices file): the
+// records of every address its reports came from, and its minutes and readings summed over
+// those addresses. A file written before identities were kept has none.
+std::vector<SightingRecord> ReadIdentityRecords(Database& db, const HistoryPeriod& period,
+                                                const std::string& identity);
+std::vector<MinuteRow> ReadIdentityMinuteRows(Database& db, const std::string& identity,
+                                              const HistoryPeriod& period);
+std::vector<ValueMinuteRow> ReadIdentityValueMinuteRows(Database& db, const std::string& identity,
+                                                        const HistoryPeriod& period);
 
 }  // namespace quorrel

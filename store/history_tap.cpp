@@ -6,6 +6,7 @@
 
 #include "dissect/report_analysis.h"
 #include "feed/source_info.h"
+#include "known/known_devices_file.h"
 
 namespace quorrel {
 
@@ -30,8 +31,13 @@ void HistoryTap::OnReport(const FeedReport& report, const DecodedReport& decoded
     const SightingRecord& record = table_[*index];
     // The readings go only with their report: the store sums them under the advertiser that
     // the report has just given it.
-    if (store_.Submit(MakeStoredReport(record, report.arrivalUs, source.id, decoded.AdvData(),
-                                       decoded.AdvDataSize())))
+    StoredReport stored = MakeStoredReport(record, report.arrivalUs, source.id, decoded.AdvData(),
+                                           decoded.AdvDataSize());
+    // The one identity the report's analysis found, beside the address.
+    if (const KnownDevice* device = AnalysisOf(decoded).identity()) {
+        std::memcpy(stored.identity, device->name.data(), StoredIdentityLength(device->name));
+    }
+    if (store_.Submit(stored))
         SubmitValues(record, report.arrivalUs, decoded);
 }
 

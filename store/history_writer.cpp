@@ -33,11 +33,12 @@ ON CONFLICT (session_id, source_id) DO UPDATE
     SET kind = excluded.kind, name = excluded.name, path = excluded.path
 RETURNING id)sql";
 
-// A name or remark that this batch does not know (NULL) leaves the stored one as it is.
+// A name, remark or identity that this batch does not know (NULL) leaves the stored one as it
+// is.
 const char* const kUpsertAdvertiser = R"sql(
 INSERT INTO advertisers (address, first_seen_us, last_seen_us, count, latest_rssi,
-                         lowest_rssi, highest_rssi, name, remark, adv_data)
-VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)
+                         lowest_rssi, highest_rssi, name, remark, adv_data, identity)
+VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)
 ON CONFLICT (address) DO UPDATE SET
     first_seen_us = min(first_seen_us, excluded.first_seen_us),
     last_seen_us = excluded.last_seen_us,
@@ -47,7 +48,8 @@ ON CONFLICT (address) DO UPDATE SET
     highest_rssi = max(highest_rssi, excluded.highest_rssi),
     name = coalesce(excluded.name, name),
     remark = coalesce(excluded.remark, remark),
-    adv_data = excluded.adv_data
+    adv_data = excluded.adv_data,
+    identity = coalesce(excluded.identity, identity)
 RETURNING id)sql";
 
 const char* const kUpsertMinute = R"sql(
@@ -153,6 +155,9 @@ int64_t HistoryWriter::WriteAdvertiser(const AdvertiserSums& sums) {
         s.BindText(9,
                    std::string_view(latest.remark, strnlen(latest.remark, sizeof latest.remark)));
     s.BindBlob(10, latest.advData, latest.advSize);
+    if (latest.identity[0])
+        s.BindText(11, std::string_view(latest.identity,
+                                        strnlen(latest.identity, sizeof latest.identity)));
     s.Step();
     int64_t id = s.Int(0);
     s.Reset();

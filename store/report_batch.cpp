@@ -74,7 +74,13 @@ void ReportBatch::Add(const StoredReport& report) {
     } else {
         index = known->second;
         AdvertiserSums& sums = advertisers_[index];
+        // A report that no known device claims (a scan response matched by nothing) leaves
+        // the identity its address already has.
+        char identity[sizeof report.identity];
+        std::memcpy(identity, sums.latest.identity, sizeof identity);
         sums.latest = report;
+        if (!report.identity[0])
+            std::memcpy(sums.latest.identity, identity, sizeof identity);
         sums.firstUs = std::min(sums.firstUs, report.timeUs);
         sums.count += 1;
         sums.lowest = std::min(sums.lowest, report.rssi);

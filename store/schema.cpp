@@ -71,6 +71,12 @@ CREATE TABLE value_minutes (
 ) WITHOUT ROWID;
 CREATE INDEX value_minutes_by_minute ON value_minutes (minute_us);
 )sql",
+    // 3: the known device an advertiser's reports came from, so that a phone's rotating
+    // addresses read back as one identity. Older rows have none.
+    R"sql(
+ALTER TABLE advertisers ADD COLUMN identity TEXT;
+CREATE INDEX advertisers_by_identity ON advertisers (identity) WHERE identity IS NOT NULL;
+)sql",
 };
 
 constexpr int kMigrationCount = sizeof kMigrations / sizeof kMigrations[0];

@@ -22,4 +22,16 @@ StoredReport MakeStoredReport(const SightingRecord& record, int64_t timeUs, uint
     return report;
 }
 
+size_t StoredIdentityLength(std::string_view name) {
+    size_t kept = std::min(name.size(), sizeof StoredReport::identity - 1);
+    // A UTF-8 continuation byte (10xxxxxx) at the cut belongs to the character before it.
+    while (kept < name.size() && kept > 0 && (uint8_t(name[kept]) & 0xC0) == 0x80)
+        --kept;
+    return kept;
+}
+
+std::string StoredIdentity(std::string_view name) {
+    return std::string(name.substr(0, StoredIdentityLength(name)));
+}
+
 }  // namespace quorrel

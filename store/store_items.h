@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "sightings/sighting_record.h"
@@ -33,6 +34,9 @@ struct StoredReport {
     uint8_t isBeacon = 0;  // the remark counts only for a beacon
     uint8_t advSize = 0;
     uint8_t advData[128] = {};
+    // The known device that sent it (the name of its section in the devices file), empty
+    // for any other advertiser. A longer name is kept to its first bytes, see StoredIdentity.
+    char identity[64] = {};
 };
 
 // One reading of a sensor, kept by the minute beside the report that carried it.
@@ -52,6 +56,12 @@ struct StoredValues {
 };
 
 using StoreItem = std::variant<StoredReport, StoredSource, StoredValues>;
+
+// The identity as the history keeps it: at most the first 63 bytes, cut before a character
+// rather than inside one. A query by identity cuts the name it is asked for the same way.
+std::string StoredIdentity(std::string_view name);
+// How many bytes of `name` StoredIdentity keeps.
+size_t StoredIdentityLength(std::string_view name);
 
 // Copies what the store keeps of a report from the record it updated. Advertising data
 // beyond the field is cut.

@@ -1358,6 +1358,17 @@
     </message>
 </context>
 <context>
+    <name>quorrel::FollowedIdentity</name>
+    <message>
+        <source>已知设备：它的任一地址的报告都显示在此窗口中</source>
+        <translation>Known device: the reports from any of its addresses show in this window</translation>
+    </message>
+    <message>
+        <source>设备：</source>
+        <translation>Device:</translation>
+    </message>
+</context>
+<context>
     <name>quorrel::GatewayHearingsView</name>
     <message>
         <source>窗口打开后的秒数</source>

@@ -305,5 +305,68 @@ TEST(HistoryStore, AVersionOneFileIsMigratedInPlaceAndKeepsItsRows) {
     EXPECT_DOUBLE_EQ(values[0].latest, 87);
 }
 
+// A file as the second version wrote it: the first version's rows and a minute's reading.
+void WriteVersionTwoFile(const std::string& path) {
+    WriteVersionOneFile(path);
+    Database db(path, Database::Mode::kReadWrite);
+    db.Execute(R"sql(
+INSERT INTO schema_version (version) VALUES (2);
+CREATE TABLE value_minutes (advertiser_id INTEGER NOT NULL REFERENCES advertisers(id),
+                            minute_us INTEGER NOT NULL, key TEXT NOT NULL,
+                            count INTEGER NOT NULL, lowest REAL NOT NULL, highest REAL NOT NULL,
+                            sum REAL NOT NULL, latest REAL NOT NULL, last_seen_us INTEGER NOT NULL,
+                            PRIMARY KEY (advertiser_id, minute_us, key)) WITHOUT ROWID;
+CREATE INDEX value_minutes_by_minute ON value_minutes (minute_us);
+INSERT INTO value_minutes VALUES (1, 1799999940000000, 'tempc', 4, 20, 22, 84, 21,
+                                  1799999950000000);
+)sql");
+}
+
+// The identities join the rows a file already holds: nothing of them is lost, and the older
+// rows belong to no identity.
+TEST(HistoryStore, AVersionTwoFileKeepsItsRowsAndTakesIdentities) {
+    TempDir dir;
+    const std::string path = dir.File("old.sqlite");
+    WriteVersionTwoFile(path);
+    {
+        // Read-only, the file is read as it is: it names no identity yet.
+        Database db = OpenHistoryForReading(path);
+        EXPECT_EQ(ReadSchemaVersion(db), 2);
+        EXPECT_TRUE(ReadIdentityRecords(db, {}, "phone").empty());
+        EXPECT_TRUE(ReadIdentityMinuteRows(db, "phone", {}).empty());
+        EXPECT_EQ(ReadValueMinuteRows(db, "6B:CD:FE:4D:AB:10", {}).size(), 1u);
+    }
+    SightingTable live;
+    {
+        HistoryStore store(OptionsFor(path));
+        Play({kScript[0]}, live, &store);  // the old advertiser, of no known device
+        const size_t row = live.RecordSighting("70:81:94:0D:FB:AA", -40, kT0 / 1'000'000);
+        StoredReport phone = MakeStoredReport(live[row], kT0 + 2'000'000, 0, nullptr, 0);
+        std::snprintf(phone.identity, sizeof phone.identity, "%s", "phone");
+        store.Submit(phone);
+    }
+    Database db = OpenHistoryForReading(path);
+    EXPECT_EQ(ReadSchemaVersion(db), kSchemaVersion);
+    std::vector<SightingRecord> records = ReadPeriodRecords(db, {}, std::nullopt);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].count, 5);  // the old file's four and the new report
+    EXPECT_EQ(ReadMinuteRows(db, "6B:CD:FE:4D:AB:10", {}).size(), 2u);
+    std::vector<ValueMinuteRow> values = ReadValueMinuteRows(db, "6B:CD:FE:4D:AB:10", {});
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_DOUBLE_EQ(values[0].mean, 21);
+    std::vector<SightingRecord> phone = ReadIdentityRecords(db, {}, "phone");
+    ASSERT_EQ(phone.size(), 1u);
+    EXPECT_STREQ(phone[0].mac, "70:81:94:0D:FB:AA");
+    EXPECT_EQ(QueryNumber(db, "SELECT count(*) FROM advertisers WHERE identity IS NULL"), 1);
+}
+
+// A name longer than the history keeps is cut before a character, never inside one, and a
+// query by that name finds what was kept.
+TEST(HistoryStore, ALongIdentityIsCutBetweenCharacters) {
+    const std::string name = std::string(62, 'x') + "\xC3\xA9" + "tail";  // 62 bytes, then "é"
+    EXPECT_EQ(StoredIdentity(name), std::string(62, 'x'));
+    EXPECT_EQ(StoredIdentity("phone"), "phone");
+}
+
 }  // namespace
 }  // namespace quorrel
