@@ -14,9 +14,9 @@
 namespace quorrel {
 
 struct RoomsRow {
-    std::string address;
-    std::string name;
-    std::string room;  // empty: in no room now
+    std::string address;  // a known device's: the address it was heard from last
+    std::string name;     // a known device's: its name in the devices file
+    std::string room;     // empty: in no room now
     // One per column of RoomsRows::gateways: the smoothed RSSI the room choice sees, nothing
     // where that gateway has not heard it within the window or is offline.
     std::vector<std::optional<double>> rssi;
