@@ -194,6 +194,8 @@ GatewayHearing& GatewayRssiTable::HearingOf(AdvertiserHearings& advertiser, Gate
 void GatewayRssiTable::Watch(std::string_view address) {
     AdvertiserHearings* known = Find(address);
     AdvertiserHearings& advertiser = known ? *known : Entry(address);
+    if (advertiser.address != address)
+        watchedAliases_[std::string(address)] = advertiser.address;
     if (advertiser.watchers++ > 0)
         return;
     // The chart starts with the samples the room choice holds: a window opened while no
@@ -210,6 +212,11 @@ void GatewayRssiTable::Watch(std::string_view address) {
 
 void GatewayRssiTable::Unwatch(std::string_view address) {
     AdvertiserHearings* advertiser = Find(address);
+    if (auto watched = watchedAliases_.find(std::string(address));
+        watched != watchedAliases_.end()) {
+        advertiser = FindKey(watched->second);
+        watchedAliases_.erase(watched);
+    }
     if (!advertiser || advertiser->watchers == 0 || --advertiser->watchers > 0)
         return;
     for (GatewayHearing& hearing : advertiser->gateways)

@@ -188,6 +188,9 @@ private:
     std::unordered_map<std::string, size_t> index_;  // address -> position in advertisers_
     // A known device's latest addresses -> its key.
     std::unordered_map<std::string, std::string> aliases_;
+    // The addresses watched through an alias -> the key they watch, so that Unwatch finds the
+    // device after the address has left its latest few; one per open window.
+    std::unordered_map<std::string, std::string> watchedAliases_;
     // Reused for every lookup by a string_view, so that a lookup allocates nothing once its
     // capacity has grown to an address's length.
     mutable std::string key_;

@@ -234,12 +234,19 @@ TEST(RoomTracker, AKnownDeviceKeepsItsRoomThroughItsAddresses) {
     EXPECT_EQ(tracker.hearings().size(), 1u);
     EXPECT_EQ(tracker.PresenceOf(second)->room, "");  // unheard for the window: no room
 
+    // A window opened on an address keeps the device charted, and closes it however many
+    // addresses the phone went through meanwhile.
+    tracker.hearings().Watch(second);
+    EXPECT_EQ(tracker.hearings().At(0).watchers, 1);
     for (int k = 3; k < 3 + int(GatewayRssiTable::kAliases); ++k)
         tracker.TakeKnown("phone", "4B:00:00:00:00:0" + std::to_string(k), kitchen, -50,
                           (1000 + k) * kSecond);
     EXPECT_FALSE(tracker.PresenceOf(second));
     EXPECT_TRUE(tracker.PresenceOf("4B:00:00:00:00:03"));
     EXPECT_EQ(tracker.hearings().size(), 1u);
+    tracker.hearings().Unwatch(second);
+    EXPECT_EQ(tracker.hearings().At(0).watchers, 0);
+    EXPECT_EQ(tracker.hearings().At(0).gateways[0].chart, nullptr);
 }
 
 }  // namespace
