@@ -32,6 +32,7 @@ RoomsRows BuildRoomsRows(const RoomTracker& tracker, int64_t nowUs, const NameOf
 
     for (const AdvertiserHearings* advertiser : shown) {
         RoomsRow row;
+        row.key = advertiser->address;
         if (advertiser->known) {
             row.address = advertiser->latestAddress;
             row.name = advertiser->address;
@@ -48,7 +49,7 @@ RoomsRows BuildRoomsRows(const RoomTracker& tracker, int64_t nowUs, const NameOf
         result.rows.push_back(std::move(row));
     }
     std::sort(result.rows.begin(), result.rows.end(),
-              [](const RoomsRow& a, const RoomsRow& b) { return a.address < b.address; });
+              [](const RoomsRow& a, const RoomsRow& b) { return a.key < b.key; });
     return result;
 }
 

@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -317,6 +318,8 @@ TEST(ConsoleWindow, APhoneIsOneRoomsRowThroughItsAddressChanges) {
     EXPECT_EQ(model.CellText(0, RoomsTableModel::kAddress).toStdString(), first);
     EXPECT_EQ(model.CellText(0, RoomsTableModel::kName), "phone");
     const int64_t since = rooms.PresenceOf("phone")->sinceUs;
+    // The row stays selected through the change: it is the phone's, whatever its address.
+    page->view()->selectRow(0);
 
     hear(second);
     ASSERT_TRUE(SpinUntil([&] {
@@ -327,6 +330,7 @@ TEST(ConsoleWindow, APhoneIsOneRoomsRowThroughItsAddressChanges) {
     EXPECT_EQ(model.CellText(0, RoomsTableModel::kRoom), "kitchen");
     EXPECT_EQ(rooms.PresenceOf("phone")->sinceUs, since);
     EXPECT_EQ(rooms.hearings().size(), 1u);
+    EXPECT_TRUE(page->view()->selectionModel()->isRowSelected(0, {}));
 }
 
 // The room of an advertiser in the Rooms tab and in its detail window are one: at every
