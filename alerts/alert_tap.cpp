@@ -13,9 +13,17 @@ AlertTap::AlertTap(std::shared_ptr<KnownDeviceRegister> known, int tickMs)
     const std::vector<KnownDevice>& devices = known_->devices();
     trackers_.resize(devices.size());
     lastAddress_.resize(devices.size());
+    lastSource_.resize(devices.size(), nullptr);
+    strongest_.resize(devices.size());
+    held_.resize(devices.size(), false);
+    timesPresence_.resize(devices.size(), false);
     for (size_t k = 0; k < devices.size(); ++k) {
         if (!devices[k].alerts.empty())
             trackers_[k].emplace(devices[k].alerts);
+        for (const AlertRule& rule : devices[k].alerts) {
+            if (rule.kind == AlertKind::Appears || rule.kind == AlertKind::Leaves)
+                timesPresence_[k] = true;
+        }
     }
     connect(&timer_, &QTimer::timeout, this, &AlertTap::Tick);
     timer_.start(tickMs);
@@ -36,6 +44,8 @@ void AlertTap::OnReport(const FeedReport& report, const DecodedReport& decoded) 
     // between them.
     const int64_t heardUs = clock_.Heard(report.arrivalUs, SteadyNowUs(), WallNowUs());
     lastAddress_[index] = decoded.frame.addressText;
+    lastSource_[index] = report.source;
+    const int rssi = strongest_[index].Take(report.source, decoded.frame.rssi, heardUs);
     // The sensor's values are read only for a device whose rules ask for one.
     const ValueOf values = [&analysis](std::string_view key) -> std::optional<double> {
         for (const SensorValue& value : analysis.sensor().values) {
@@ -45,7 +55,7 @@ void AlertTap::OnReport(const FeedReport& report, const DecodedReport& decoded) 
         return std::nullopt;
     };
     std::vector<AlertEvent> events;
-    trackers_[index]->Heard(double(heardUs) / 1e6, decoded.frame.rssi, values, events);
+    trackers_[index]->Heard(double(heardUs) / 1e6, rssi, values, events);
     Deliver(index, events);
 }
 
@@ -62,10 +72,25 @@ void AlertTap::Tick() {
     for (size_t k = 0; k < trackers_.size(); ++k) {
         if (!trackers_[k])
             continue;
+        if (!Audible(k))
+            trackers_[k]->Unheard(nowS);
         std::vector<AlertEvent> events;
         trackers_[k]->Tick(nowS, events);
         Deliver(k, events);
     }
+}
+
+bool AlertTap::Audible(size_t device) {
+    const SourceInfo* source = lastSource_[device];
+    const bool held = source && listening_ && !listening_(*source);
+    if (held != held_[device]) {
+        held_[device] = held;
+        if (timesPresence_[device]) {
+            for (const HoldListener& listener : holdListeners_)
+                listener(device, *source, held);
+        }
+    }
+    return !held;
 }
 
 void AlertTap::Deliver(size_t device, const std::vector<AlertEvent>& events) {

@@ -11,6 +11,7 @@
 #include "app/window_features.h"
 #include "app/window_fleet.h"
 #include "app/window_publishing.h"
+#include "pipeline/fleet_alerts.h"
 #include "pipeline/service_status.h"
 #include "publish/publish_tap.h"
 
@@ -54,6 +55,8 @@ CaptureControls* AssembleWindow(MainWindow& form, PipelineOptions options,
     // for the figures); it is made after the fleet, whose figures it reads, and goes after it,
     // reading nothing as it goes.
     FleetSource* source = fleet ? fleet->source() : nullptr;
+    if (taps.alerts && source)
+        FollowFleetAlerts(*taps.alerts, *source);
     if (options.statusMessage && StatusPublisher(taps.publishing, source))
         StartServiceStatus(form.pipeline(), options, taps.publishing, source,
                            &features.featureOwner())

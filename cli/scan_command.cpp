@@ -23,6 +23,7 @@
 #include "cli/usage_error.h"
 #include "cli/view_options.h"
 #include "feed/json_lines_tap.h"
+#include "pipeline/fleet_alerts.h"
 #include "pipeline/fleet_wiring.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/pipeline_arguments.h"
@@ -231,6 +232,8 @@ int RunScanCommand(const std::vector<std::string>& args) {
             std::fprintf(stderr, "quorrel-cli scan: %s\n", text.c_str());
             pipeline.LogText(text);
         });
+    if (taps.alerts && fleetSource)
+        FollowFleetAlerts(*taps.alerts, *fleetSource);
     if (!captureError.empty()) {
         std::fprintf(stderr, "quorrel-cli scan: cannot record: %s\n", captureError.c_str());
         return 1;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "known/alert_tracker.h"
 
+#include <algorithm>
+
 namespace quorrel {
 
 namespace {
@@ -21,6 +23,8 @@ AlertTracker::AlertTracker(std::vector<AlertRule> rules)
 
 void AlertTracker::Heard(double nowS, int rssi, const ValueOf& values,
                          std::vector<AlertEvent>& events) {
+    if (!startS_)
+        startS_ = nowS;
     // Holds that ran out before this report turned when they ran out.
     CompleteHolds(nowS, events);
     for (size_t k = 0; k < rules_.size(); ++k) {
@@ -48,17 +52,30 @@ void AlertTracker::Heard(double nowS, int rssi, const ValueOf& values,
 }
 
 void AlertTracker::Tick(double nowS, std::vector<AlertEvent>& events) {
+    if (!startS_)
+        startS_ = nowS;
+    // A device never heard has been absent since the start.
+    const double absentSinceS = lastHeardS_.value_or(*startS_);
     for (size_t k = 0; k < rules_.size(); ++k) {
         const AlertRule& rule = rules_[k];
         const bool presence = rule.kind == AlertKind::Appears || rule.kind == AlertKind::Leaves;
-        if (!presence || !lastHeardS_ || nowS - *lastHeardS_ < rule.absenceS)
+        if (!presence || nowS - absentSinceS < rule.absenceS)
             continue;
         // Unheard for the absence: "appears" ends, "leaves" starts, each once.
         const bool gone = rule.kind == AlertKind::Leaves;
         if (states_[k].active != gone)
-            Turn(k, *lastHeardS_ + rule.absenceS, events);
+            Turn(k, absentSinceS + rule.absenceS, events);
     }
     CompleteHolds(nowS, events);
+}
+
+void AlertTracker::Unheard(double nowS) {
+    // The absence, since its last report or since the start, counts from `nowS` at the
+    // earliest.
+    if (lastHeardS_)
+        lastHeardS_ = std::max(*lastHeardS_, nowS);
+    else
+        startS_ = std::max(startS_.value_or(nowS), nowS);
 }
 
 void AlertTracker::Observe(size_t rule, double nowS, std::optional<double> value,

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The state of one known device's alerts: each fires once when its condition starts and once
 // when it ends. Reports move the conditions on; the clock alone moves "leaves" and the hold
-// times on, so a device that falls silent still ends or starts what it should.
+// times on, so a device that falls silent still ends or starts what it should. The absence
+// of a device never heard counts from the tracker's first moment (the program's start): a
+// tag that is not there when the program starts leaves once, its "leaves after" time later.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +34,9 @@ public:
     void Heard(double nowS, int rssi, const ValueOf& values, std::vector<AlertEvent>& events);
     // The clock has reached `nowS` with no report of the device since the last call.
     void Tick(double nowS, std::vector<AlertEvent>& events);
+    // Nobody could have heard the device up to `nowS` (the receivers that last heard it are
+    // gone): its absence counts from then on, not from its last report, and nothing starts.
+    void Unheard(double nowS);
 
     const std::vector<AlertRule>& rules() const { return rules_; }
     bool Active(size_t rule) const { return states_[rule].active; }
@@ -53,6 +58,8 @@ private:
     std::vector<AlertRule> rules_;
     std::vector<State> states_;
     std::optional<double> lastHeardS_;
+    // Since when the device's absence counts when it was never heard: the first moment given.
+    std::optional<double> startS_;
 };
 
 }  // namespace quorrel

@@ -54,12 +54,17 @@ void PublishPresence(ConsoleRooms& rooms, const SightingTable& table, Publisher&
     const PresenceTopics topics = PresenceTopicsOf(publisher.options());
     rooms.OnChanges([topics, &table, &publisher](const std::vector<RoomChange>& changes) {
         for (const RoomChange& change : changes) {
-            const std::string title = TitleOf(table, change.address);
+            // A known device goes by its name, whatever address it uses now.
+            const std::string title =
+                change.known ? change.address : TitleOf(table, change.address);
             if (!topics.discoveryPrefix.empty() && !title.empty())
                 publisher.SubmitMessage(PresenceDiscoveryMessage(topics, change.address, title),
                                         true);
-            publisher.SubmitMessage(PresenceMessage(topics.prefix, change.address,
-                                                    {change.room, change.sinceUs, change.rssi}));
+            const Presence presence{change.room, change.sinceUs, change.rssi};
+            publisher.SubmitMessage(change.known
+                                        ? IdentityPresenceMessage(topics.prefix, change.address,
+                                                                  change.latestAddress, presence)
+                                        : PresenceMessage(topics.prefix, change.address, presence));
         }
     });
     // A forgotten advertiser without a name (nor a beacon's identity) leaves no retained

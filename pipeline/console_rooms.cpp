@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "decode/wall_clock.h"
+#include "dissect/report_analysis.h"
 #include "feed/report_tap.h"
 
 namespace quorrel {
@@ -25,8 +26,15 @@ public:
         if (!decoded.IsScan() || report.source == nullptr ||
             report.source->kind != SourceKind::kGateway)
             return;
-        tracker_->Take(decoded.frame.addressText, GatewayOf(*report.source), decoded.frame.rssi,
-                       report.arrivalUs);
+        // A known device is followed by its identity, so that its room survives its
+        // address changes.
+        const GatewayId gateway = GatewayOf(*report.source);
+        if (const KnownDevice* device = AnalysisOf(decoded).identity())
+            tracker_->TakeKnown(device->name, decoded.frame.addressText, gateway,
+                                decoded.frame.rssi, report.arrivalUs);
+        else
+            tracker_->Take(decoded.frame.addressText, gateway, decoded.frame.rssi,
+                           report.arrivalUs);
     }
     TapCounts Counts() const override { return {"rooms", seen_, 0}; }
     void OnForgotten(const std::vector<std::string>& addresses) override { forget_(addresses); }

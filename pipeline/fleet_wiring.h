@@ -42,6 +42,8 @@ public:
     // Which room each advertiser the gateways hear is in.
     ConsoleRooms& rooms() { return *rooms_; }
     const FleetOptions& options() const { return options_; }
+    // Where the fleet's lines go: the log given, else the pipeline's.
+    const FleetFeeder::Log& log() const { return log_; }
     // The console's own presence publisher; null when the rooms go through --mqtt.
     Publisher* ownPublisher() { return presence_.get(); }
     // Reports taken from the subscriber's inbox and not yet fed: the backlog of a burst that

@@ -105,8 +105,37 @@ void GatewayRssiTable::SetOnline(GatewayId id, bool online) {
 
 AdvertiserHearings& GatewayRssiTable::Take(std::string_view address, GatewayId gateway,
                                            int32_t rssi, int64_t timeUs) {
-    online_[gateway] = true;
     AdvertiserHearings& advertiser = Entry(address);
+    Hear(advertiser, gateway, rssi, timeUs);
+    return advertiser;
+}
+
+AdvertiserHearings& GatewayRssiTable::TakeKnown(std::string_view identity, std::string_view address,
+                                                GatewayId gateway, int32_t rssi, int64_t timeUs) {
+    AdvertiserHearings& advertiser = Entry(identity);
+    advertiser.known = true;
+    if (advertiser.latestAddress != address)
+        Alias(advertiser, address);
+    Hear(advertiser, gateway, rssi, timeUs);
+    return advertiser;
+}
+
+void GatewayRssiTable::Alias(AdvertiserHearings& advertiser, std::string_view address) {
+    advertiser.latestAddress.assign(address);
+    auto& aliases = advertiser.aliases;
+    aliases.erase(std::remove(aliases.begin(), aliases.end(), advertiser.latestAddress),
+                  aliases.end());
+    aliases.push_back(advertiser.latestAddress);
+    if (aliases.size() > kAliases) {
+        aliases_.erase(aliases.front());
+        aliases.erase(aliases.begin());
+    }
+    aliases_[advertiser.latestAddress] = advertiser.address;
+}
+
+void GatewayRssiTable::Hear(AdvertiserHearings& advertiser, GatewayId gateway, int32_t rssi,
+                            int64_t timeUs) {
+    online_[gateway] = true;
     GatewayHearing& hearing = HearingOf(advertiser, gateway);
     hearing.latestRssi = rssi;
     ++hearing.count;
@@ -116,11 +145,22 @@ AdvertiserHearings& GatewayRssiTable::Take(std::string_view address, GatewayId g
     if (hearing.chart)
         hearing.chart->Push({timeUs, rssi});
     advertiser.lastHeardUs = std::max(advertiser.lastHeardUs, timeUs);
-    return advertiser;
 }
 
 const AdvertiserHearings* GatewayRssiTable::Find(std::string_view address) const {
     key_.assign(address);
+    auto found = index_.find(key_);
+    if (found != index_.end())
+        return advertisers_[found->second].get();
+    auto alias = aliases_.find(key_);
+    if (alias == aliases_.end())
+        return nullptr;
+    found = index_.find(alias->second);
+    return found == index_.end() ? nullptr : advertisers_[found->second].get();
+}
+
+AdvertiserHearings* GatewayRssiTable::FindKey(std::string_view key) {
+    key_.assign(key);
     auto found = index_.find(key_);
     return found == index_.end() ? nullptr : advertisers_[found->second].get();
 }
@@ -130,7 +170,7 @@ AdvertiserHearings* GatewayRssiTable::Find(std::string_view address) {
 }
 
 AdvertiserHearings& GatewayRssiTable::Entry(std::string_view address) {
-    if (AdvertiserHearings* found = Find(address))
+    if (AdvertiserHearings* found = FindKey(address))
         return *found;
     auto advertiser = std::make_unique<AdvertiserHearings>();
     advertiser->address.assign(address);
@@ -152,7 +192,10 @@ GatewayHearing& GatewayRssiTable::HearingOf(AdvertiserHearings& advertiser, Gate
 }
 
 void GatewayRssiTable::Watch(std::string_view address) {
-    AdvertiserHearings& advertiser = Entry(address);
+    AdvertiserHearings* known = Find(address);
+    AdvertiserHearings& advertiser = known ? *known : Entry(address);
+    if (advertiser.address != address)
+        watchedAliases_[std::string(address)] = advertiser.address;
     if (advertiser.watchers++ > 0)
         return;
     // The chart starts with the samples the room choice holds: a window opened while no
@@ -169,6 +212,11 @@ void GatewayRssiTable::Watch(std::string_view address) {
 
 void GatewayRssiTable::Unwatch(std::string_view address) {
     AdvertiserHearings* advertiser = Find(address);
+    if (auto watched = watchedAliases_.find(std::string(address));
+        watched != watchedAliases_.end()) {
+        advertiser = FindKey(watched->second);
+        watchedAliases_.erase(watched);
+    }
     if (!advertiser || advertiser->watchers == 0 || --advertiser->watchers > 0)
         return;
     for (GatewayHearing& hearing : advertiser->gateways)
@@ -178,10 +226,14 @@ void GatewayRssiTable::Unwatch(std::string_view address) {
 template <typename Drop>
 std::vector<std::string> GatewayRssiTable::RemoveIf(Drop drop) {
     std::vector<std::string> forgotten;
-    auto dropped = [&drop, &forgotten](const std::unique_ptr<AdvertiserHearings>& advertiser) {
+    auto dropped = [this, &drop,
+                    &forgotten](const std::unique_ptr<AdvertiserHearings>& advertiser) {
         const bool gone = advertiser->watchers == 0 && drop(*advertiser);
-        if (gone)
+        if (gone) {
             forgotten.push_back(advertiser->address);
+            for (const std::string& alias : advertiser->aliases)
+                aliases_.erase(alias);
+        }
         return gone;
     };
     advertisers_.erase(std::remove_if(advertisers_.begin(), advertisers_.end(), dropped),
@@ -196,7 +248,7 @@ std::vector<std::string> GatewayRssiTable::RemoveIf(Drop drop) {
 
 std::vector<std::string> GatewayRssiTable::Forget(int64_t beforeUs) {
     return RemoveIf([beforeUs](const AdvertiserHearings& advertiser) {
-        return advertiser.lastHeardUs < beforeUs;
+        return !advertiser.known && advertiser.lastHeardUs < beforeUs;
     });
 }
 

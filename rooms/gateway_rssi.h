@@ -91,7 +91,13 @@ struct GatewayHearing {
 };
 
 struct AdvertiserHearings {
-    std::string address;                   // "6B:CD:FE:4D:AB:10"
+    // "6B:CD:FE:4D:AB:10"; for a known device, its name in the devices file (see TakeKnown).
+    std::string address;
+    bool known = false;
+    // A known device's address it was heard from last, and its latest few addresses, by
+    // which Find finds it too.
+    std::string latestAddress;
+    std::vector<std::string> aliases;
     std::vector<GatewayHearing> gateways;  // in the order the gateways first heard it
     int64_t lastHeardUs = 0;               // by any gateway
     int watchers = 0;                      // open detail windows
@@ -128,8 +134,22 @@ public:
     AdvertiserHearings& Take(std::string_view address, GatewayId gateway, int32_t rssi,
                              int64_t timeUs);
 
+    // A known device's report, from `address`: its entry is keyed by `identity` (its name in
+    // the devices file), so that a phone whose private address changes every quarter of an
+    // hour stays one advertiser with one room. A known device's entry is bounded by the
+    // devices file and is never forgotten by time.
+    AdvertiserHearings& TakeKnown(std::string_view identity, std::string_view address,
+                                  GatewayId gateway, int32_t rssi, int64_t timeUs);
+
+    // By key, or by one of a known device's latest addresses: whoever opens an address
+    // (a detail window, a row) finds the device it belongs to.
     const AdvertiserHearings* Find(std::string_view address) const;
     AdvertiserHearings* Find(std::string_view address);
+    // By key only: an address once a known device's is no name for it here.
+    AdvertiserHearings* FindKey(std::string_view key);
+    // How many of a known device's addresses Find follows: the few a phone went through
+    // while a window on one of them stayed open.
+    static constexpr size_t kAliases = 4;
     size_t size() const { return advertisers_.size(); }
     // Every advertiser, in the order first heard (until Forget reorders them).
     const AdvertiserHearings& At(size_t i) const { return *advertisers_[i]; }
@@ -141,7 +161,7 @@ public:
     void Watch(std::string_view address);
     void Unwatch(std::string_view address);
 
-    // Drops the advertisers not heard since `beforeUs` and not watched: advertisers with
+    // Drops the advertisers not heard since `beforeUs`, not watched and not known: advertisers with
     // random addresses would otherwise fill the memory over days. Under a room choice,
     // RoomTracker::Forget lets them leave their rooms first.
     // Returns the addresses it dropped.
@@ -154,6 +174,8 @@ public:
 
 private:
     AdvertiserHearings& Entry(std::string_view address);
+    void Hear(AdvertiserHearings& advertiser, GatewayId gateway, int32_t rssi, int64_t timeUs);
+    void Alias(AdvertiserHearings& advertiser, std::string_view address);
     // Removes the advertisers `drop` says, keeping the others in order; returns their addresses.
     template <typename Drop>
     std::vector<std::string> RemoveIf(Drop drop);
@@ -164,6 +186,11 @@ private:
     std::unordered_map<std::string, GatewayId> gatewayIds_;
     std::vector<std::unique_ptr<AdvertiserHearings>> advertisers_;
     std::unordered_map<std::string, size_t> index_;  // address -> position in advertisers_
+    // A known device's latest addresses -> its key.
+    std::unordered_map<std::string, std::string> aliases_;
+    // The addresses watched through an alias -> the key they watch, so that Unwatch finds the
+    // device after the address has left its latest few; one per open window.
+    std::unordered_map<std::string, std::string> watchedAliases_;
     // Reused for every lookup by a string_view, so that a lookup allocates nothing once its
     // capacity has grown to an address's length.
     mutable std::string key_;

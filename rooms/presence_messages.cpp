@@ -25,9 +25,15 @@ std::string PresenceTopic(const std::string& prefix, const std::string& address)
     return prefix + "/presence/" + AddressTopicLevel(address);
 }
 
-std::string PresencePayload(const std::string& address, const Presence& presence) {
+namespace {
+
+// `address` names a known device's latest address, after its identity; empty for the rest.
+std::string PresenceJson(const std::string& id, const std::string& address,
+                         const Presence& presence) {
     JsonObjectWriter json;
-    json.Text("id", address);
+    json.Text("id", id);
+    if (!address.empty())
+        json.Text("identity", id).Text("address", address);
     if (presence.room.empty()) {
         json.Text("room", kNotHome);
     } else {
@@ -41,9 +47,20 @@ std::string PresencePayload(const std::string& address, const Presence& presence
     return json.Finish();
 }
 
+}  // namespace
+
+std::string PresencePayload(const std::string& address, const Presence& presence) {
+    return PresenceJson(address, {}, presence);
+}
+
 OutgoingMessage PresenceMessage(const std::string& prefix, const std::string& address,
                                 const Presence& presence) {
     return {PresenceTopic(prefix, address), PresencePayload(address, presence), true};
+}
+
+OutgoingMessage IdentityPresenceMessage(const std::string& prefix, const std::string& name,
+                                        const std::string& address, const Presence& presence) {
+    return {PresenceTopic(prefix, name), PresenceJson(name, address, presence), true};
 }
 
 OutgoingMessage PresenceDiscoveryMessage(const PresenceTopics& topics, const std::string& address,

@@ -37,6 +37,11 @@ std::string PresencePayload(const std::string& address, const Presence& presence
 OutgoingMessage PresenceMessage(const std::string& prefix, const std::string& address,
                                 const Presence& presence);
 
+// A known device's room, on "<prefix>/presence/<name as a topic level>" whatever address it
+// uses now: {"id":"phone","identity":"phone","address":"4B:..","room":..,...,"since":..}.
+OutgoingMessage IdentityPresenceMessage(const std::string& prefix, const std::string& name,
+                                        const std::string& address, const Presence& presence);
+
 // A retained discovery config at "<discovery>/sensor/quorrel_<ADDRESS>_room/config": a
 // sensor whose state is the room and whose attributes are the whole presence message, on the
 // same device as the gateways' RSSI sensors of the advertiser.

@@ -18,6 +18,12 @@ void RoomTracker::Take(std::string_view address, GatewayId gateway, int32_t rssi
     Evaluate(advertiser, timeUs);
 }
 
+void RoomTracker::TakeKnown(std::string_view identity, std::string_view address, GatewayId gateway,
+                            int32_t rssi, int64_t timeUs) {
+    AdvertiserHearings& advertiser = table_.TakeKnown(identity, address, gateway, rssi, timeUs);
+    Evaluate(advertiser, timeUs);
+}
+
 void RoomTracker::SetGatewayOnline(std::string_view gateway, bool online, int64_t timeUs) {
     table_.SetOnline(table_.Gateway(gateway), online);
     EvaluateAll(timeUs);
@@ -45,7 +51,7 @@ std::vector<std::string> RoomTracker::Forget(int64_t beforeUs, int64_t nowUs) {
 std::vector<std::string> RoomTracker::Forget(const std::vector<std::string>& addresses,
                                              int64_t nowUs) {
     for (const std::string& address : addresses) {
-        AdvertiserHearings* advertiser = table_.Find(address);
+        AdvertiserHearings* advertiser = table_.FindKey(address);
         if (advertiser && advertiser->watchers == 0 && advertiser->room.room != RoomState::kNoRoom)
             Move(*advertiser, RoomState::kNoRoom, std::nullopt, nowUs);
     }
@@ -151,7 +157,8 @@ void RoomTracker::Evaluate(AdvertiserHearings& advertiser, int64_t nowUs) {
 void RoomTracker::Move(AdvertiserHearings& advertiser, int room, std::optional<double> rssi,
                        int64_t nowUs) {
     RoomState& state = advertiser.room;
-    changes_.push_back({advertiser.address, RoomName(room), RoomName(state.room), rssi, nowUs});
+    changes_.push_back({advertiser.address, RoomName(room), RoomName(state.room), rssi, nowUs,
+                        advertiser.known, advertiser.latestAddress});
     state.room = room;
     state.sinceUs = nowUs;
     state.rssi = rssi.value_or(0.0);

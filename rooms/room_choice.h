@@ -33,11 +33,13 @@ struct RoomOptions {
 
 // One advertiser's room changed. A room is a gateway's name; empty is no room.
 struct RoomChange {
-    std::string address;
+    std::string address;  // for a known device, its name (see GatewayRssiTable::TakeKnown)
     std::string room;
     std::string previousRoom;
     std::optional<double> rssi;  // the smoothed RSSI in the new room
     int64_t sinceUs = 0;
+    bool known = false;
+    std::string latestAddress;  // a known device's address it was heard from last
 };
 
 // Where an advertiser is now.
@@ -60,6 +62,9 @@ public:
     // The same with the gateway's id from hearings().Gateway(), for a caller that takes many
     // reports of one gateway and looks its name up once.
     void Take(std::string_view address, GatewayId gateway, int32_t rssi, int64_t timeUs);
+    // A known device's report from `address`: it keeps one room through its address changes.
+    void TakeKnown(std::string_view identity, std::string_view address, GatewayId gateway,
+                   int32_t rssi, int64_t timeUs);
     // An offline gateway's samples no longer count: an advertiser in its room moves at once
     // to the loudest of the others (or to no room).
     void SetGatewayOnline(std::string_view gateway, bool online, int64_t timeUs);

@@ -30,14 +30,16 @@ RoomsRows BuildRoomsRows(const RoomTracker& tracker, int64_t nowUs, const NameOf
     for (GatewayId id : columns)
         result.gateways.push_back(table.GatewayName(id));
 
-    std::sort(shown.begin(), shown.end(),
-              [](const AdvertiserHearings* a, const AdvertiserHearings* b) {
-                  return a->address < b->address;
-              });
     for (const AdvertiserHearings* advertiser : shown) {
         RoomsRow row;
-        row.address = advertiser->address;
-        row.name = nameOf ? nameOf(advertiser->address) : std::string();
+        row.key = advertiser->address;
+        if (advertiser->known) {
+            row.address = advertiser->latestAddress;
+            row.name = advertiser->address;
+        } else {
+            row.address = advertiser->address;
+            row.name = nameOf ? nameOf(advertiser->address) : std::string();
+        }
         if (std::optional<Presence> presence = tracker.PresenceOf(advertiser->address))
             row.room = presence->room;
         for (GatewayId id : columns) {
@@ -46,6 +48,8 @@ RoomsRows BuildRoomsRows(const RoomTracker& tracker, int64_t nowUs, const NameOf
         }
         result.rows.push_back(std::move(row));
     }
+    std::sort(result.rows.begin(), result.rows.end(),
+              [](const RoomsRow& a, const RoomsRow& b) { return a.key < b.key; });
     return result;
 }
 

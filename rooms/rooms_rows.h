@@ -14,9 +14,12 @@
 namespace quorrel {
 
 struct RoomsRow {
-    std::string address;
-    std::string name;
-    std::string room;  // empty: in no room now
+    // What the row follows: the address, or a known device's name, which stays while the
+    // device changes its address. The rows are by key.
+    std::string key;
+    std::string address;  // a known device's: the address it was heard from last
+    std::string name;     // a known device's: its name in the devices file
+    std::string room;     // empty: in no room now
     // One per column of RoomsRows::gateways: the smoothed RSSI the room choice sees, nothing
     // where that gateway has not heard it within the window or is offline.
     std::vector<std::optional<double>> rssi;
@@ -24,7 +27,7 @@ struct RoomsRow {
 
 struct RoomsRows {
     std::vector<std::string> gateways;  // the columns: every gateway that heard a row, by name
-    std::vector<RoomsRow> rows;         // by address
+    std::vector<RoomsRow> rows;         // by key
 };
 
 // The advertiser's name as the console knows it (the sighting table's), or empty.

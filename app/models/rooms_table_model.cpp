@@ -104,15 +104,14 @@ void RoomsTableModel::Show(RoomsRows rows) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
-// Both lists are by address: one walk removes each run of rows gone and inserts each run of
+// Both lists are by key: one walk removes each run of rows gone and inserts each run of
 // new ones, and takes the new values of the rows that stay.
 void RoomsTableModel::Merge(std::vector<RoomsRow>& next) {
     std::vector<RoomsRow>& shown = rows_.rows;
     size_t at = 0, from = 0;
     while (at < shown.size() || from < next.size()) {
         size_t end = at;
-        while (end < shown.size() &&
-               (from == next.size() || shown[end].address < next[from].address))
+        while (end < shown.size() && (from == next.size() || shown[end].key < next[from].key))
             ++end;
         if (end > at) {
             beginRemoveRows({}, int(at), int(end - 1));
@@ -121,7 +120,7 @@ void RoomsTableModel::Merge(std::vector<RoomsRow>& next) {
             continue;
         }
         size_t last = from;
-        while (last < next.size() && (at == shown.size() || next[last].address < shown[at].address))
+        while (last < next.size() && (at == shown.size() || next[last].key < shown[at].key))
             ++last;
         if (last > from) {
             beginInsertRows({}, int(at), int(at + (last - from) - 1));

@@ -27,7 +27,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // Shows `rows`, which are by address as BuildRoomsRows gives them: rows that stay keep
+    // Shows `rows`, which are by key as BuildRoomsRows gives them: rows that stay keep
     // their place, the ones gone are removed and new ones inserted. A new set of gateways
     // changes the columns and resets the model.
     void Show(RoomsRows rows);

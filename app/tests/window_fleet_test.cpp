@@ -3,7 +3,8 @@
 // publish their raw reports: the Rooms tab shows an advertiser both gateways hear with its
 // room and each gateway's RSSI, its detail window lists and charts both gateways, and the
 // gateways join the device list after the scanner, one marked offline by its will message,
-// and take no scanner command; the Rooms tab and the detail window show one room.
+// and take no scanner command; the Rooms tab and the detail window show one room; a phone
+// known by its identity resolving key keeps one row of the Rooms tab through its addresses.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,6 +16,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -22,6 +26,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -36,9 +41,12 @@
 #include "app/sensor_page.h"
 #include "app/tests/live_scanner.h"
 #include "app/tests/window_under_test.h"
+#include "app/window_alerts.h"
+#include "app/window_assembly.h"
 #include "app/window_fleet.h"
 #include "app/window_widgets.h"
 #include "decode/scan_report_builder.h"
+#include "known/identity_resolving_key.h"
 #include "pipeline/testing/fleet_rig.h"
 
 namespace quorrel::testing {
@@ -49,6 +57,19 @@ const char* const kKettleAddress = "6B:CD:FE:4D:AB:10";
 // Flags and the complete local name "Kettle".
 const std::vector<uint8_t> kKettleAdvert = {0x02, 0x01, 0x06, 0x07, 0x09, 'K',
                                             'e',  't',  't',  'l',  'e'};
+
+// A resolvable private address made with the Bluetooth Core standard's sample identity
+// resolving key from `prand`, as a phone makes one.
+std::string PrivateAddress(uint32_t prand) {
+    prand = (prand & 0x3FFFFF) | 0x400000;
+    const uint32_t hash =
+        AddressHasher(*ParseIdentityResolvingKey("ec0234a357c8ad05341010a60a397d9b")).Hash(prand);
+    char text[18];
+    std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", (prand >> 16) & 0xFF,
+                  (prand >> 8) & 0xFF, prand & 0xFF, (hash >> 16) & 0xFF, (hash >> 8) & 0xFF,
+                  hash & 0xFF);
+    return text;
+}
 
 // A console window on the broker at `port`, connected and subscribed.
 WindowFleet* MakeConsole(MainWindow& form, int port) {
@@ -236,6 +257,80 @@ TEST(ConsoleWindow, RoomsTabAndDetailWindowShowEachGatewaysRssi) {
     ASSERT_TRUE(SpinUntil([&] { return OpenDetailWindow(kKettleAddress) == nullptr; }));
     EXPECT_EQ(hearings->watchers, 0);
     EXPECT_EQ(hearings->gateways[0].chart, nullptr);
+}
+
+// The console identifies the gateways' reports with its own devices file, as the window
+// loads it: a phone known by its identity resolving key is one row of the Rooms tab, by its
+// name, through its address changes, in the room it entered first and since then.
+TEST(ConsoleWindow, APhoneIsOneRoomsRowThroughItsAddressChanges) {
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QDir(config.path()).mkpath(QStringLiteral("Quorrel"));
+    QFile file(config.path() + QStringLiteral("/Quorrel/devices.conf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[phone]\nirk = ec0234a357c8ad05341010a60a397d9b\n");
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    TestBroker broker(BrokerSetup{});
+    ASSERT_TRUE(broker.Start()) << broker.error();
+    SightingTable table;
+    SystemClock clock;
+    quorrel::testing::WindowUnderTest form(table, clock);
+    PipelineOptions options;
+    options.knownDevices = WindowKnownDevices(form);
+    options.alerts = true;
+    options.fleet.enabled = true;
+    options.fleet.options = LocalFleetOptions(broker.port());
+    AssembleWindow(form, options, {false, {}}, {false, {}});
+    form.show();
+    if (previous.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", previous);
+    ASSERT_NE(options.knownDevices, nullptr);
+    RoomsPage* page = WidgetsOf(form).roomsPage;
+    ASSERT_NE(page, nullptr);
+    const RoomTracker& rooms = page->rooms();
+    const RoomsTableModel& model = page->model();
+    ASSERT_TRUE(SpinUntil([&] {
+        auto* label = WidgetsOf(form).StatusBar1->findChild<QLabel*>("fleetStatus");
+        return !label->text().contains(QStringLiteral("连接中"));
+    }));
+    SpinUntil([] { return false; }, 200);  // the subscriptions follow the connection
+
+    // Each gateway hears the phone at its address of the moment, as BTtoMQTT says it.
+    auto hear = [&](const std::string& address) {
+        for (const auto& [gateway, rssi] : {std::pair{"kitchen", -50}, std::pair{"hall", -80}})
+            ASSERT_TRUE(PublishByCommand(
+                broker.port(),
+                std::string("fleet/") + gateway + "/BTtoMQTT/" +
+                    QString::fromStdString(address).remove(':').toStdString(),
+                R"({"id":")" + address + R"(","rssi":)" + std::to_string(rssi) + "}"));
+    };
+    const std::string first = PrivateAddress(0x123456), second = PrivateAddress(0x2ABCDE);
+    hear(first);
+    ASSERT_TRUE(SpinUntil([&] {
+        return model.rowCount() == 1 && model.CellText(0, RoomsTableModel::kRoom) == "kitchen";
+    })) << model.rowCount();
+    EXPECT_EQ(model.CellText(0, RoomsTableModel::kAddress).toStdString(), first);
+    EXPECT_EQ(model.CellText(0, RoomsTableModel::kName), "phone");
+    const int64_t since = rooms.PresenceOf("phone")->sinceUs;
+    // The row stays selected through the change: it is the phone's, whatever its address.
+    page->view()->selectRow(0);
+
+    hear(second);
+    ASSERT_TRUE(SpinUntil([&] {
+        return model.rowCount() == 1 &&
+               model.CellText(0, RoomsTableModel::kAddress).toStdString() == second;
+    })) << model.rowCount();
+    EXPECT_EQ(model.CellText(0, RoomsTableModel::kName), "phone");
+    EXPECT_EQ(model.CellText(0, RoomsTableModel::kRoom), "kitchen");
+    EXPECT_EQ(rooms.PresenceOf("phone")->sinceUs, since);
+    EXPECT_EQ(rooms.hearings().size(), 1u);
+    EXPECT_TRUE(page->view()->selectionModel()->isRowSelected(0, {}));
 }
 
 // The room of an advertiser in the Rooms tab and in its detail window are one: at every

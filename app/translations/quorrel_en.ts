@@ -2,6 +2,19 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>Alerts</name>
+    <message>
+        <source>告警：%1 最后由离线的网关 %2 听到：%1 的离开暂不计时，直到它再被听到或 %2 回来</source>
+        <comment>alerts: %1 was last heard by %2, now offline: its absence waits until it is heard or %2 is back</comment>
+        <translation>alerts: %1 was last heard by %2, now offline: its absence waits until it is heard or %2 is back</translation>
+    </message>
+    <message>
+        <source>告警：%1 的离开重新计时</source>
+        <comment>alerts: the absence of %1 counts again</comment>
+        <translation>alerts: the absence of %1 counts again</translation>
+    </message>
+</context>
+<context>
     <name>Capture</name>
     <message>
         <source>，</source>

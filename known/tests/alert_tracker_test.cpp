@@ -101,8 +101,14 @@ TEST(AlertTracker, EachKindStartsOnceAndEndsOnceThroughNoise) {
           {510, -71, {}},
           {520, 0, {}}},
          "+180 -510"},
-        // Never heard: nothing has left.
-        {"leaves after 120", {{0, 0, {}}, {1000, 0, {}}}, ""},
+        // Never heard: its absence counts from the start, so it leaves once, and a first
+        // report later ends that; one heard within the time never left.
+        {"leaves after 120", {{0, 0, {}}, {119, 0, {}}, {1000, 0, {}}}, "+120"},
+        {"leaves after 120",
+         {{0, 0, {}}, {200, 0, {}}, {500, -70, {}}, {1000, 0, {}}},
+         "+120 -500 +620"},
+        {"leaves after 120", {{0, 0, {}}, {100, -70, {}}, {200, 0, {}}}, ""},
+        {"appears after 30", {{0, 0, {}}, {1000, 0, {}}}, ""},
         {"appears after 30",
          {{5, -70, {}}, {20, -70, {}}, {40, 0, {}}, {51, 0, {}}, {70, -70, {}}},
          "+5 -50 +70"},

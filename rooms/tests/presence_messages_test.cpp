@@ -32,6 +32,17 @@ TEST(PresenceMessages, PresenceInARoomAndInNone) {
               R"("since":"1970-01-01T00:00:00Z"})");
 }
 
+// A known device's room is on its name's topic, with the address it uses now beside it.
+TEST(PresenceMessages, AKnownDeviceByItsName) {
+    OutgoingMessage message =
+        IdentityPresenceMessage("home", "front door tag", kBeacon, {"hall", kNewYear, -50.0});
+    EXPECT_EQ(message.topic, "home/presence/front_door_tag");
+    EXPECT_EQ(message.payload,
+              R"({"id":"front door tag","identity":"front door tag","address":"6B:CD:FE:4D:AB:10",)"
+              R"("room":"hall","rssi":-50,"distance":1,"since":"2026-01-01T00:00:00Z"})");
+    EXPECT_TRUE(message.retain);
+}
+
 TEST(PresenceMessages, DiscoveryOfTheRoomSensor) {
     PresenceTopics topics;
     topics.availabilityTopic = "home/console/LWT";

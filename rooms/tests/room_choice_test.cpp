@@ -199,5 +199,55 @@ TEST(RoomTracker, ForgettingLetsTheAdvertiserLeaveItsRoomFirst) {
     EXPECT_EQ(changes[0].room, "");
 }
 
+// A phone known by its identity resolving key changes its address: it stays one advertiser,
+// in the room it was in since it entered it; each of its latest addresses still finds it, but
+// the program forgetting an old address takes nothing away, and time forgets it never (the
+// devices file bounds it). Only its latest few addresses are followed.
+TEST(RoomTracker, AKnownDeviceKeepsItsRoomThroughItsAddresses) {
+    RoomTracker tracker;
+    const GatewayId kitchen = tracker.hearings().Gateway("kitchen");
+    const GatewayId hall = tracker.hearings().Gateway("hall");
+    const std::string first = "4B:00:00:00:00:01", second = "4B:00:00:00:00:02";
+    tracker.TakeKnown("phone", first, kitchen, -50, 1 * kSecond);
+    tracker.TakeKnown("phone", first, hall, -80, 1 * kSecond);
+    tracker.TakeKnown("phone", second, kitchen, -52, 20 * kSecond);
+    tracker.TakeKnown("phone", second, hall, -79, 20 * kSecond);
+    tracker.Tick(21 * kSecond);
+    std::vector<RoomChange> changes = tracker.TakeChanges();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].address, "phone");
+    EXPECT_TRUE(changes[0].known);
+    EXPECT_EQ(changes[0].latestAddress, first);
+
+    ASSERT_EQ(tracker.hearings().size(), 1u);
+    const AdvertiserHearings& phone = tracker.hearings().At(0);
+    EXPECT_EQ(phone.latestAddress, second);
+    EXPECT_EQ(phone.gateways.size(), 2u);
+    for (const std::string& key : {std::string("phone"), first, second}) {
+        ASSERT_TRUE(tracker.PresenceOf(key)) << key;
+        EXPECT_EQ(tracker.PresenceOf(key)->room, "kitchen") << key;
+        EXPECT_EQ(tracker.PresenceOf(key)->sinceUs, 1 * kSecond) << key;
+    }
+
+    tracker.Forget({first}, 22 * kSecond);
+    tracker.Forget(1000 * kSecond, 1000 * kSecond);
+    EXPECT_EQ(tracker.hearings().size(), 1u);
+    EXPECT_EQ(tracker.PresenceOf(second)->room, "");  // unheard for the window: no room
+
+    // A window opened on an address keeps the device charted, and closes it however many
+    // addresses the phone went through meanwhile.
+    tracker.hearings().Watch(second);
+    EXPECT_EQ(tracker.hearings().At(0).watchers, 1);
+    for (int k = 3; k < 3 + int(GatewayRssiTable::kAliases); ++k)
+        tracker.TakeKnown("phone", "4B:00:00:00:00:0" + std::to_string(k), kitchen, -50,
+                          (1000 + k) * kSecond);
+    EXPECT_FALSE(tracker.PresenceOf(second));
+    EXPECT_TRUE(tracker.PresenceOf("4B:00:00:00:00:03"));
+    EXPECT_EQ(tracker.hearings().size(), 1u);
+    tracker.hearings().Unwatch(second);
+    EXPECT_EQ(tracker.hearings().At(0).watchers, 0);
+    EXPECT_EQ(tracker.hearings().At(0).gateways[0].chart, nullptr);
+}
+
 }  // namespace
 }  // namespace quorrel
