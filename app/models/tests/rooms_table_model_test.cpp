@@ -13,7 +13,7 @@ namespace {
 
 RoomsRow Row(const char* address, const char* room, std::optional<double> a,
              std::optional<double> b) {
-    return {address, "", room, {a, b}};
+    return {address, address, "", room, {a, b}};
 }
 
 RoomsRows Rows(std::vector<RoomsRow> rows) {
