@@ -93,6 +93,12 @@ FROM value_minutes AS v JOIN advertisers AS a ON a.id = v.advertiser_id
 WHERE a.address = ?3 AND v.minute_us > ?1 AND v.minute_us < ?2
 ORDER BY v.minute_us, v.key)sql";
 
+const char* const kEvents = R"sql(
+SELECT e.time_us, a.address, e.key, e.type, e.value, e.count
+FROM sensor_events AS e JOIN advertisers AS a ON a.id = e.advertiser_id
+WHERE e.time_us >= ?1 AND e.time_us <= ?2 AND (?3 IS NULL OR a.address = ?3)
+ORDER BY e.time_us, e.rowid)sql";
+
 }  // namespace
 
 Database OpenHistoryForReading(const std::string& path) {
@@ -154,6 +160,27 @@ std::vector<ValueMinuteRow> ReadValueMinuteRows(Database& db, const std::string&
         row.highest = s.Double(4);
         row.mean = row.count > 0 ? s.Double(5) / double(row.count) : 0;
         row.latest = s.Double(6);
+    }
+    return rows;
+}
+
+std::vector<EventRow> ReadEventRows(Database& db, const HistoryPeriod& period,
+                                    const std::optional<std::string>& address) {
+    std::vector<EventRow> rows;
+    if (ReadSchemaVersion(db) < 3)
+        return rows;
+    Statement s = db.Prepare(kEvents);
+    s.Bind(1, period.sinceUs.value_or(std::numeric_limits<int64_t>::min()));
+    s.Bind(2, period.untilUs.value_or(std::numeric_limits<int64_t>::max()));
+    BindAddress(s, 3, address);
+    while (s.Step()) {
+        EventRow& row = rows.emplace_back();
+        row.timeUs = s.Int(0);
+        row.address = s.Text(1);
+        row.key = s.Text(2);
+        row.type = s.Text(3);
+        row.value = s.Double(4);
+        row.count = s.Int(5);
     }
     return rows;
 }
