@@ -19,6 +19,7 @@
 
 #include "app/gateway_hearings_view.h"
 #include "app/rssi_chart.h"
+#include "app/sensor_event_list.h"
 #include "app/sensor_table_model.h"
 #include "app/sensor_value_names.h"
 #include "dissect/ad_dissector.h"
@@ -173,6 +174,9 @@ AdvertiserDetailWindow::AdvertiserDetailWindow(const QString& address,
     }
     parts->setStretchFactor(0, 3);
     parts->setStretchFactor(1, 2);
+    events_ = new SensorEventList;
+    parts->addWidget(events_);
+    parts->setStretchFactor(2, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(parts, 1);
@@ -225,6 +229,7 @@ void AdvertiserDetailWindow::Refresh() {
         chart_->AppendValues(history_.sensorPoints, sensorPointsShown_);
         sensorPointsShown_ = history_.sensorPoints.size();
     }
+    events_->Show(history_);
 }
 
 void AdvertiserDetailWindow::ShowSensorReading() {

@@ -23,6 +23,7 @@ namespace quorrel {
 class GatewayHearingsView;
 class RoomTracker;
 class RssiChart;
+class SensorEventList;
 class SightingTable;
 
 class AdvertiserDetailWindow : public QWidget {
@@ -74,6 +75,7 @@ private:
     QPlainTextEdit* hex_;
     std::unique_ptr<RssiChart> chart_;
     GatewayHearingsView* gateways_ = nullptr;
+    SensorEventList* events_ = nullptr;  // hidden until the advertiser has an event
 
     uint64_t generationShown_ = 0;  // of the history, which starts afresh when forgotten
     size_t pointsShown_ = 0;

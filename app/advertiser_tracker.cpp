@@ -42,6 +42,8 @@ AdvertiserHistory& AdvertiserTracker::Watch(const std::string& address) {
         const Held& held = latest->second;
         history->points = InOrder(held.points, held.nextPoint);
         history->sensorPoints = InOrder(held.sensorPoints, held.nextSensorPoint);
+        history->events = InOrder(held.events, held.nextEvent);
+        history->eventsAdded = history->events.size();
         history->latestAdv = held.adv;
         // No report is at hand to share an analysis with: the stored bytes are analysed once
         // here, and every later change comes with the feed's analysis of its report.
@@ -75,11 +77,14 @@ void AdvertiserTracker::OnReport(const FeedReport& report, const DecodedReport& 
     // The report's analysis reads the advert as a sensor's once for every reader (the
     // Sensors tab reads it too).
     const SensorReading& reading = SensorReadingOf(decoded);
+    const std::vector<SensorEvent>& events = SensorEventsOf(decoded);
     // The bytes and the points go into what the advertiser already has: no allocation once
     // its rings are full.
     Held& held = held_[decoded.frame.addressText];
     held.adv.assign(adv, adv + size);
     Hold(held, seconds, decoded.frame.rssi, reading);
+    for (const SensorEvent& event : events)
+        NextSlot(held.events, held.nextEvent, kHeldEvents) = {seconds, event};
     for (const auto& history : histories_) {
         if (history->address != decoded.frame.addressText)
             continue;
@@ -89,6 +94,7 @@ void AdvertiserTracker::OnReport(const FeedReport& report, const DecodedReport& 
         history->points.push_back({seconds, decoded.frame.rssi});
         if (!reading.values.empty())
             history->sensorPoints.push_back({seconds, reading.values});
+        AddEvents(*history, seconds, events);
         if (history->latestAdv.size() != size ||
             (size && std::memcmp(history->latestAdv.data(), adv, size) != 0)) {
             history->latestAdv.assign(adv, adv + size);
@@ -109,6 +115,16 @@ void AdvertiserTracker::Hold(Held& held, double seconds, int rssi, const SensorR
     point.values.assign(reading.values.begin(), reading.values.end());
 }
 
+void AdvertiserTracker::AddEvents(AdvertiserHistory& history, double seconds,
+                                  const std::vector<SensorEvent>& events) {
+    for (const SensorEvent& event : events) {
+        if (history.events.size() == kHeldEvents)
+            history.events.erase(history.events.begin());
+        history.events.push_back({seconds, event});
+        ++history.eventsAdded;
+    }
+}
+
 void AdvertiserTracker::Forget(const std::vector<std::string>& addresses) {
     for (const std::string& address : addresses) {
         held_.erase(address);
@@ -124,6 +140,8 @@ void AdvertiserTracker::StartAfresh(AdvertiserHistory& history) {
     history.reports = 0;
     history.points.clear();
     history.sensorPoints.clear();
+    history.events.clear();
+    history.eventsAdded = 0;
     history.latestAdv.clear();
     history.latestDissection = Dissection();
     history.latestFacts = AdvertFacts();
