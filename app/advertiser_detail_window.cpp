@@ -20,6 +20,7 @@
 #include "app/followed_identity.h"
 #include "app/gateway_hearings_view.h"
 #include "app/rssi_chart.h"
+#include "app/sensor_event_list.h"
 #include "app/sensor_table_model.h"
 #include "app/sensor_value_names.h"
 #include "dissect/ad_dissector.h"
@@ -175,6 +176,9 @@ AdvertiserDetailWindow::AdvertiserDetailWindow(const QString& address,
     }
     parts->setStretchFactor(0, 3);
     parts->setStretchFactor(1, 2);
+    events_ = new SensorEventList;
+    parts->addWidget(events_);
+    parts->setStretchFactor(2, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(parts, 1);
@@ -234,6 +238,7 @@ void AdvertiserDetailWindow::Refresh() {
         chart_->AppendValues(history_.sensorPoints, sensorPointsShown_);
         sensorPointsShown_ = history_.sensorPoints.size();
     }
+    events_->Show(history_);
 }
 
 void AdvertiserDetailWindow::ShowSensorReading() {

@@ -24,6 +24,7 @@ class GatewayHearingsView;
 class RoomTracker;
 class FollowedIdentity;
 class RssiChart;
+class SensorEventList;
 class SightingTable;
 
 class AdvertiserDetailWindow : public QWidget {
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<RssiChart> chart_;
     GatewayHearingsView* gateways_ = nullptr;
     std::unique_ptr<FollowedIdentity> identity_;
+    SensorEventList* events_ = nullptr;  // hidden until the advertiser has an event
 
     uint64_t generationShown_ = 0;  // of the history, which starts afresh when forgotten
     size_t pointsShown_ = 0;

@@ -44,6 +44,8 @@ AdvertiserHistory& AdvertiserTracker::Watch(const std::string& address) {
         history->identity = held.identity;
         history->points = InOrder(held.points, held.nextPoint);
         history->sensorPoints = InOrder(held.sensorPoints, held.nextSensorPoint);
+        history->events = InOrder(held.events, held.nextEvent);
+        history->eventsAdded = history->events.size();
         history->latestAdv = held.adv;
         // No report is at hand to share an analysis with: the stored bytes are analysed once
         // here, and every later change comes with the feed's analysis of its report.
@@ -86,6 +88,7 @@ void AdvertiserTracker::OnReport(const FeedReport& report, const DecodedReport& 
     // The report's analysis reads the advert as a sensor's once for every reader (the
     // Sensors tab reads it too).
     const SensorReading& reading = SensorReadingOf(decoded);
+    const std::vector<SensorEvent>& events = SensorEventsOf(decoded);
     // The bytes and the points go into what the advertiser already has: no allocation once
     // its rings are full.
     // The one identity the report's analysis found: a phone's new private address is its
@@ -99,6 +102,8 @@ void AdvertiserTracker::OnReport(const FeedReport& report, const DecodedReport& 
     else if (held.identity != device->name)
         held.identity = device->name;
     Hold(held, seconds, decoded.frame.rssi, reading);
+    for (const SensorEvent& event : events)
+        NextSlot(held.events, held.nextEvent, kHeldEvents) = {seconds, event};
     for (const auto& history : histories_) {
         const bool followed = device && history->identity == device->name;
         if (!followed && history->address != address)
@@ -113,6 +118,7 @@ void AdvertiserTracker::OnReport(const FeedReport& report, const DecodedReport& 
         history->points.push_back({seconds, decoded.frame.rssi});
         if (!reading.values.empty())
             history->sensorPoints.push_back({seconds, reading.values});
+        AddEvents(*history, seconds, events);
         if (history->latestAdv.size() != size ||
             (size && std::memcmp(history->latestAdv.data(), adv, size) != 0)) {
             history->latestAdv.assign(adv, adv + size);
@@ -133,6 +139,16 @@ void AdvertiserTracker::Hold(Held& held, double seconds, int rssi, const SensorR
     point.values.assign(reading.values.begin(), reading.values.end());
 }
 
+void AdvertiserTracker::AddEvents(AdvertiserHistory& history, double seconds,
+                                  const std::vector<SensorEvent>& events) {
+    for (const SensorEvent& event : events) {
+        if (history.events.size() == kHeldEvents)
+            history.events.erase(history.events.begin());
+        history.events.push_back({seconds, event});
+        ++history.eventsAdded;
+    }
+}
+
 void AdvertiserTracker::Forget(const std::vector<std::string>& addresses) {
     for (const std::string& address : addresses) {
         held_.erase(address);
@@ -148,6 +164,8 @@ void AdvertiserTracker::StartAfresh(AdvertiserHistory& history) {
     history.reports = 0;
     history.points.clear();
     history.sensorPoints.clear();
+    history.events.clear();
+    history.eventsAdded = 0;
     history.latestAdv.clear();
     history.latestDissection = Dissection();
     history.latestFacts = AdvertFacts();

@@ -14,6 +14,7 @@
 
 #include "decode/advert_facts.h"
 #include "dissect/dissection.h"
+#include "dissect/sensors/sensor_events.h"
 #include "dissect/sensors/sensor_reading.h"
 #include "feed/report_tap.h"
 
@@ -32,6 +33,12 @@ struct SensorPoint {
     std::vector<SensorValue> values;
 };
 
+// One event of a sensor (a press, a counter that moved), at its report's time.
+struct EventPoint {
+    double seconds = 0;
+    SensorEvent event;
+};
+
 struct AdvertiserHistory {
     std::string address;  // "6B:CD:FE:4D:AB:10"
     // The known device the history follows (the name of its section in the devices file):
@@ -47,6 +54,10 @@ struct AdvertiserHistory {
     uint64_t advVersion = 0;         // grows whenever latestAdv's bytes change
     // One per report whose advert a sensor decoder read values from, in arrival order.
     std::vector<SensorPoint> sensorPoints;
+    // The newest events, oldest first, at most AdvertiserTracker::kHeldEvents; eventsAdded
+    // counts every one since the history began, so that a window tells the new ones.
+    std::vector<EventPoint> events;
+    uint64_t eventsAdded = 0;
     // The advertiser left the sighting table, unheard for the time the program forgets
     // after: the history keeps what it had until the advertiser is heard again, and then
     // starts afresh with that report.
@@ -92,6 +103,7 @@ public:
     // a few more for a sensor's values (its last minutes).
     static constexpr size_t kHeldPoints = 128;
     static constexpr size_t kHeldSensorPoints = 32;
+    static constexpr size_t kHeldEvents = 20;
 
 private:
     // What is kept of an advertiser no window may be watching: rings of its newest points.
@@ -102,10 +114,14 @@ private:
         size_t nextPoint = 0;  // where the next point goes once the ring is full
         std::vector<SensorPoint> sensorPoints;
         size_t nextSensorPoint = 0;
+        std::vector<EventPoint> events;
+        size_t nextEvent = 0;
     };
 
     void StartAfresh(AdvertiserHistory& history);
     static void Hold(Held& held, double seconds, int rssi, const SensorReading& reading);
+    static void AddEvents(AdvertiserHistory& history, double seconds,
+                          const std::vector<SensorEvent>& events);
 
     const ReportFeed* feed_;
     std::vector<std::unique_ptr<AdvertiserHistory>> histories_;

@@ -44,6 +44,9 @@ const char* const kUsage =
     "  --values         one row per minute and reading for the sensor of --address: the\n"
     "                   minute, the key (tempc, hum, batt, ...), the count, the lowest,\n"
     "                   highest, mean and latest value\n"
+    "  --events         one row per event of a sensor (a button press, a counter that moved)\n"
+    "                   in the period, of --address or of every advertiser: the time, the\n"
+    "                   address, the key, the event type, the value and the count\n"
     "Without --since and --until the whole history counts, with each advertiser's totals\n"
     "(kept also when old minutes are deleted); with either, every minute that overlaps the\n"
     "period counts in full.\n"
@@ -60,6 +63,7 @@ struct HistoryArgs {
     std::optional<std::string> identity;
     bool minutes = false;
     bool values = false;
+    bool events = false;
     ViewOptions view;
     ExportTargets exports;
 };
@@ -114,6 +118,8 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Histo
             parsed.minutes = true;
         } else if (arg == "--values") {
             parsed.values = true;
+        } else if (arg == "--events") {
+            parsed.events = true;
         } else {
             OptionResult taken = TakeViewOption(args, i, parsed.view, error);
             if (taken == OptionResult::kNotMine)
@@ -139,6 +145,8 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Histo
         return std::string("--values excludes --minutes and the statistics view");
     if (parsed.values && !parsed.address && !parsed.identity)
         return std::string("--values needs --address");
+    if (parsed.events && (parsed.values || parsed.minutes || view.stats || parsed.exports.stats))
+        return std::string("--events excludes --values, --minutes and the statistics view");
     if (parsed.path.empty())
         return std::string("no --store PATH, and neither XDG_DATA_HOME nor HOME is set");
     return std::nullopt;
@@ -232,6 +240,29 @@ int PrintValues(Database& db, const HistoryArgs& args) {
     return 0;
 }
 
+// The time to the millisecond: a device's presses often come within one second.
+std::string EventTimeText(int64_t timeUs) {
+    char millis[8];
+    std::snprintf(millis, sizeof millis, ".%03d", int((timeUs / 1000) % 1000));
+    return TimeText(timeUs / 1'000'000) + millis;
+}
+
+int PrintEvents(Database& db, const HistoryArgs& args) {
+    RegionalSettings regional = SystemRegionalSettings();
+    std::fputs("time\taddress\tkey\ttype\tvalue\tcount\n", stdout);
+    for (const EventRow& row : ReadEventRows(db, args.period, args.address)) {
+        std::string line = EventTimeText(row.timeUs) + '\t' + row.address + '\t' + row.key + '\t' +
+                           row.type + '\t' + ReadingText(row.value, regional) + '\t' +
+                           std::to_string(row.count) + '\n';
+        std::fputs(line.c_str(), stdout);
+    }
+    if (std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "%serror writing the output\n", kPrefix);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int RunHistoryCommand(const std::vector<std::string>& args) {
@@ -248,6 +279,8 @@ int RunHistoryCommand(const std::vector<std::string>& args) {
         Database db = OpenHistoryForReading(parsed.path);
         if (parsed.values)
             return PrintValues(db, parsed);
+        if (parsed.events)
+            return PrintEvents(db, parsed);
         return parsed.minutes ? PrintMinutes(db, parsed) : PrintStats(db, parsed);
     } catch (const StoreError& error) {
         std::fprintf(stderr, "%scannot read the history database %s (%s)\n", kPrefix,

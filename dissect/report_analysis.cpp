@@ -31,6 +31,17 @@ const SensorReading& ReportAnalysis::sensor() {
     return sensors_.reading();
 }
 
+const std::vector<SensorEvent>& ReportAnalysis::events() {
+    if (!eventsRead_) {
+        eventsRead_ = true;
+        const SensorReading& reading = sensor();
+        const std::string_view address =
+            report_ && report_->IsScan() ? std::string_view(report_->frame.addressText) : "";
+        newEvents_ = &events_.Observe(address, reading);
+    }
+    return *newEvents_;
+}
+
 const Dissection& ReportAnalysis::dissection() {
     if (!dissected_) {
         dissected_ = true;

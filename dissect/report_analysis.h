@@ -22,6 +22,7 @@
 
 #include "decode/decoded_report.h"
 #include "dissect/dissection.h"
+#include "dissect/sensors/sensor_events.h"
 #include "dissect/sensors/sensor_reader.h"
 #include "known/known_device_register.h"
 
@@ -34,6 +35,7 @@ public:
         report_ = &report;
         dissected_ = false;
         sensorRead_ = false;
+        eventsRead_ = false;
         identified_ = false;
     }
 
@@ -48,7 +50,10 @@ public:
     void SetKnownDevices(std::shared_ptr<KnownDeviceRegister> known) { known_ = std::move(known); }
     const std::shared_ptr<KnownDeviceRegister>& knownDevices() const { return known_; }
     // The advertisers left the program: a wrong key of one that comes back is told again.
-    void Forget(const std::vector<std::string>& addresses) { sensors_.Forget(addresses); }
+    void Forget(const std::vector<std::string>& addresses) {
+        sensors_.Forget(addresses);
+        events_.Forget(addresses);
+    }
 
     // The facts of the report's advertising data; empty for a reply.
     const AdvertFacts& facts() const;
@@ -56,6 +61,9 @@ public:
     // keys; not Recognised() for a reply or an advert of no known sensor. An advertiser whose
     // key does not fit is told to the keyring's notice, once.
     const SensorReading& sensor();
+    // The new events (button presses, counters that moved) of the sensor's reading, told
+    // from the repeats of earlier reports by the one tracker of the feed; empty for a reply.
+    const std::vector<SensorEvent>& events();
     // The dissection of the report's advertising data, made on the first call. Empty for a
     // reply.
     const Dissection& dissection();
@@ -69,6 +77,9 @@ private:
     bool sensorRead_ = false;
     Dissection dissection_;
     SensorReader sensors_;
+    bool eventsRead_ = false;
+    SensorEventTracker events_;
+    const std::vector<SensorEvent>* newEvents_ = nullptr;
     bool identified_ = false;
     const KnownDevice* identity_ = nullptr;
     std::shared_ptr<KnownDeviceRegister> known_;
@@ -81,6 +92,11 @@ ReportAnalysis& AnalysisOf(const DecodedReport& report);
 // Shorthand for AnalysisOf(report).dissection().
 inline const Dissection& DissectionOf(const DecodedReport& report) {
     return AnalysisOf(report).dissection();
+}
+
+// Shorthand for AnalysisOf(report).events().
+inline const std::vector<SensorEvent>& SensorEventsOf(const DecodedReport& report) {
+    return AnalysisOf(report).events();
 }
 
 // Shorthand for AnalysisOf(report).sensor().

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dissect/sensors/sensor_events.h"
 #include "dissect/sensors/sensor_reading.h"
 
 #include "publish/ad_fields.h"
@@ -28,6 +29,8 @@ struct AdvertiserReport {
     const char* model = nullptr;
     std::vector<SensorValue> values;
     bool wrongKey = false;  // the advertiser's key is known but does not verify its advert
+    // The new events of the reading (presses, counters that moved): published at once.
+    std::vector<SensorEvent> events;
     // The known device the report comes from (its section in the devices file); empty for any
     // other advertiser.
     std::string identity;

@@ -54,6 +54,7 @@ AdvertiserReport PublishedCopy(const FeedReport& report, const DecodedReport& de
     copy.model = reading.model;
     copy.values = reading.values;
     copy.wrongKey = reading.wrongKey;
+    copy.events = SensorEventsOf(decoded);
     if (const KnownDevice* identity = AnalysisOf(decoded).identity())
         copy.identity = identity->name;
     if (report.source)

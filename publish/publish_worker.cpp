@@ -10,6 +10,7 @@
 #include "publish/ad_fields.h"
 #include "publish/advertiser_message.h"
 #include "publish/broker_connection.h"
+#include "publish/event_messages.h"
 #include "publish/identity_messages.h"
 #include "publish/interface_text.h"
 #include "publish/room_presence.h"
@@ -147,12 +148,15 @@ bool PublishWorker::PublishReport(const AdvertiserReport& report) {
         PublishIdentity(report);
     PublishReason reason = throttle_.Observe({report.address, report.rssi, report.arrivalUs,
                                               rawName, report.advData, ValuesHash(report.values)});
-    if (reason == PublishReason::kSkip)
+    // An event goes out at once: whatever the throttle holds back, the message that carries
+    // the press and the event itself do not wait.
+    if (reason == PublishReason::kSkip && report.events.empty())
         return false;
     if (!options_.discoveryPrefix.empty()) {
         AnnounceIfNew(report, fields);
         AnnounceNewValues(report, fields);
     }
+    PublishEvents(report, fields);
     connection_->Publish(
         {AdvertiserTopic(options_, report.address), AdvertiserPayload(report, fields), false});
     if (options_.rooms)
@@ -183,11 +187,33 @@ void PublishWorker::AnnounceNewValues(const AdvertiserReport& report, const AdFi
     if (announced.title != title) {
         announced.title = title;
         announced.keys.clear();
+        announced.eventKeys.clear();
     }
     for (const SensorValue& value : report.values) {
         if (AnnouncesValue(value) && announced.keys.insert(value.key).second)
             connection_->Publish(ValueDiscoveryMessage(options_, report, title, value));
     }
+}
+
+void PublishWorker::PublishEvents(const AdvertiserReport& report, const AdFields& fields) {
+    if (report.events.empty())
+        return;
+    if (!options_.discoveryPrefix.empty()) {
+        const std::string title = DeviceTitle(report, fields);
+        AnnouncedValues& announced = announcedValues_[report.address];
+        if (announced.title != title) {
+            announced.title = title;
+            announced.keys.clear();
+            announced.eventKeys.clear();
+        }
+        for (const SensorEvent& event : report.events) {
+            if (announced.eventKeys.insert(event.key).second)
+                connection_->Publish(EventDiscoveryMessage(options_, report, title, event.key));
+        }
+    }
+    for (const SensorEvent& event : report.events)
+        connection_->Publish(
+            {EventTopic(options_, report.address), EventPayload(report, event), false});
 }
 
 void PublishWorker::TellWrongKey(const AdvertiserReport& report) {

@@ -80,6 +80,8 @@ private:
     void AnnounceIfNew(const AdvertiserReport& report, const struct AdFields& fields);
     void AnnounceNewValues(const AdvertiserReport& report, const struct AdFields& fields);
     void TellWrongKey(const AdvertiserReport& report);
+    // The report's events, each on the event topic, with their entities announced first.
+    void PublishEvents(const AdvertiserReport& report, const struct AdFields& fields);
     void ReportAway();
     // An advertiser the program forgot: said to be away if the throttle still held it, and
     // everything kept for it let go.
@@ -117,6 +119,7 @@ private:
     struct AnnouncedValues {
         std::string title;
         std::set<std::string> keys;
+        std::set<std::string> eventKeys;
     };
     std::unordered_map<std::string, AnnouncedValues> announcedValues_;
     // Advertisers whose key did not verify, said once each while the publisher runs.

@@ -142,6 +142,7 @@ bool Holds(Database& db, int version) {
 
 constexpr int kValuesVersion = 2;
 constexpr int kIdentityVersion = 3;
+constexpr int kEventsVersion = 4;
 
 std::vector<SightingRecord> ReadRecords(Statement s) {
     std::vector<SightingRecord> records;
@@ -188,6 +189,12 @@ Statement Prepared(Database& db, const char* sql, const HistoryPeriod* period,
     s.BindText(3, subject);
     return s;
 }
+
+const char* const kEvents = R"sql(
+SELECT e.time_us, a.address, e.key, e.type, e.value, e.count
+FROM sensor_events AS e JOIN advertisers AS a ON a.id = e.advertiser_id
+WHERE e.time_us >= ?1 AND e.time_us <= ?2 AND (?3 IS NULL OR a.address = ?3)
+ORDER BY e.time_us, e.rowid)sql";
 
 }  // namespace
 
@@ -251,6 +258,27 @@ std::vector<ValueMinuteRow> ReadIdentityValueMinuteRows(Database& db, const std:
         return {};
     return ReadValueMinutes(
         Prepared(db, kValueMinutesOfIdentity, &period, StoredIdentity(identity)));
+}
+
+std::vector<EventRow> ReadEventRows(Database& db, const HistoryPeriod& period,
+                                    const std::optional<std::string>& address) {
+    std::vector<EventRow> rows;
+    if (!Holds(db, kEventsVersion))
+        return rows;
+    Statement s = db.Prepare(kEvents);
+    s.Bind(1, period.sinceUs.value_or(std::numeric_limits<int64_t>::min()));
+    s.Bind(2, period.untilUs.value_or(std::numeric_limits<int64_t>::max()));
+    BindAddress(s, 3, address);
+    while (s.Step()) {
+        EventRow& row = rows.emplace_back();
+        row.timeUs = s.Int(0);
+        row.address = s.Text(1);
+        row.key = s.Text(2);
+        row.type = s.Text(3);
+        row.value = s.Double(4);
+        row.count = s.Int(5);
+    }
+    return rows;
 }
 
 }  // namespace quorrel

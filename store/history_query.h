@@ -42,6 +42,16 @@ struct ValueMinuteRow {
     double latest = 0;
 };
 
+// One event of a sensor, as it came.
+struct EventRow {
+    int64_t timeUs = 0;
+    std::string address;
+    std::string key;   // "button", "push_ct", ...
+    std::string type;  // "press", "double_press", "entry", ...
+    double value = 0;
+    int64_t count = 0;
+};
+
 // Throws StoreError when the file is missing, locked, damaged or not a history database.
 Database OpenHistoryForReading(const std::string& path);
 
@@ -69,5 +79,10 @@ std::vector<MinuteRow> ReadIdentityMinuteRows(Database& db, const std::string& i
                                               const HistoryPeriod& period);
 std::vector<ValueMinuteRow> ReadIdentityValueMinuteRows(Database& db, const std::string& identity,
                                                         const HistoryPeriod& period);
+
+// The events in the period (of `address` only, when given), oldest first; the period's ends
+// are exact here, not whole minutes. A file written before events were kept has none.
+std::vector<EventRow> ReadEventRows(Database& db, const HistoryPeriod& period,
+                                    const std::optional<std::string>& address);
 
 }  // namespace quorrel

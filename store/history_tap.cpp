@@ -37,8 +37,10 @@ void HistoryTap::OnReport(const FeedReport& report, const DecodedReport& decoded
     if (const KnownDevice* device = AnalysisOf(decoded).identity()) {
         std::memcpy(stored.identity, device->name.data(), StoredIdentityLength(device->name));
     }
-    if (store_.Submit(stored))
+    if (store_.Submit(stored)) {
         SubmitValues(record, report.arrivalUs, decoded);
+        SubmitEvents(record, report.arrivalUs, decoded);
+    }
 }
 
 void HistoryTap::SubmitValues(const SightingRecord& record, int64_t timeUs,
@@ -55,6 +57,27 @@ void HistoryTap::SubmitValues(const SightingRecord& record, int64_t timeUs,
         values.values[values.count++] = StoredValue{value.key, value.number};
     }
     if (store_.Submit(values))
+        valuesAccepted_.fetch_add(1, std::memory_order_relaxed);
+    else
+        valuesRefused_.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Counted with the readings: like them, events ride with their report.
+void HistoryTap::SubmitEvents(const SightingRecord& record, int64_t timeUs,
+                              const DecodedReport& decoded) {
+    const std::vector<SensorEvent>& events = SensorEventsOf(decoded);
+    if (events.empty())
+        return;
+    StoredEvents stored;
+    stored.timeUs = timeUs;
+    std::memcpy(stored.address, record.mac, sizeof stored.address);
+    for (const SensorEvent& event : events) {
+        if (stored.count == StoredEvents::kMax)
+            break;
+        stored.events[stored.count++] =
+            StoredEvent{event.key, event.type, event.value, event.count};
+    }
+    if (store_.Submit(stored))
         valuesAccepted_.fetch_add(1, std::memory_order_relaxed);
     else
         valuesRefused_.fetch_add(1, std::memory_order_relaxed);

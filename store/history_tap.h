@@ -29,6 +29,7 @@ public:
 
 private:
     void SubmitValues(const SightingRecord& record, int64_t timeUs, const DecodedReport& decoded);
+    void SubmitEvents(const SightingRecord& record, int64_t timeUs, const DecodedReport& decoded);
 
     const SightingTable& table_;
     std::vector<bool> announced_;  // by source id: the store has the source's description

@@ -77,6 +77,10 @@ ON CONFLICT (advertiser_id, minute_us, key) DO UPDATE SET
     latest = excluded.latest,
     last_seen_us = max(last_seen_us, excluded.last_seen_us))sql";
 
+const char* const kInsertEvent = R"sql(
+INSERT INTO sensor_events (advertiser_id, time_us, key, type, value, count)
+VALUES (?1, ?2, ?3, ?4, ?5, ?6))sql";
+
 // Rolls back unless committed, so that an error leaves no half-written batch behind.
 class Transaction {
 public:
@@ -109,7 +113,8 @@ HistoryWriter::HistoryWriter(const std::string& path, const std::string& program
       upsertScanner_(db_.Prepare(kUpsertScanner)),
       upsertAdvertiser_(db_.Prepare(kUpsertAdvertiser)),
       upsertMinute_(db_.Prepare(kUpsertMinute)),
-      upsertValueMinute_(db_.Prepare(kUpsertValueMinute)) {}
+      upsertValueMinute_(db_.Prepare(kUpsertValueMinute)),
+      insertEvent_(db_.Prepare(kInsertEvent)) {}
 
 void HistoryWriter::Write(const ReportBatch& batch) {
     Transaction transaction(db_);
@@ -123,6 +128,8 @@ void HistoryWriter::Write(const ReportBatch& batch) {
         WriteMinute(minute, advertiserIds[minute.advertiser]);
     for (const ValueMinuteSums& values : batch.valueMinutes())
         WriteValueMinute(values, advertiserIds[values.advertiser]);
+    for (const EventRowSums& event : batch.events())
+        WriteEvent(event, advertiserIds[event.advertiser]);
     transaction.Commit();
 }
 
@@ -181,8 +188,17 @@ void HistoryWriter::WriteValueMinute(const ValueMinuteSums& values, int64_t adve
     s.Run();
 }
 
+void HistoryWriter::WriteEvent(const EventRowSums& event, int64_t advertiserId) {
+    Statement& s = insertEvent_;
+    s.Bind(1, advertiserId).Bind(2, event.timeUs).BindText(3, event.event.key);
+    s.BindText(4, event.event.type).BindDouble(5, event.event.value).Bind(6, event.event.count);
+    s.Run();
+}
+
 int64_t HistoryWriter::DeleteMinutesBefore(int64_t limitUs) {
-    // The readings are kept exactly as long as the RSSI of the same minutes.
+    // The readings and the events are kept exactly as long as the RSSI of the same minutes.
+    Statement removeEvents = db_.Prepare("DELETE FROM sensor_events WHERE time_us < ?1");
+    removeEvents.Bind(1, limitUs).Run();
     Statement removeValues = db_.Prepare("DELETE FROM value_minutes WHERE minute_us < ?1");
     removeValues.Bind(1, limitUs).Run();
     Statement remove = db_.Prepare("DELETE FROM rssi_minutes WHERE minute_us < ?1");

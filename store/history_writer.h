@@ -37,6 +37,7 @@ private:
     int64_t WriteAdvertiser(const AdvertiserSums& sums);
     void WriteMinute(const MinuteSums& minute, int64_t advertiserId);
     void WriteValueMinute(const ValueMinuteSums& values, int64_t advertiserId);
+    void WriteEvent(const EventRowSums& event, int64_t advertiserId);
 
     Database db_;
     int64_t sessionId_ = 0;
@@ -45,6 +46,7 @@ private:
     Statement upsertAdvertiser_;
     Statement upsertMinute_;
     Statement upsertValueMinute_;
+    Statement insertEvent_;
     std::unordered_map<uint32_t, int64_t> scannerIds_;  // source id -> scanners.id
 };
 

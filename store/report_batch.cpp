@@ -58,6 +58,15 @@ void ReportBatch::Add(const StoredValues& values) {
     }
 }
 
+void ReportBatch::Add(const StoredEvents& events) {
+    std::string_view address(events.address, strnlen(events.address, sizeof events.address));
+    auto known = advertiserIndex_.find(address);
+    if (known == advertiserIndex_.end())
+        return;
+    for (size_t i = 0; i < std::min<size_t>(events.count, StoredEvents::kMax); ++i)
+        events_.push_back({known->second, events.timeUs, events.events[i]});
+}
+
 void ReportBatch::Add(const StoredReport& report) {
     ++reports_;
     std::string_view address(report.address, strnlen(report.address, sizeof report.address));
@@ -120,6 +129,7 @@ void ReportBatch::Clear() {
     sources_.clear();
     valueIndex_.clear();
     valueMinutes_.clear();
+    events_.clear();
     reports_ = 0;
 }
 

@@ -37,6 +37,13 @@ struct MinuteSums {
 };
 
 // One value key of one advertiser in one minute, over all sources.
+// One event, under the advertiser whose report carried it.
+struct EventRowSums {
+    size_t advertiser = 0;  // index into ReportBatch::advertisers()
+    int64_t timeUs = 0;
+    StoredEvent event;
+};
+
 struct ValueMinuteSums {
     size_t advertiser = 0;  // index into ReportBatch::advertisers()
     int64_t minuteUs = 0;
@@ -59,6 +66,8 @@ public:
     // Readings of an advertiser whose report this batch holds; others are ignored (their
     // report was dropped with a full queue, and a value without its advertiser has no row).
     void Add(const StoredValues& values);
+    // The same for events, each kept as a row of its own.
+    void Add(const StoredEvents& events);
 
     bool empty() const { return advertisers_.empty() && sources_.empty(); }
     void Clear();
@@ -68,6 +77,7 @@ public:
     const std::vector<MinuteSums>& minutes() const { return minutes_; }
     const std::vector<StoredSource>& sources() const { return sources_; }
     const std::vector<ValueMinuteSums>& valueMinutes() const { return valueMinutes_; }
+    const std::vector<EventRowSums>& events() const { return events_; }
     int64_t reportCount() const { return reports_; }
 
 private:
@@ -104,6 +114,7 @@ private:
     std::vector<StoredSource> sources_;
     std::vector<ValueMinuteSums> valueMinutes_;
     std::unordered_map<ValueKey, size_t, ValueKeyHash> valueIndex_;
+    std::vector<EventRowSums> events_;
     int64_t reports_ = 0;
 };
 

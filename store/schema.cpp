@@ -77,6 +77,19 @@ CREATE INDEX value_minutes_by_minute ON value_minutes (minute_us);
 ALTER TABLE advertisers ADD COLUMN identity TEXT;
 CREATE INDEX advertisers_by_identity ON advertisers (identity) WHERE identity IS NOT NULL;
 )sql",
+    // 4: sensors' events (button presses, counters that moved), one row each.
+    R"sql(
+CREATE TABLE sensor_events (
+    advertiser_id INTEGER NOT NULL REFERENCES advertisers(id),
+    time_us INTEGER NOT NULL,
+    key TEXT NOT NULL,
+    type TEXT NOT NULL,
+    value REAL NOT NULL,
+    count INTEGER NOT NULL
+);
+CREATE INDEX sensor_events_by_advertiser ON sensor_events (advertiser_id, time_us);
+CREATE INDEX sensor_events_by_time ON sensor_events (time_us);
+)sql",
 };
 
 constexpr int kMigrationCount = sizeof kMigrations / sizeof kMigrations[0];

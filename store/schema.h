@@ -8,7 +8,7 @@ namespace quorrel {
 
 // The version this build writes. A file made by a newer build is refused, so that an old
 // build never writes into tables it does not know.
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 // Creates the tables of a new file, or runs the migrations from the file's version on, in
 // one transaction. Throws StoreError, also for a file newer than this build.

@@ -55,7 +55,25 @@ struct StoredValues {
     StoredValue values[kMax];
 };
 
-using StoreItem = std::variant<StoredReport, StoredSource, StoredValues>;
+// One event of a sensor (a button press, a counter that moved), kept as it came, not by the
+// minute.
+struct StoredEvent {
+    const char* key = "";   // a static key text ("button", "push_ct", ...)
+    const char* type = "";  // a static event type ("press", "double_press", "entry", ...)
+    double value = 0;
+    uint32_t count = 1;
+};
+
+// The events a sensor's report carried; handed right after that report, no larger than it.
+struct StoredEvents {
+    static constexpr size_t kMax = 8;
+    int64_t timeUs = 0;
+    char address[sizeof SightingRecord::mac] = {};
+    uint8_t count = 0;
+    StoredEvent events[kMax];
+};
+
+using StoreItem = std::variant<StoredReport, StoredSource, StoredValues, StoredEvents>;
 
 // The identity as the history keeps it: at most the first 63 bytes, cut before a character
 // rather than inside one. A query by identity cuts the name it is asked for the same way.

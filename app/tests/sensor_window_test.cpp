@@ -44,6 +44,7 @@ const Address kThermometer = {0xA4, 0xC1, 0x38, 0x11, 0x22, 0x33};
 const Address kGovee = {0xE3, 0x60, 0x59, 0x12, 0x34, 0x56};
 const Address kBeacon = {0x6B, 0xCD, 0xFE, 0x4D, 0xAB, 0x10};
 const Address kShelly = {0x54, 0x48, 0xE6, 0x8F, 0x80, 0xA5};
+const Address kButton = {0x3C, 0x2E, 0xF5, 0x00, 0x00, 0x0B};
 
 std::vector<uint8_t> Hex(const char* text) {
     const QByteArray bytes = QByteArray::fromHex(QByteArray(text).replace(' ', ""));
@@ -72,6 +73,16 @@ const std::vector<uint8_t> kIbeaconAdvert =
 const std::vector<uint8_t> kPlainAdvert = Hex("020106 0509 41424344");
 // The published BTHome v2 encrypted example of this address.
 const std::vector<uint8_t> kEncryptedAdvert = Hex("020106 1216d2fc 41a47266c95f730011223378237214");
+
+// Shelly BLU Button1 (BTHome): its packet id, battery 100 %, the button's code.
+std::vector<uint8_t> ButtonAdvert(int packet, int code) {
+    std::vector<uint8_t> adv = Hex("020106 0a16d2fc 44");
+    for (int b : {0x00, packet, 0x01, 0x64, 0x3A, code})
+        adv.push_back(uint8_t(b));
+    const std::vector<uint8_t> name = Hex("0a09534242542d30303243");  // SBBT-002C
+    adv.insert(adv.end(), name.begin(), name.end());
+    return adv;
+}
 
 }  // namespace
 
@@ -284,6 +295,45 @@ private slots:
         QVERIFY2(quorrel::testing::SensorLine(window).contains(
                      QStringLiteral("hum 300.00 % is outside 0..100 %")),
                  qPrintable(quorrel::testing::SensorLine(window)));
+    }
+
+    // A button's presses in its detail window, newest first: a press sent several times under
+    // one packet id is one row, the list keeps a bounded few, and a sensor without events shows
+    // no list.
+    void detailWindowListsTheLatestEvents() {
+        Open();
+        for (int k = 0; k < 3; ++k)
+            Report(kButton, ButtonAdvert(1, 1));
+        Report(kButton, ButtonAdvert(2, 1));
+        Report(kThermometer, AtcAdvert(232, 46, 90));
+        QTRY_VERIFY(RowOf(QStringLiteral("3C:2E:F5:00:00:0B")) >= 0);
+        quorrel::AdvertiserDetailWindow* window = OpenDetail(QStringLiteral("3C:2E:F5:00:00:0B"));
+        QVERIFY(window);
+        auto* events = window->findChild<QTreeWidget*>(QStringLiteral("sensorEvents"));
+        QVERIFY(events);
+        QVERIFY(events->isVisible());
+        QCOMPARE(events->topLevelItemCount(), 2);
+        QCOMPARE(events->headerItem()->text(1), QStringLiteral("数值"));
+        QCOMPARE(events->topLevelItem(0)->text(2), QStringLiteral("按下"));
+
+        Report(kButton, ButtonAdvert(3, 2));
+        Report(kButton, ButtonAdvert(3, 2));
+        QTRY_COMPARE(events->topLevelItemCount(), 3);
+        QCOMPARE(events->topLevelItem(0)->text(1), QStringLiteral("按键"));
+        QCOMPARE(events->topLevelItem(0)->text(2), QStringLiteral("双击"));
+        QCOMPARE(events->topLevelItem(0)->text(3), QStringLiteral("1"));
+        QCOMPARE(events->topLevelItem(1)->text(2), QStringLiteral("按下"));
+
+        for (int packet = 4; packet < 34; ++packet)
+            Report(kButton, ButtonAdvert(packet, packet == 33 ? 4 : 1));
+        QTRY_COMPARE(events->topLevelItem(0)->text(2), QStringLiteral("长按"));
+        QCOMPARE(events->topLevelItemCount(), int(quorrel::AdvertiserTracker::kHeldEvents));
+        window->close();
+
+        QTRY_VERIFY(form_->findChildren<quorrel::AdvertiserDetailWindow*>().isEmpty());
+        window = OpenDetail(QStringLiteral("A4:C1:38:11:22:33"));
+        QVERIFY(window);
+        QVERIFY(window->findChild<QTreeWidget*>(QStringLiteral("sensorEvents"))->isHidden());
     }
 
     // The sensors capture replayed as fast as it goes, as 打开捕获 does, in both interface

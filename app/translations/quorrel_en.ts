@@ -571,6 +571,57 @@
     </message>
 </context>
 <context>
+    <name>SensorEventList</name>
+    <message>
+        <source>按下</source>
+        <translation>press</translation>
+    </message>
+    <message>
+        <source>双击</source>
+        <translation>double press</translation>
+    </message>
+    <message>
+        <source>三击</source>
+        <translation>triple press</translation>
+    </message>
+    <message>
+        <source>长按</source>
+        <translation>long press</translation>
+    </message>
+    <message>
+        <source>长按后双击</source>
+        <translation>long and double press</translation>
+    </message>
+    <message>
+        <source>长按后三击</source>
+        <translation>long and triple press</translation>
+    </message>
+    <message>
+        <source>按住</source>
+        <translation>hold</translation>
+    </message>
+    <message>
+        <source>向左旋转</source>
+        <translation>turned left</translation>
+    </message>
+    <message>
+        <source>向右旋转</source>
+        <translation>turned right</translation>
+    </message>
+    <message>
+        <source>进入</source>
+        <translation>entry</translation>
+    </message>
+    <message>
+        <source>离开</source>
+        <translation>exit</translation>
+    </message>
+    <message>
+        <source>其他</source>
+        <translation>other</translation>
+    </message>
+</context>
+<context>
     <name>SensorValues</name>
     <message>
         <source>是</source>
@@ -1451,6 +1502,25 @@
     <message>
         <source>只显示 MAC、名称或备注包含此文字的行（不区分大小写）；Esc 清除</source>
         <translation>Shows only the rows whose MAC, name or remark contains this text, ignoring case; Esc clears it</translation>
+    </message>
+</context>
+<context>
+    <name>quorrel::SensorEventList</name>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>次数</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>数值</source>
+        <translation>Value</translation>
     </message>
 </context>
 <context>
