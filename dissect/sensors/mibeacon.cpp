@@ -12,6 +12,7 @@
 #include "dissect/byte_cursor.h"
 #include "dissect/sensors/aes_ccm.h"
 #include "dissect/sensors/format_decoders.h"
+#include "dissect/sensors/mibeacon_buttons.h"
 #include "dissect/sensors/reading_values.h"
 #include "dissect/sensors/sensor_keys.h"
 
@@ -23,41 +24,58 @@ struct MiModel {
     uint16_t productId;
     const char* brand;
     const char* model;
+    // How the model's button objects are laid out, and how many keys it has.
+    MiButtons buttons = MiButtons::kNone;
+    uint8_t keys = 0;
 };
+
+using B = MiButtons;
 
 // The product ids of the MiBeacon devices, sorted by id. A model sold under two ids has
 // two rows.
 constexpr MiModel kModels[] = {
-    {0x0098, "Xiaomi", "HHCCJCY01"},     // Mi Flora plant sensor
-    {0x015D, "Xiaomi", "HHCCPOT002"},    // Flower Pot
-    {0x01AA, "Xiaomi", "LYWSDCGQ"},      // round thermometer with display
-    {0x02DF, "Honeywell", "JQJCY01YM"},  // formaldehyde detector
+    {0x0098, "Xiaomi", "HHCCJCY01"},                  // Mi Flora plant sensor
+    {0x0153, "Yeelight", "YLYK01YL", B::kRemote, 6},  // remote: on, off, sun, +, M, -
+    {0x015D, "Xiaomi", "HHCCPOT002"},                 // Flower Pot
+    {0x01AA, "Xiaomi", "LYWSDCGQ"},                   // round thermometer with display
+    {0x02DF, "Honeywell", "JQJCY01YM"},               // formaldehyde detector
     {0x0347, "Qingping", "CGG1"},
     {0x0387, "Miaomiaoce", "MHO-C401"},
-    {0x03B6, "Yeelight", "YLKG07YL"},  // dimmer remote
-    {0x03BC, "Xiaomi", "GCLS002"},     // grass and flower sensor
-    {0x03D6, "Qingping", "CGH1"},      // door and window sensor
-    {0x03DD, "Xiaomi", "MUE4094RT"},   // night light motion sensor
-    {0x040A, "Xiaomi", "WX08ZM"},      // mosquito repellent
-    {0x045B, "Xiaomi", "LYWSD02"},     // clock with thermometer
+    {0x03B6, "Yeelight", "YLKG07YL", B::kDimmer, 1},         // dimmer remote (also YLKG08YL)
+    {0x03BC, "Xiaomi", "GCLS002"},                           // grass and flower sensor
+    {0x03D6, "Qingping", "CGH1"},                            // door and window sensor
+    {0x03DD, "Xiaomi", "MUE4094RT"},                         // night light motion sensor
+    {0x040A, "Xiaomi", "WX08ZM"},                            // mosquito repellent
+    {0x045B, "Xiaomi", "LYWSD02"},                           // clock with thermometer
+    {0x04E6, "Yeelight", "YLYK01YL-VENFAN", B::kRemote, 6},  // ventilator fan remote
     {0x055B, "Xiaomi", "LYWSD03MMC"},
     {0x0576, "Qingping", "CGD1"},
     {0x066F, "Qingping", "CGDK2"},
+    {0x068E, "Yeelight", "YLYK01YL-FANCL", B::kRemote, 6},  // ceiling fan remote
     {0x06D3, "Miaomiaoce", "MHO-C303"},
-    {0x07F6, "Xiaomi", "MJYD02YL-A"},  // night light 2
-    {0x098B, "Xiaomi", "MCCGQ02HL"},   // door and window sensor 2
-    {0x0A83, "Qingping", "CGPR1"},     // motion and light sensor
-    {0x0A8D, "Xiaomi", "RTCGQ02LM"},   // motion sensor 2
-    {0x0B48, "Qingping", "CGG1"},      // the encrypting variant
+    {0x07BF, "Yeelight", "YLAI003", B::kSingle, 1},  // wireless button
+    {0x07F6, "Xiaomi", "MJYD02YL-A"},                // night light 2
+    {0x098B, "Xiaomi", "MCCGQ02HL"},                 // door and window sensor 2
+    {0x0A83, "Qingping", "CGPR1"},                   // motion and light sensor
+    {0x0A8D, "Xiaomi", "RTCGQ02LM"},                 // motion sensor 2
+    {0x0B48, "Qingping", "CGG1"},                    // the encrypting variant
     {0x0C3C, "Qingping", "CGC1"},
+    {0x0DFD, "Linptech", "K9B-3BTN", B::kSwitch, 3},  // wall switch, three keys
     {0x1203, "Xiaomi", "XMWSDJ04MMC"},
+    {0x1568, "Linptech", "K9B-1BTN", B::kSwitch, 1},  // wall switch, one key
+    {0x1569, "Linptech", "K9B-2BTN", B::kSwitch, 2},  // wall switch, two keys
     {0x16E4, "Xiaomi", "LYWSD02MMC"},
+    {0x1949, "Xiaomi", "XMWXKG01YL", B::kTwoRocker, 2},  // wireless switch, two keys
+    {0x1C10, "Linptech", "K9BB-1BTN", B::kCoded, 1},     // wall switch, one key
+    {0x2387, "Xiaomi", "XMWXKG01LM", B::kSingle, 1},     // wireless switch, one key
     {0x2542, "Xiaomi", "LYWSD02MMC"},
     {0x2832, "Xiaomi", "MJWSD05MMC"},
-    {0x4C47, "Xiaomi", "MJWSD05MMC"},  // a later hardware revision
-    {0x55B5, "Xiaomi", "MJWSD06MMC"},  // thermometer with display
-    {0x5BEA, "Xiaomi", "MJWSD06MMC"},  // its later hardware revision
-    {0x78DB, "Yanmi", "ESM787"},       // thermometer with display
+    {0x38BB, "Xiaomi", "PTX_YK1_QMIMB", B::kSingle, 1},  // wireless switch
+    {0x4C47, "Xiaomi", "MJWSD05MMC"},                    // a later hardware revision
+    {0x55B5, "Xiaomi", "MJWSD06MMC"},                    // thermometer with display
+    {0x5968, "Xiaomi", "XMWS01XS", B::kTwoKeys, 2},      // wireless switch, two keys
+    {0x5BEA, "Xiaomi", "MJWSD06MMC"},                    // its later hardware revision
+    {0x78DB, "Yanmi", "ESM787"},                         // thermometer with display
 };
 
 const MiModel* FindModel(uint16_t productId) {
@@ -88,7 +106,10 @@ uint64_t Little(const uint8_t* bytes, size_t size) {
 
 // One object's value into the reading. An object whose length is not the one its id fixes
 // gives nothing: its bytes then mean something this decoder does not know.
-void AddObject(uint16_t id, const uint8_t* value, size_t size, SensorReading& out) {
+void AddObject(const MiModel& model, uint16_t id, const uint8_t* value, size_t size,
+               SensorReading& out) {
+    if (AddMiButtonObject(model.buttons, model.keys, id, value, size, out))
+        return;
     auto is = [size](size_t wanted) { return size == wanted; };
     switch (id) {
         case 0x0003:  // someone moves (a motion sensor without a light sensor)
@@ -160,14 +181,14 @@ void AddObject(uint16_t id, const uint8_t* value, size_t size, SensorReading& ou
 }
 
 // Walks the objects of `bytes`; a truncated last object ends the walk.
-void AddObjects(const uint8_t* bytes, size_t size, SensorReading& out) {
+void AddObjects(const MiModel& model, const uint8_t* bytes, size_t size, SensorReading& out) {
     size_t at = 0;
     while (size - at >= 3) {
         const uint16_t id = uint16_t(Little(bytes + at, 2));
         const size_t length = bytes[at + 2];
         if (length > size - at - 3)
             return;
-        AddObject(id, bytes + at + 3, length, out);
+        AddObject(model, id, bytes + at + 3, length, out);
         at += 3 + length;
     }
 }
@@ -194,9 +215,9 @@ bool Decrypt(const uint8_t* data, const uint8_t addressLsbFirst[6], const uint8_
     return AesCcmDecrypt(in, plain);
 }
 
-void DecodeEncrypted(const SensorAdvert& advert, const uint8_t* data, size_t at, size_t size,
-                     unsigned version, const uint8_t addressLsbFirst[6], const SensorKeys* keys,
-                     SensorReading& out) {
+void DecodeEncrypted(const SensorAdvert& advert, const MiModel& model, const uint8_t* data,
+                     size_t at, size_t size, unsigned version, const uint8_t addressLsbFirst[6],
+                     const SensorKeys* keys, SensorReading& out) {
     out.encrypted = true;
     const SensorKeys::Key* key = keys ? keys->Find(advert.address) : nullptr;
     // Versions before 4 encrypt under a shorter, older scheme that Quorrel does not read;
@@ -212,7 +233,7 @@ void DecodeEncrypted(const SensorAdvert& advert, const uint8_t* data, size_t at,
         return;
     }
     out.encrypted = false;
-    AddObjects(plain, payloadSize, out);
+    AddObjects(model, plain, payloadSize, out);
 }
 
 }  // namespace
@@ -230,6 +251,10 @@ bool DecodeMiBeacon(const SensorAdvert& advert, const uint8_t* data, size_t size
         return false;
     out.brand = model->brand;
     out.model = model->model;
+    // A device with buttons sends each press in several adverts of one frame counter: the
+    // counter, as `packet`, tells the event tracker a new press from a repeat.
+    if (model->buttons != MiButtons::kNone)
+        AddReading(out, "packet", data[4], "", 0);
     const unsigned version = control >> 12;
     size_t at = 5;
     uint8_t addressLsbFirst[6];
@@ -252,9 +277,9 @@ bool DecodeMiBeacon(const SensorAdvert& advert, const uint8_t* data, size_t size
     if (!(control & kHasObjects))
         return true;
     if (control & kEncrypted)
-        DecodeEncrypted(advert, data, at, size, version, addressLsbFirst, keys, out);
+        DecodeEncrypted(advert, *model, data, at, size, version, addressLsbFirst, keys, out);
     else
-        AddObjects(data + at, size - at, out);
+        AddObjects(*model, data + at, size - at, out);
     return true;
 }
 
