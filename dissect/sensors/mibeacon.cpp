@@ -47,11 +47,9 @@ constexpr MiModel kModels[] = {
     {0x03DD, "Xiaomi", "MUE4094RT"},                         // night light motion sensor
     {0x040A, "Xiaomi", "WX08ZM"},                            // mosquito repellent
     {0x045B, "Xiaomi", "LYWSD02"},                           // clock with thermometer
-    {0x04E6, "Yeelight", "YLYK01YL-VENFAN", B::kRemote, 6},  // ventilator fan remote
     {0x055B, "Xiaomi", "LYWSD03MMC"},
     {0x0576, "Qingping", "CGD1"},
     {0x066F, "Qingping", "CGDK2"},
-    {0x068E, "Yeelight", "YLYK01YL-FANCL", B::kRemote, 6},  // ceiling fan remote
     {0x06D3, "Miaomiaoce", "MHO-C303"},
     {0x07BF, "Yeelight", "YLAI003", B::kSingle, 1},  // wireless button
     {0x07F6, "Xiaomi", "MJYD02YL-A"},                // night light 2
@@ -66,7 +64,6 @@ constexpr MiModel kModels[] = {
     {0x1569, "Linptech", "K9B-2BTN", B::kSwitch, 2},  // wall switch, two keys
     {0x16E4, "Xiaomi", "LYWSD02MMC"},
     {0x1949, "Xiaomi", "XMWXKG01YL", B::kTwoRocker, 2},  // wireless switch, two keys
-    {0x1C10, "Linptech", "K9BB-1BTN", B::kCoded, 1},     // wall switch, one key
     {0x2387, "Xiaomi", "XMWXKG01LM", B::kSingle, 1},     // wireless switch, one key
     {0x2542, "Xiaomi", "LYWSD02MMC"},
     {0x2832, "Xiaomi", "MJWSD05MMC"},

@@ -127,17 +127,6 @@ void AddKindObject(MiButtons layout, unsigned keys, uint8_t code, const uint8_t*
     }
 }
 
-// The one-key switch that codes the kind of press in 0x4E0C's byte.
-void AddCodedPress(const uint8_t* value, size_t size, SensorReading& out) {
-    static constexpr struct {
-        uint8_t raw, code;
-    } kCodes[] = {{1, kPress}, {8, kLongPress}, {15, kDoublePress}};
-    for (const auto& row : kCodes) {
-        if (size == 1 && row.raw == value[0])
-            AddPress(out, 1, 0, row.code);
-    }
-}
-
 }  // namespace
 
 bool AddMiButtonObject(MiButtons layout, unsigned keys, uint16_t id, const uint8_t* value,
@@ -151,10 +140,7 @@ bool AddMiButtonObject(MiButtons layout, unsigned keys, uint16_t id, const uint8
             return true;
         case 0x4A0C:
         case 0x4E0C:
-            if (layout == MiButtons::kCoded)
-                AddCodedPress(value, size, out);
-            else
-                AddKindObject(layout, keys, kPress, value, size, out);
+            AddKindObject(layout, keys, kPress, value, size, out);
             return true;
         case 0x4A0D:
         case 0x4E0D:

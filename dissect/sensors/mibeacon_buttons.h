@@ -24,7 +24,6 @@ enum class MiButtons : uint8_t {
                  // pressed together; press 0 single, 1 long, 2 double
     kTwoRocker,  // Xiaomi's two-key switch: 0x4E0C..E carry 1 left, 2 right, 3 both
     kTwoKeys,    // a two-key switch with 0x4A0C..E carrying 0 left, 1 right
-    kCoded,      // one button whose 0x4E0C carries 1 single, 8 long, 15 double
 };
 
 // Adds the values of the button object `id` of a model with `layout` and `keys` keys; false
