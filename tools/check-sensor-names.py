@@ -31,6 +31,9 @@ NAMED = re.compile(r"\{" + KEY + r",\s*QT_TRANSLATE_NOOP")
 def decoder_keys():
     keys = set()
     for path in glob.glob(os.path.join(ROOT, "dissect", "sensors", "*.cpp")):
+        # The event tracker's lists are event types ("rotate_left"), not values' keys.
+        if os.path.basename(path) == "sensor_events.cpp":
+            continue
         with open(path, encoding="utf-8") as source:
             text = source.read()
         for pattern in DECODER_KEYS:

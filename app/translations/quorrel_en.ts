@@ -856,6 +856,38 @@
         <translation>button</translation>
     </message>
     <message>
+        <source>按键 1</source>
+        <translation>button 1</translation>
+    </message>
+    <message>
+        <source>按键 2</source>
+        <translation>button 2</translation>
+    </message>
+    <message>
+        <source>按键 3</source>
+        <translation>button 3</translation>
+    </message>
+    <message>
+        <source>按键 4</source>
+        <translation>button 4</translation>
+    </message>
+    <message>
+        <source>按键 5</source>
+        <translation>button 5</translation>
+    </message>
+    <message>
+        <source>按键 6</source>
+        <translation>button 6</translation>
+    </message>
+    <message>
+        <source>按键 7</source>
+        <translation>button 7</translation>
+    </message>
+    <message>
+        <source>按键 8</source>
+        <translation>button 8</translation>
+    </message>
+    <message>
         <source>开关</source>
         <translation>switched on</translation>
     </message>

@@ -41,12 +41,12 @@ constexpr MiModel kModels[] = {
     {0x02DF, "Honeywell", "JQJCY01YM"},               // formaldehyde detector
     {0x0347, "Qingping", "CGG1"},
     {0x0387, "Miaomiaoce", "MHO-C401"},
-    {0x03B6, "Yeelight", "YLKG07YL", B::kDimmer, 1},         // dimmer remote (also YLKG08YL)
-    {0x03BC, "Xiaomi", "GCLS002"},                           // grass and flower sensor
-    {0x03D6, "Qingping", "CGH1"},                            // door and window sensor
-    {0x03DD, "Xiaomi", "MUE4094RT"},                         // night light motion sensor
-    {0x040A, "Xiaomi", "WX08ZM"},                            // mosquito repellent
-    {0x045B, "Xiaomi", "LYWSD02"},                           // clock with thermometer
+    {0x03B6, "Yeelight", "YLKG07YL", B::kDimmer, 1},  // dimmer remote (also YLKG08YL)
+    {0x03BC, "Xiaomi", "GCLS002"},                    // grass and flower sensor
+    {0x03D6, "Qingping", "CGH1"},                     // door and window sensor
+    {0x03DD, "Xiaomi", "MUE4094RT"},                  // night light motion sensor
+    {0x040A, "Xiaomi", "WX08ZM"},                     // mosquito repellent
+    {0x045B, "Xiaomi", "LYWSD02"},                    // clock with thermometer
     {0x055B, "Xiaomi", "LYWSD03MMC"},
     {0x0576, "Qingping", "CGD1"},
     {0x066F, "Qingping", "CGDK2"},
