@@ -23,7 +23,7 @@ constexpr const char* kKeyNames[] = {"button1", "button2", "button3", "button4",
 
 // A device of one key names its press `button`, one of several `button1`.. by key.
 void AddPress(SensorReading& out, unsigned keys, unsigned key, uint8_t code) {
-    if (key >= std::size(kKeyNames))
+    if (key >= keys || key >= std::size(kKeyNames))
         return;
     AddReading(out, keys == 1 ? "button" : kKeyNames[key], code, "", 0);
 }
