@@ -236,6 +236,21 @@ class Window:
                          for i in reversed(range(node.get_child_count())))
         return None
 
+    def find_all(self, root, match):
+        """Every node for which match(node) holds, not looking inside those it finds."""
+        found = []
+        stack = [root]
+        while stack:
+            node = stack.pop()
+            if node is None:
+                continue
+            if match(node):
+                found.append(node)
+                continue
+            stack.extend(node.get_child_at_index(i)
+                         for i in reversed(range(node.get_child_count())))
+        return found
+
     def center(self, node):
         box = node.get_extents(self.atspi.CoordType.SCREEN)
         if box.width <= 0 or box.height <= 0:
@@ -427,14 +442,16 @@ class LanguageRun:
             (w for w in window.top_levels() if w.get_name() == address), None))
 
         def flags_item():
+            # The field tree, and beside it the list of a sensor's events (empty here).
             fields = []
-            tree = window.find(detail, lambda n: window.role(n) in ("tree", "tree table"))
-            if tree is None:
+            trees = window.find_all(detail, lambda n: window.role(n) in ("tree", "tree table"))
+            if not trees:
                 return None
-            for i in range(tree.get_child_count()):
-                item = tree.get_child_at_index(i)
-                if item is not None and window.role(item) in ("tree item", "table cell"):
-                    fields.append(item.get_name())
+            for tree in trees:
+                for i in range(tree.get_child_count()):
+                    item = tree.get_child_at_index(i)
+                    if item is not None and window.role(item) in ("tree item", "table cell"):
+                        fields.append(item.get_name())
             self.detail_fields = fields
             return any(field.startswith(FLAGS_FIELD) for field in fields)
 

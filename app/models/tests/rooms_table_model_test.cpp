@@ -67,7 +67,7 @@ private slots:
         QAbstractItemModelTester tester(&model,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.Show(Rows({Row("B", "gw-a", -50, -70)}));
-        model.Show({{"gw-a", "gw-b", "gw-c"}, {{"B", "Kettle", "gw-c", {-50, -70, -40}}}});
+        model.Show({{"gw-a", "gw-b", "gw-c"}, {{"B", "B", "Kettle", "gw-c", {-50, -70, -40}}}});
         QCOMPARE(model.columnCount(), 6);
         QCOMPARE(model.headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), "gw-c");
         QCOMPARE(model.CellText(0, RoomsTableModel::kName), "Kettle");
