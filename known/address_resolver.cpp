@@ -24,6 +24,8 @@ size_t PairIndex(uint64_t address) {
 AddressResolver::AddressResolver(KeySetHasher::Engine engine) : keys_(engine) {}
 
 void AddressResolver::AddKey(const IdentityResolvingKey& irk, size_t owner) {
+    if (owners_.size() >= (uint64_t{1} << (63 - kKeyShift)) - 1)
+        return;
     keys_.AddKey(irk);
     owners_.push_back(owner);
     // A new key may resolve addresses that resolved to none before.
@@ -31,20 +33,21 @@ void AddressResolver::AddKey(const IdentityResolvingKey& irk, size_t owner) {
 }
 
 void AddressResolver::Forget() {
-    answers_.assign(kKeptAnswers, Answer{});
+    answers_.assign(kKeptAnswers, 0);
     kept_ = 0;
 }
 
 std::optional<size_t> AddressResolver::Resolve(const DeviceAddress& address) {
     if (owners_.empty() || !IsResolvablePrivateAddress(address))
         return std::nullopt;
-    const uint64_t number = AddressNumber(address) | Answer::kInUse;
-    Answer* pair = PairOf(number);
+    const uint64_t number = AddressNumber(address);
+    uint64_t* pair = PairOf(number);
     for (int k = 0; k < 2; ++k) {
-        if (pair[k].address == number) {
-            if (pair[k].owner == Answer::kNobody)
+        if ((pair[k] & kInUse) && (pair[k] & kAddressBits) == number) {
+            const uint64_t key = (pair[k] & ~kInUse) >> kKeyShift;
+            if (key == 0)
                 return std::nullopt;
-            return owners_[pair[k].owner];
+            return owners_[key - 1];
         }
     }
     const std::optional<size_t> key = TryEveryKey(address);
@@ -61,21 +64,17 @@ std::optional<size_t> AddressResolver::TryEveryKey(const DeviceAddress& address)
     return keys_.FindKey(prand, hash);
 }
 
-AddressResolver::Answer* AddressResolver::PairOf(uint64_t address) {
-    return &answers_[2 * PairIndex(address & ~Answer::kInUse)];
+uint64_t* AddressResolver::PairOf(uint64_t address) {
+    return &answers_[2 * PairIndex(address)];
 }
 
-void AddressResolver::Keep(Answer* pair, uint64_t address, std::optional<size_t> key) {
-    // An empty slot first, otherwise the older of the two.
-    Answer* slot = pair[0].address == 0         ? &pair[0]
-                   : pair[1].address == 0       ? &pair[1]
-                   : pair[0].age <= pair[1].age ? &pair[0]
-                                                : &pair[1];
-    if (slot->address == 0)
+void AddressResolver::Keep(uint64_t* pair, uint64_t address, std::optional<size_t> key) {
+    // The newer of a pair comes first; the older makes way.
+    if (!(pair[1] & kInUse))
         ++kept_;
-    slot->address = address;
-    slot->owner = key ? static_cast<uint32_t>(*key) : Answer::kNobody;
-    slot->age = ++clock_;
+    pair[1] = pair[0];
+    const uint64_t keyPlusOne = key ? *key + 1 : 0;
+    pair[0] = kInUse | keyPlusOne << kKeyShift | address;
 }
 
 }  // namespace quorrel

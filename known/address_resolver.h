@@ -4,6 +4,8 @@
 // none) is kept: a phone's address lives for about fifteen minutes and is heard many times a
 // second. The answers are kept in a fixed table of pairs, each address in the pair its bits
 // choose; a new address takes the place of the older of the two.
+//
+// Keys beyond the 32,767th are not tried: no one names that many phones.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +20,7 @@ namespace quorrel {
 
 class AddressResolver {
 public:
-    // Far more addresses than a busy street's phones use in an hour (512 KB): an address
+    // Far more addresses than a busy street's phones use in an hour (256 KB): an address
     // whose answer was let go costs a resolution again.
     static constexpr size_t kKeptAnswers = 32768;
 
@@ -37,25 +39,21 @@ public:
     uint64_t Resolutions() const { return resolutions_; }
 
 private:
-    // One kept answer. The address is 48 bits; the bit above them marks a slot in use.
-    struct Answer {
-        static constexpr uint64_t kInUse = uint64_t{1} << 48;
-        static constexpr uint32_t kNobody = UINT32_MAX;
-        uint64_t address = 0;
-        uint32_t owner = kNobody;
-        uint32_t age = 0;  // the later of a pair is the younger
-    };
+    // One kept answer in eight bytes: the address (48 bits), the key's index + 1 (15 bits, 0
+    // for none) and, in the top bit, that the slot is in use.
+    static constexpr uint64_t kInUse = uint64_t{1} << 63;
+    static constexpr int kKeyShift = 48;
+    static constexpr uint64_t kAddressBits = (uint64_t{1} << 48) - 1;
 
     std::optional<size_t> TryEveryKey(const DeviceAddress& address);
-    Answer* PairOf(uint64_t address);
-    void Keep(Answer* pair, uint64_t address, std::optional<size_t> owner);
+    uint64_t* PairOf(uint64_t address);
+    void Keep(uint64_t* pair, uint64_t address, std::optional<size_t> key);
     void Forget();
 
     KeySetHasher keys_;
-    std::vector<size_t> owners_;   // per key, in the order added
-    std::vector<Answer> answers_;  // kKeptAnswers slots, in pairs
+    std::vector<size_t> owners_;     // per key, in the order added
+    std::vector<uint64_t> answers_;  // kKeptAnswers slots, in pairs, the newer first
     size_t kept_ = 0;
-    uint32_t clock_ = 0;
     uint64_t resolutions_ = 0;
 };
 

@@ -53,22 +53,22 @@ __attribute__((target("aes,sse4.1"))) void ExpandKey(const IdentityResolvingKey&
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out[r].data()), keys[r]);
 }
 
-// Encrypts `block` under `count` (at most kLanes) keys side by side and gives each low 24 bits.
+// Encrypts `block` under eight keys side by side and gives each one's low 24 bits. A fixed
+// eight keeps every lane in a register through the rounds.
 constexpr size_t kLanes = 8;
 
 __attribute__((target("aes,sse4.1"))) void EncryptSideBySide(
-    const std::array<std::array<uint8_t, 16>, 11>* keys, size_t count, __m128i block,
-    uint32_t* hashes) {
+    const std::array<std::array<uint8_t, 16>, 11>* keys, __m128i block, uint32_t* hashes) {
     __m128i state[kLanes];
-    for (size_t k = 0; k < count; ++k)
+    for (size_t k = 0; k < kLanes; ++k)
         state[k] = _mm_xor_si128(
             block, _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys[k][0].data())));
     for (int round = 1; round < 10; ++round) {
-        for (size_t k = 0; k < count; ++k)
+        for (size_t k = 0; k < kLanes; ++k)
             state[k] = _mm_aesenc_si128(
                 state[k], _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys[k][round].data())));
     }
-    for (size_t k = 0; k < count; ++k) {
+    for (size_t k = 0; k < kLanes; ++k) {
         state[k] = _mm_aesenclast_si128(
             state[k], _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys[k][10].data())));
         // Bytes 13..15 of the block, most significant first.
@@ -93,8 +93,12 @@ void KeySetHasher::AddKey(const IdentityResolvingKey& irk) {
     hashers_.emplace_back(irk);
 #ifdef QUORREL_AES_INSTRUCTIONS
     if (useAesInstructions_) {
-        roundKeys_.emplace_back();
-        ExpandKey(irk, roundKeys_.back());
+        // The round keys come in whole groups of eight; the group's unused places hold the
+        // zeros, and their answers are never looked at.
+        const size_t place = hashers_.size() - 1;
+        if (place % kLanes == 0)
+            roundKeys_.resize(place + kLanes);
+        ExpandKey(irk, roundKeys_[place]);
     }
 #endif
 }
@@ -119,10 +123,10 @@ std::optional<size_t> KeySetHasher::FindWithAesInstructions(uint32_t prand, uint
     plain[14] = static_cast<uint8_t>(prand >> 8);
     plain[15] = static_cast<uint8_t>(prand);
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plain));
-    for (size_t first = 0; first < roundKeys_.size(); first += kLanes) {
-        const size_t count = std::min(kLanes, roundKeys_.size() - first);
+    for (size_t first = 0; first < hashers_.size(); first += kLanes) {
         uint32_t hashes[kLanes];
-        EncryptSideBySide(&roundKeys_[first], count, block, hashes);
+        EncryptSideBySide(&roundKeys_[first], block, hashes);
+        const size_t count = std::min(kLanes, hashers_.size() - first);
         for (size_t k = 0; k < count; ++k) {
             if (hashes[k] == hash)
                 return first + k;
