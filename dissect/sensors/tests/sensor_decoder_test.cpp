@@ -13,56 +13,10 @@
 #include "dissect/ad_dissector.h"
 #include "dissect/sensors/sensor_reading.h"
 #include "dissect/sensors/sensor_table.h"
+#include "dissect/sensors/tests/sensor_test_adverts.h"
 
 namespace quorrel {
 namespace {
-
-std::vector<uint8_t> Hex(const char* text) {
-    std::vector<uint8_t> bytes;
-    for (const char* p = text; p[0] && p[1];) {
-        if (*p == ' ') {
-            ++p;
-            continue;
-        }
-        unsigned value = 0;
-        std::sscanf(p, "%2x", &value);
-        bytes.push_back(uint8_t(value));
-        p += 2;
-    }
-    return bytes;
-}
-
-// The readings as "key=value" with the decimals the format carries, in order.
-std::string ValuesText(const SensorReading& reading) {
-    std::string text;
-    for (const SensorValue& value : reading.values) {
-        char number[64];
-        if (value.isBool)
-            std::snprintf(number, sizeof number, "%s", value.number != 0 ? "true" : "false");
-        else
-            std::snprintf(number, sizeof number, "%.*f", int(value.decimals), value.number);
-        text += text.empty() ? "" : " ";
-        text += std::string(value.key) + "=" + number;
-    }
-    return text;
-}
-
-struct Decoded {
-    bool found = false;
-    SensorReading reading;
-};
-
-Decoded Decode(const std::vector<uint8_t>& block) {
-    AdvertFacts facts;
-    ReadAdvertFacts(block.data(), block.size(), facts);
-    SensorAdvert advert;
-    advert.block = block.data();
-    advert.size = block.size();
-    advert.facts = &facts;
-    Decoded decoded;
-    decoded.found = DecodeSensor(advert, nullptr, decoded.reading);
-    return decoded;
-}
 
 struct SensorCase {
     const char* name;
@@ -347,16 +301,9 @@ const SensorCase kCases[] = {
      "tempc=26.07 tempf=78.932 hum=34.27 batt=100", ""},
 };
 
-std::string Joined(const std::vector<std::string>& texts) {
-    std::string joined;
-    for (const std::string& text : texts)
-        joined += (joined.empty() ? "" : "; ") + text;
-    return joined;
-}
-
 TEST_P(SensorVectors, GivesTheDocumentedValues) {
     const SensorCase& c = GetParam();
-    const Decoded decoded = Decode(Hex(c.advert));
+    const DecodedBlock decoded = DecodeBlock(Hex(c.advert));
     ASSERT_TRUE(decoded.found);
     EXPECT_STREQ(decoded.reading.brand, c.brand);
     EXPECT_STREQ(decoded.reading.model, c.model);
@@ -383,11 +330,12 @@ void ExpectValuesAmong(const SensorReading& part, const SensorReading& whole, co
 TEST(SensorTruncation, CutAdvertsGiveNoWrongValue) {
     for (const SensorCase& c : kCases) {
         const std::vector<uint8_t> whole = Hex(c.advert);
-        const Decoded full = Decode(whole);
+        const DecodedBlock full = DecodeBlock(whole);
         for (size_t size = 0; size < whole.size(); ++size) {
             // The block's heap copy is exactly `size` long, so that a read past it is seen
             // by the sanitizers.
-            const Decoded cut = Decode(std::vector<uint8_t>(whole.begin(), whole.begin() + size));
+            const DecodedBlock cut =
+                DecodeBlock(std::vector<uint8_t>(whole.begin(), whole.begin() + size));
             if (cut.found && std::string(cut.reading.model) == c.model)
                 ExpectValuesAmong(cut.reading, full.reading, c.name);
         }
@@ -398,7 +346,7 @@ TEST(SensorTruncation, CutAdvertsGiveNoWrongValue) {
         for (size_t length = 0; start + 1 + length < whole.size(); ++length) {
             std::vector<uint8_t> shorter(whole.begin(), whole.begin() + start + 1 + length);
             shorter[start] = uint8_t(length);
-            const Decoded cut = Decode(shorter);
+            const DecodedBlock cut = DecodeBlock(shorter);
             if (cut.found && std::string(cut.reading.model) == c.model)
                 ExpectValuesAmong(cut.reading, full.reading, c.name);
         }
@@ -421,7 +369,7 @@ TEST(SensorDecoder, OtherAdvertsAreNoSensor) {
         "0eff6909fc285c366c7f0b2700a184 06163dfd790048",
     };
     for (const char* advert : kAdverts) {
-        const Decoded decoded = Decode(Hex(advert));
+        const DecodedBlock decoded = DecodeBlock(Hex(advert));
         EXPECT_FALSE(decoded.found) << advert;
         EXPECT_FALSE(decoded.reading.Recognised()) << advert;
         EXPECT_TRUE(decoded.reading.values.empty()) << advert;

@@ -12,55 +12,12 @@
 
 #include "decode/advert_facts.h"
 #include "dissect/sensors/sensor_reading.h"
+#include "dissect/sensors/tests/sensor_test_adverts.h"
 
 namespace quorrel {
 namespace {
 
-std::vector<uint8_t> Hex(const char* text) {
-    std::vector<uint8_t> bytes;
-    for (const char* p = text; p[0] && p[1];) {
-        if (*p == ' ') {
-            ++p;
-            continue;
-        }
-        unsigned value = 0;
-        std::sscanf(p, "%2x", &value);
-        bytes.push_back(uint8_t(value));
-        p += 2;
-    }
-    return bytes;
-}
-
-struct Decoded {
-    bool found = false;
-    SensorReading reading;
-};
-
-Decoded Decode(const std::vector<uint8_t>& block) {
-    AdvertFacts facts;
-    ReadAdvertFacts(block.data(), block.size(), facts);
-    SensorAdvert advert;
-    advert.block = block.data();
-    advert.size = block.size();
-    advert.facts = &facts;
-    Decoded decoded;
-    decoded.found = DecodeSensor(advert, nullptr, decoded.reading);
-    return decoded;
-}
-
 // "key=value ..." with the decimals the format carries; "; " between the dropped reasons.
-std::string ValuesText(const SensorReading& reading) {
-    std::string text;
-    for (const SensorValue& value : reading.values) {
-        char number[64];
-        if (value.isBool)
-            std::snprintf(number, sizeof number, "%s", value.number != 0 ? "true" : "false");
-        else
-            std::snprintf(number, sizeof number, "%.*f", int(value.decimals), value.number);
-        text += (text.empty() ? "" : " ") + std::string(value.key) + "=" + number;
-    }
-    return text;
-}
 
 std::string DroppedText(const SensorReading& reading) {
     std::string text;
@@ -243,7 +200,7 @@ class ModelVectors : public testing::TestWithParam<ModelCase> {};
 
 TEST_P(ModelVectors, GivesTheSourcesValues) {
     const ModelCase& c = GetParam();
-    const Decoded decoded = Decode(Hex(c.advert));
+    const DecodedBlock decoded = DecodeBlock(Hex(c.advert));
     ASSERT_TRUE(decoded.found);
     EXPECT_STREQ(decoded.reading.brand, c.brand);
     EXPECT_STREQ(decoded.reading.model, c.model);
@@ -280,7 +237,7 @@ class NotTheModelCases : public testing::TestWithParam<NotTheModel> {};
 
 TEST_P(NotTheModelCases, IsNotReadAsTheModel) {
     const NotTheModel& c = GetParam();
-    const Decoded decoded = Decode(Hex(c.advert));
+    const DecodedBlock decoded = DecodeBlock(Hex(c.advert));
     EXPECT_FALSE(decoded.found && std::string(decoded.reading.model) == c.model)
         << ValuesText(decoded.reading);
 }
@@ -293,10 +250,10 @@ INSTANTIATE_TEST_SUITE_P(AddedFamilies, NotTheModelCases, testing::ValuesIn(kNot
 TEST(AddedFamiliesCut, CutAdvertsGiveNoWrongValue) {
     for (const ModelCase& c : kCases) {
         const std::vector<uint8_t> whole = Hex(c.advert);
-        const Decoded all = Decode(whole);
+        const DecodedBlock all = DecodeBlock(whole);
         for (size_t size = 0; size < whole.size(); ++size) {
             const std::vector<uint8_t> cut(whole.begin(), whole.begin() + long(size));
-            const Decoded part = Decode(cut);
+            const DecodedBlock part = DecodeBlock(cut);
             // A shorter advert may well be another model's (the iBeacon beside an EYE's data).
             if (!part.found || std::string(part.reading.model) != all.reading.model)
                 continue;

@@ -18,45 +18,6 @@
 namespace quorrel {
 namespace {
 
-// The readings as "key=value" with the decimals the format carries, in order.
-std::string ValuesText(const SensorReading& reading) {
-    std::string text;
-    for (const SensorValue& value : reading.values) {
-        char number[64];
-        if (value.isBool)
-            std::snprintf(number, sizeof number, "%s", value.number != 0 ? "true" : "false");
-        else
-            std::snprintf(number, sizeof number, "%.*f", int(value.decimals), value.number);
-        text += text.empty() ? "" : " ";
-        text += std::string(value.key) + "=" + number;
-    }
-    return text;
-}
-
-std::string Joined(const std::vector<std::string>& texts) {
-    std::string joined;
-    for (const std::string& text : texts)
-        joined += (joined.empty() ? "" : "; ") + text;
-    return joined;
-}
-
-struct Decoded {
-    bool found = false;
-    SensorReading reading;
-};
-
-Decoded Decode(const std::vector<uint8_t>& block) {
-    AdvertFacts facts;
-    ReadAdvertFacts(block.data(), block.size(), facts);
-    SensorAdvert advert;
-    advert.block = block.data();
-    advert.size = block.size();
-    advert.facts = &facts;
-    Decoded decoded;
-    decoded.found = DecodeSensor(advert, nullptr, decoded.reading);
-    return decoded;
-}
-
 struct SensorCase {
     const char* name;
     const char* advert;  // the advertising data in hex
@@ -220,7 +181,7 @@ const SensorCase kCases[] = {
 
 TEST_P(MoreSensorVectors, GiveTheirSourcesValues) {
     const SensorCase& c = GetParam();
-    const Decoded decoded = Decode(Hex(c.advert));
+    const DecodedBlock decoded = DecodeBlock(Hex(c.advert));
     ASSERT_TRUE(decoded.found);
     EXPECT_STREQ(decoded.reading.brand, c.brand);
     EXPECT_STREQ(decoded.reading.model, c.model);
@@ -237,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Models, MoreSensorVectors, testing::ValuesIn(kCases),
 TEST(MoreSensorTruncation, CutAdvertsGiveNoWrongValue) {
     for (const SensorCase& c : kCases) {
         const std::vector<uint8_t> whole = Hex(c.advert);
-        const Decoded full = Decode(whole);
+        const DecodedBlock full = DecodeBlock(whole);
         Dissection dissection;
         DissectAdvData(whole.data(), whole.size(), dissection);
         const size_t start = dissection.structures.back().offset;
@@ -248,7 +209,7 @@ TEST(MoreSensorTruncation, CutAdvertsGiveNoWrongValue) {
             // cut to the first's length (type, company and 18 bytes) is a first advert.
             if (std::string(c.name).rfind("ThermoBeaconMaxMin", 0) == 0 && length == 21)
                 continue;
-            const Decoded cut = Decode(shorter);
+            const DecodedBlock cut = DecodeBlock(shorter);
             if (!cut.found || std::string(cut.reading.model) != c.model)
                 continue;
             for (const SensorValue& value : cut.reading.values) {
@@ -273,11 +234,12 @@ TEST(MoreSensorModels, MopekaIsNamedByItsHardwareIdentifier) {
         {"88", "Pro Plus"},          {"03", "Pro Check"},
     };
     for (const auto& id : kIds) {
-        const Decoded decoded = Decode(Hex(std::string("0dff5900") + id.id + "7043b6c3e0f509fae3"));
+        const DecodedBlock decoded =
+            DecodeBlock(Hex(std::string("0dff5900") + id.id + "7043b6c3e0f509fae3"));
         ASSERT_TRUE(decoded.found) << id.id;
         EXPECT_STREQ(decoded.reading.model, id.model) << id.id;
     }
-    EXPECT_FALSE(Decode(Hex("0dff5900077043b6c3e0f509fae3")).found);
+    EXPECT_FALSE(DecodeBlock(Hex("0dff5900077043b6c3e0f509fae3")).found);
 }
 
 // Adverts near these formats that are none of them.
@@ -296,7 +258,7 @@ TEST(MoreSensorModels, LookalikesAreNoSensor) {
         "12ff5432006300a13e29bed4011a0227026791",
     };
     for (const char* advert : kAdverts) {
-        const Decoded decoded = Decode(Hex(advert));
+        const DecodedBlock decoded = DecodeBlock(Hex(advert));
         EXPECT_FALSE(decoded.found) << advert;
     }
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "decode/advert_facts.h"
+
 namespace quorrel {
 
 TestAdvert::TestAdvert(uint16_t uuid, const std::string& serviceDataHex, const std::string& address,
@@ -38,6 +40,39 @@ SensorAdvert TestAdvert::View() const {
     advert.facts = &facts_;
     std::copy(address_, address_ + 6, advert.address);
     return advert;
+}
+
+std::string ValuesText(const SensorReading& reading) {
+    std::string text;
+    for (const SensorValue& value : reading.values) {
+        char number[64];
+        if (value.isBool)
+            std::snprintf(number, sizeof number, "%s", value.number != 0 ? "true" : "false");
+        else
+            std::snprintf(number, sizeof number, "%.*f", int(value.decimals), value.number);
+        text += text.empty() ? "" : " ";
+        text += std::string(value.key) + "=" + number;
+    }
+    return text;
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+    std::string joined;
+    for (const std::string& text : texts)
+        joined += (joined.empty() ? "" : "; ") + text;
+    return joined;
+}
+
+DecodedBlock DecodeBlock(const std::vector<uint8_t>& block) {
+    AdvertFacts facts;
+    ReadAdvertFacts(block.data(), block.size(), facts);
+    SensorAdvert advert;
+    advert.block = block.data();
+    advert.size = block.size();
+    advert.facts = &facts;
+    DecodedBlock decoded;
+    decoded.found = DecodeSensor(advert, nullptr, decoded.reading);
+    return decoded;
 }
 
 SensorKeys KeysOf(const std::string& text) {

@@ -9,6 +9,7 @@
 #include "decode/testing/hex_bytes.h"
 #include "dissect/sensors/format_decoders.h"
 #include "dissect/sensors/sensor_keys.h"
+#include "dissect/sensors/sensor_reading.h"
 
 namespace quorrel {
 
@@ -27,6 +28,19 @@ private:
     AdvertFacts facts_;  // of block_
     uint8_t address_[6] = {};
 };
+
+// The readings as "key=value" with the decimals the format carries, in order.
+std::string ValuesText(const SensorReading& reading);
+
+// Texts joined by "; ", as the tables of cases write the reasons a value was dropped.
+std::string Joined(const std::vector<std::string>& texts);
+
+// What the table of models makes of a whole advertising data block.
+struct DecodedBlock {
+    bool found = false;
+    SensorReading reading;
+};
+DecodedBlock DecodeBlock(const std::vector<uint8_t>& block);
 
 // Keys parsed from text; the test fails if the text is not accepted.
 SensorKeys KeysOf(const std::string& text);
