@@ -171,6 +171,11 @@ void PlayWithReadings(const std::vector<Heard>& script, SightingTable& table, Hi
     for (const Heard& heard : script) {
         Play({heard}, table, &store);
         store.Submit(Readings(heard.timeUs, heard.address, {{"tempc", 20}}));
+        StoredEvents press;
+        press.timeUs = heard.timeUs;
+        std::snprintf(press.address, sizeof press.address, "%s", heard.address);
+        press.events[press.count++] = {"button", "press", 1, 1};
+        store.Submit(press);
     }
 }
 
@@ -203,6 +208,7 @@ TEST(HistoryStore, MinutesBeyondTheRetentionAreDeletedAndTotalsKept) {
         Database db = OpenHistoryForReading(dir.File("h.sqlite"));
         EXPECT_EQ(ReadMinuteRows(db, "AA:AA:AA:AA:AA:AA", {}).size(), 1u);
         EXPECT_EQ(ReadValueMinuteRows(db, "AA:AA:AA:AA:AA:AA", {}).size(), 1u);
+        EXPECT_EQ(ReadEventRows(db, {}, std::nullopt).size(), 1u);
         ExpectSameRecords(ReadPeriodRecords(db, {}, std::nullopt), live);
     }
 }
